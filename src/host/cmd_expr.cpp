@@ -1,0 +1,12 @@
+#include <cstdio>
+
+#include "host/commands.h"
+
+namespace kx::host {
+
+int RunExpr(const Words&) {
+  std::fprintf(stderr, "kxclients: this command is not available yet\n");
+  return 1;
+}
+
+}  // namespace kx::host

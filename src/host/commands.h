@@ -1,0 +1,18 @@
+// The subcommands of kxclients. Each takes the words after its name and returns the exit
+// status: 0 done, 1 refused or failed (with a message on stderr), 2 unusable arguments.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kx::host {
+
+using Words = std::vector<std::string>;
+
+int RunDemo(const Words& args);    // cmd_demo.cpp: create a demo practice
+int RunImport(const Words& args);  // cmd_import.cpp: add clients from a CSV file
+int RunSetup(const Words& args);   // cmd_setup.cpp: show or change setup values
+int RunExpr(const Words& args);    // cmd_expr.cpp: compile and evaluate a filter expression
+int RunFirstPage(const Words& args);  // cmd_first_page.cpp: the first clients of the T1 list
+
+}  // namespace kx::host

@@ -1,0 +1,42 @@
+// kxclients: the client list of a tax practice, from the terminal or on the desktop.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/commands.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(const kx::host::Words&);
+  const char* summary;
+};
+
+const Command kCommands[] = {
+    {"demo", kx::host::RunDemo, "demo --data DIR [--clients N] [--seed S] [--year YYYY]"},
+    {"import", kx::host::RunImport, "import --data DIR --plan T1|T2|T3|T5013 --year YYYY FILE.csv"},
+    {"setup", kx::host::RunSetup, "setup --data DIR [--set NAME=VALUE ...]"},
+    {"expr", kx::host::RunExpr, "expr [--data DIR --plan P --client N] EXPRESSION [--plain]"},
+    {"first-page", kx::host::RunFirstPage, "first-page --data DIR [--rows K]"},
+};
+
+void Usage(FILE* out) {
+  std::fprintf(out, "usage: kxclients COMMAND [OPTIONS]\n\ncommands:\n");
+  for (const auto& c : kCommands) std::fprintf(out, "  %s\n", c.summary);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "help")) {
+    Usage(argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  kx::host::Words words(argv + 2, argv + argc);
+  for (const auto& c : kCommands)
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(words);
+  std::fprintf(stderr, "kxclients: unknown command \"%s\"\n", argv[1]);
+  Usage(stderr);
+  return 2;
+}

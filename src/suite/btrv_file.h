@@ -1,0 +1,83 @@
+// CBtrvEx: one client record file (a return type and year) of 90-byte KxDbRec_t records,
+// read in the order of its keys:
+//   0 client number (unique)      1 name            2 file id (families)
+//   3 insurance/business number   4 user id + name  5 date (birth or year end)
+//   6 time of last activity       7 summary index (order of entry)
+//   9 extra sort-key items (built by the caller before a column sort)
+// Text keys (1, 4, 9) order by the accent-folded, case-blind text (fold.h); every key breaks
+// ties by client number. A record's physical position is stable for its lifetime.
+// Results are BtrStatus codes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "btrieve_status.h"
+
+namespace kx {
+
+class ClientDb;
+
+// A value to seek on a key: a number for keys 0, 2, 3, 5, 6 and 7; a text for keys 1 and 4
+// (key 4: the 4-character user id, blank-padded, followed by the name). On key 9 a text seeks
+// the items' texts; a number is a client number and finds that client's own item.
+struct KeyValue {
+  bool numeric = true;
+  int32_t number = 0;
+  std::string text;
+  static KeyValue Number(int32_t n) { return {true, n, {}}; }
+  static KeyValue Text(std::string_view t) { return {false, 0, std::string(t)}; }
+};
+
+class CBtrvEx {
+ public:
+  static constexpr int kRecordLength = 90;
+  static constexpr int kExtraKey = 9;
+
+  CBtrvEx(ClientDb& db, int plan, int year);
+  ~CBtrvEx();
+
+  int Plan() const;
+  int Year() const;
+  int RecordLength() const { return kRecordLength; }
+  int64_t RecordCount();
+
+  // Every read copies min(len, 90) bytes of the record into `rec` (status 22 when len < 90)
+  // and gives its physical position in `pos`.
+  int GetFirst(int key, uint8_t* rec, int len, int32_t* pos);
+  int GetLast(int key, uint8_t* rec, int len, int32_t* pos);
+  int GetEqual(int key, const KeyValue& v, uint8_t* rec, int len, int32_t* pos);
+  int GetGreaterOrEqual(int key, const KeyValue& v, uint8_t* rec, int len, int32_t* pos);
+  int GetLessOrEqual(int key, const KeyValue& v, uint8_t* rec, int len, int32_t* pos);
+  // The next or previous record in key order after the record at *pos; *pos becomes its
+  // position. Status 43 when *pos holds no record (any more).
+  int GetNext(int key, int32_t* pos, uint8_t* rec, int len);
+  int GetPrevious(int key, int32_t* pos, uint8_t* rec, int len);
+  // The record at a physical position, as the starting point of GetNext/GetPrevious on `key`.
+  int GetDirect(int key, int32_t pos, uint8_t* rec, int len);
+  int ReadClient(int32_t client, uint8_t* rec, int len, int32_t* pos);
+
+  // The place of the record at `pos` in the order of `key`, 0 to 10000, and the record at such
+  // a place. Exact, and cost grows with log n (not with the rank).
+  int GetPercentage(int key, int32_t pos, int* percentage);
+  int GetByPercentage(int key, int percentage, uint8_t* rec, int len, int32_t* pos);
+
+  // Extra sort-key items: key 9 orders the records that have an item by its text.
+  int ClearExtraKeys();
+  int AddExtraKey(const char* text, int len, uint32_t sumIndex);
+
+  // Changes; each is one transaction unless a ClientDb::Transaction is open.
+  // A client number already in the file gives status 5.
+  int Insert(const uint8_t* rec, int32_t* pos);
+  int Update(int32_t pos, const uint8_t* rec);
+  int Delete(int32_t pos);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kx

@@ -1,0 +1,75 @@
+// The practice's client database: one durable file per data folder ("clients.db"), holding for
+// each return type and tax year the client record file, the summary file and the family files.
+// Every change is one transaction: a change is wholly on disk or not at all.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kx {
+
+class CBtrvEx;
+class CSumFileMgr;
+class CFamFileMgr;
+class CKxDb;
+
+// Return types: 1 T1, 2 T2, 3 T3, 4 T5013.
+constexpr int kPlanT1 = 1, kPlanT2 = 2, kPlanT3 = 3, kPlanT5013 = 4;
+
+class ClientDb {
+ public:
+  enum class Mode { kOpenExisting, kCreateIfMissing, kReadOnly };
+
+  // Opens the database file at `path`. A file that is missing (unless created), locked by
+  // another writer, of another layout or corrupt gives null and a message naming the file in
+  // `error`; nothing is overwritten.
+  static std::unique_ptr<ClientDb> Open(const std::string& path, Mode mode, std::string* error);
+  // The database file of a data folder ("<folder>/clients.db").
+  static std::string PathInFolder(const std::string& folder);
+
+  ~ClientDb();
+  ClientDb(const ClientDb&) = delete;
+  ClientDb& operator=(const ClientDb&) = delete;
+
+  const std::string& Path() const;
+
+  // The client record file of a return type and year; created empty when missing and the
+  // database is writable; null when it cannot be had. Owned by the database.
+  CBtrvEx* RecordFile(int plan, int year);
+  // The families, summaries and client services of one return type and year.
+  CSumFileMgr* Summaries(int plan);
+  CFamFileMgr* Families(int plan);
+  CKxDb* Clients(int plan, int year);
+
+  // Groups several changes into one transaction; nests. Destroyed without Commit(), it rolls
+  // everything back.
+  class Transaction {
+   public:
+    explicit Transaction(ClientDb& db);
+    ~Transaction();
+    bool Commit();  // false when the changes could not be written (all of them are then lost)
+   private:
+    ClientDb& db_;
+    bool done_ = false;
+  };
+
+  // Holds one read snapshot across many reads (one paint, one scroll): faster, and the reads
+  // see one state of the data. Nests; does nothing inside a Transaction.
+  class ReadScope {
+   public:
+    explicit ReadScope(ClientDb& db);
+    ~ReadScope();
+   private:
+    ClientDb& db_;
+  };
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  explicit ClientDb(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kx

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "kx_db_rec.h"
+#include "sum_rec.h"
+
+namespace kx {
+namespace {
+
+TEST(RecordsTest, DatabaseRecordFieldsSitAtTheirOffsets) {
+  KxDbRec_t r;
+  r.SetClient(0x01020304);
+  r.SetT1Name("Roy", "Marie");
+  r.SetRelationship(3);
+  r.SetRestricted(true);
+  r.SetStatusVariant(9);
+  EXPECT_EQ(r.bytes[0], 0x04);
+  EXPECT_EQ(r.bytes[3], 0x01);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(r.bytes + 8), 15), "Roy       Marie");
+  EXPECT_EQ(r.Relationship(), 3);
+  EXPECT_EQ(r.bytes[75] >> 4, 3);
+  EXPECT_TRUE(r.Restricted());
+  EXPECT_EQ(r.StatusVariant(), 9);
+  r.SetRestricted(false);
+  EXPECT_EQ(r.StatusVariant(), 9);
+}
+
+TEST(RecordsTest, SummaryFlagFieldsPackIntoOneWord) {
+  SumRec_t s;
+  s.SetFlagFields(true, 2, true, 6);
+  EXPECT_EQ(s.Flags(), 1u | 2u << 1 | 1u << 4 | 6u << 5);
+  EXPECT_EQ(s.Province(), 6);
+  EXPECT_EQ(s.Relationship(), 2);
+  s.Set(SumRec_t::kCity, "Trois-Rivi\xE8res et plus encore");
+  EXPECT_EQ(s.Get(SumRec_t::kCity).size(), 20u);
+}
+
+}  // namespace
+}  // namespace kx
