@@ -1,0 +1,236 @@
+#include "client_db.h"
+
+#include <sys/stat.h>
+
+#include "btrv_file.h"
+#include "client_db_impl.h"
+#include "fam_file.h"
+#include "kx_db.h"
+#include "sum_file.h"
+
+namespace kx {
+namespace {
+
+constexpr const char* kFormatName = "korvax-client-database";
+constexpr const char* kFormatVersion = "1";
+constexpr int kBusyTimeoutMs = 3000;
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string TableName(const char* base, int plan, int year) {
+  return std::string(base) + "_" + std::to_string(plan) + "_" + std::to_string(year);
+}
+
+ClientDb::Impl::~Impl() {
+  // Objects holding statements go before the connection closes.
+  clients.clear();
+  families.clear();
+  summaries.clear();
+  recordFiles.clear();
+  statements.clear();
+  if (db) sqlite3_close(db);
+}
+
+bool ClientDb::Impl::Exec(const std::string& sql) {
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+Stmt* ClientDb::Impl::Cached(const std::string& sql) {
+  auto it = statements.find(sql);
+  if (it == statements.end()) {
+    auto st = std::make_unique<Stmt>(db, sql);
+    if (!st->ok()) return nullptr;
+    it = statements.emplace(sql, std::move(st)).first;
+  }
+  it->second->Reset();
+  return it->second.get();
+}
+
+std::string ClientDb::Impl::LastError() const { return db ? sqlite3_errmsg(db) : "no database"; }
+
+int64_t ClientDb::Impl::DataVersion() {
+  Stmt* st = Cached("PRAGMA data_version");
+  if (!st || st->Step() != SQLITE_ROW) return -1;
+  int64_t v = st->Int(0);
+  st->Reset();
+  return v;
+}
+
+std::string ClientDb::PathInFolder(const std::string& folder) {
+  if (!folder.empty() && folder.back() == '/') return folder + "clients.db";
+  return folder + "/clients.db";
+}
+
+std::unique_ptr<ClientDb> ClientDb::Open(const std::string& path, Mode mode,
+                                         std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "client database " + path + ": " + why;
+    return nullptr;
+  };
+  bool exists = FileExists(path);
+  if (!exists && mode != Mode::kCreateIfMissing) return fail("the file does not exist");
+
+  auto impl = std::make_unique<Impl>();
+  impl->path = path;
+  impl->readOnly = mode == Mode::kReadOnly;
+  int flags = impl->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (mode == Mode::kCreateIfMissing) flags |= SQLITE_OPEN_CREATE;
+  if (sqlite3_open_v2(path.c_str(), &impl->db, flags | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK)
+    return fail(impl->db ? sqlite3_errmsg(impl->db) : "cannot be opened");
+  sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
+  sqlite3_extended_result_codes(impl->db, 0);
+
+  // Read the format mark; this is also where a damaged or foreign file shows itself.
+  std::string format;
+  bool empty = false;
+  int rc;
+  {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(impl->db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(st);
+      if (rc == SQLITE_ROW) {
+        empty = sqlite3_column_int(st, 0) == 0;
+        rc = SQLITE_OK;
+      }
+    }
+    sqlite3_finalize(st);
+    if (rc == SQLITE_OK && !empty &&
+        sqlite3_prepare_v2(impl->db, "SELECT value FROM meta WHERE key='format'", -1, &st,
+                           nullptr) == SQLITE_OK) {
+      if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+        format = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      sqlite3_finalize(st);
+    }
+  }
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+    return fail("the file is locked by another program; try again when it is done");
+  if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT)
+    return fail("the file is damaged or is not a client database");
+  if (rc != SQLITE_OK) return fail(sqlite3_errmsg(impl->db));
+
+  if (empty) {
+    if (impl->readOnly) return fail("the file holds no client database");
+    if (exists && mode != Mode::kCreateIfMissing)
+      return fail("the file holds no client database");
+    std::string create =
+        "PRAGMA journal_mode=WAL;"
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+        "INSERT INTO meta VALUES('format','" +
+        std::string(kFormatName) + "'),('version','" + kFormatVersion +
+        "');"
+        "COMMIT;";
+    if (!impl->Exec(create)) return fail("cannot be created: " + impl->LastError());
+  } else if (format != kFormatName) {
+    return fail("the file is not a client database of this program");
+  } else if (!impl->readOnly) {
+    impl->Exec("PRAGMA journal_mode=WAL");
+  }
+  impl->Exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;");
+  return std::unique_ptr<ClientDb>(new ClientDb(std::move(impl)));
+}
+
+ClientDb::ClientDb(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+ClientDb::~ClientDb() {
+  if (g_pCSumFileMgr) {
+    for (auto& [plan, mgr] : impl_->summaries)
+      if (mgr.get() == g_pCSumFileMgr) g_pCSumFileMgr = nullptr;
+  }
+  if (g_pCFamFileMgr) {
+    for (auto& [plan, mgr] : impl_->families)
+      if (mgr.get() == g_pCFamFileMgr) g_pCFamFileMgr = nullptr;
+  }
+}
+
+const std::string& ClientDb::Path() const { return impl_->path; }
+
+CBtrvEx* ClientDb::RecordFile(int plan, int year) {
+  auto& slot = impl_->recordFiles[{plan, year}];
+  if (!slot) slot = std::make_unique<CBtrvEx>(*this, plan, year);
+  return slot.get();
+}
+
+CSumFileMgr* ClientDb::Summaries(int plan) {
+  auto& slot = impl_->summaries[plan];
+  if (!slot) slot = std::make_unique<CSumFileMgr>(*this, plan);
+  return slot.get();
+}
+
+CFamFileMgr* ClientDb::Families(int plan) {
+  auto& slot = impl_->families[plan];
+  if (!slot) slot = std::make_unique<CFamFileMgr>(*this, plan);
+  return slot.get();
+}
+
+CKxDb* ClientDb::Clients(int plan, int year) {
+  auto& slot = impl_->clients[{plan, year}];
+  if (!slot) slot = std::make_unique<CKxDb>(*this, plan, year);
+  return slot.get();
+}
+
+ClientDb::Transaction::Transaction(ClientDb& db) : db_(db) {
+  Impl& m = db_.impl();
+  if (m.txDepth == 0) {
+    if (m.readOpen) m.Exec("COMMIT");  // a held read snapshot ends before the change
+    m.readOpen = false;
+    m.txFailed = !m.Exec("BEGIN IMMEDIATE");
+  } else {
+    if (!m.Exec("SAVEPOINT kx_" + std::to_string(m.txDepth))) m.txFailed = true;
+  }
+  ++m.txDepth;
+}
+
+ClientDb::Transaction::~Transaction() {
+  if (done_) return;
+  Impl& m = db_.impl();
+  --m.txDepth;
+  if (m.txDepth == 0) {
+    m.Exec("ROLLBACK");
+    m.txFailed = false;
+    if (m.readDepth > 0) m.readOpen = m.Exec("BEGIN");
+  } else {
+    std::string sp = "kx_" + std::to_string(m.txDepth);
+    m.Exec("ROLLBACK TO " + sp + "; RELEASE " + sp);
+  }
+}
+
+bool ClientDb::Transaction::Commit() {
+  if (done_) return false;
+  done_ = true;
+  Impl& m = db_.impl();
+  --m.txDepth;
+  bool ok;
+  if (m.txDepth == 0) {
+    ok = !m.txFailed && m.Exec("COMMIT");
+    if (!ok) m.Exec("ROLLBACK");
+    m.txFailed = false;
+    if (m.readDepth > 0) m.readOpen = m.Exec("BEGIN");
+  } else {
+    ok = !m.txFailed && m.Exec("RELEASE kx_" + std::to_string(m.txDepth));
+    if (!ok) m.txFailed = true;
+  }
+  return ok;
+}
+
+ClientDb::ReadScope::ReadScope(ClientDb& db) : db_(db) {
+  Impl& m = db_.impl();
+  if (m.readDepth++ == 0 && m.txDepth == 0 && !m.readOpen) m.readOpen = m.Exec("BEGIN");
+}
+
+ClientDb::ReadScope::~ReadScope() {
+  Impl& m = db_.impl();
+  if (--m.readDepth == 0 && m.readOpen) {
+    m.Exec("COMMIT");
+    m.readOpen = false;
+  }
+}
+
+}  // namespace kx

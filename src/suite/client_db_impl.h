@@ -1,0 +1,48 @@
+// What the suite's own storage classes share of an open client database. Not for callers
+// outside src/suite.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "client_db.h"
+#include "sqlite_stmt.h"
+
+namespace kx {
+
+struct ClientDb::Impl {
+  sqlite3* db = nullptr;
+  std::string path;
+  bool readOnly = false;
+  int txDepth = 0;        // open Transaction objects
+  bool txFailed = false;  // a nested part failed: the outermost commit rolls back
+  int readDepth = 0;      // open ReadScope objects
+  bool readOpen = false;  // a read snapshot is held
+
+  std::map<std::string, std::unique_ptr<Stmt>> statements;
+  std::map<std::pair<int, int>, std::unique_ptr<CBtrvEx>> recordFiles;
+  std::map<int, std::unique_ptr<CSumFileMgr>> summaries;
+  std::map<int, std::unique_ptr<CFamFileMgr>> families;
+  std::map<std::pair<int, int>, std::unique_ptr<CKxDb>> clients;
+
+  ~Impl();
+  // Runs statements without results; false on failure (LastError says why).
+  bool Exec(const std::string& sql);
+  // A statement prepared once and kept for the life of the database, reset for reuse.
+  // Null when it cannot be prepared.
+  Stmt* Cached(const std::string& sql);
+  // The last error of the connection, for messages.
+  std::string LastError() const;
+  // Changes whenever another connection (another program) committed a change; lets caches of
+  // this connection notice such changes. Its own changes do not move it.
+  int64_t DataVersion();
+};
+
+// "<base>_<plan>_<year>": the name of one table of a return type and year (numbers only).
+std::string TableName(const char* base, int plan, int year);
+
+}  // namespace kx
