@@ -6,23 +6,27 @@
 //   9 extra sort-key items (built by the caller before a column sort)
 // Text keys (1, 4, 9) order by the accent-folded, case-blind text (fold.h); every key breaks
 // ties by client number. A record's physical position is stable for its lifetime.
-// Results are BtrStatus codes.
+// Results are BtrStatus codes. All changes to the file go through this object (its counts
+// for the percentages follow them); changes by other programs are noticed and re-read.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "btrieve_status.h"
+#include "kx_db_rec.h"
 
 namespace kx {
 
 class ClientDb;
 
 // A value to seek on a key: a number for keys 0, 2, 3, 5, 6 and 7; a text for keys 1 and 4
-// (key 4: the 4-character user id, blank-padded, followed by the name). On key 9 a text seeks
-// the items' texts; a number is a client number and finds that client's own item.
+// (key 4: the 4-character user id, blank-padded, followed by the name). Keys 6 and 7 read the
+// number as unsigned. On key 9 a text seeks the items' texts; a number is a client number and
+// finds that client's own item. A text on a numeric key is read as a decimal number.
 struct KeyValue {
   bool numeric = true;
   int32_t number = 0;
@@ -64,7 +68,10 @@ class CBtrvEx {
   int GetPercentage(int key, int32_t pos, int* percentage);
   int GetByPercentage(int key, int percentage, uint8_t* rec, int len, int32_t* pos);
 
-  // Extra sort-key items: key 9 orders the records that have an item by its text.
+  // Extra sort-key items: key 9 orders the records that have an item by its text (folded like
+  // the names), ties by client number. An item names its record by the record's summary index
+  // (status 4 when no record has it); a record has at most one item, a later one replaces it.
+  // Items belong to this connection only (one program's column sort is not another's).
   int ClearExtraKeys();
   int AddExtraKey(const char* text, int len, uint32_t sumIndex);
 
@@ -73,6 +80,10 @@ class CBtrvEx {
   int Insert(const uint8_t* rec, int32_t* pos);
   int Update(int32_t pos, const uint8_t* rec);
   int Delete(int32_t pos);
+  // Many new records at once (a new practice, an import): one transaction; into an empty file
+  // the key indexes are built once, after the load. `next` fills the next record and returns
+  // false after the last. Status 5 when a client number is used twice (nothing is then stored).
+  int InsertAll(const std::function<bool(KxDbRec_t*)>& next, int64_t* count);
 
   struct Impl;
 

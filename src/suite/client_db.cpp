@@ -133,7 +133,7 @@ std::unique_ptr<ClientDb> ClientDb::Open(const std::string& path, Mode mode,
   } else if (!impl->readOnly) {
     impl->Exec("PRAGMA journal_mode=WAL");
   }
-  impl->Exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;");
+  impl->Exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA temp_store=MEMORY;");
   return std::unique_ptr<ClientDb>(new ClientDb(std::move(impl)));
 }
 
@@ -181,24 +181,33 @@ ClientDb::Transaction::Transaction(ClientDb& db) : db_(db) {
   if (m.txDepth == 0) {
     if (m.readOpen) m.Exec("COMMIT");  // a held read snapshot ends before the change
     m.readOpen = false;
-    m.txFailed = !m.Exec("BEGIN IMMEDIATE");
+    began_ = m.Exec("BEGIN IMMEDIATE");
+    m.txFailed = !began_;
   } else {
-    if (!m.Exec("SAVEPOINT kx_" + std::to_string(m.txDepth))) m.txFailed = true;
+    // Inside a transaction that could not begin, a savepoint would start one of its own.
+    began_ = !m.txFailed && m.Exec("SAVEPOINT kx_" + std::to_string(m.txDepth));
+    if (!began_) m.txFailed = true;
   }
   ++m.txDepth;
 }
+
+bool ClientDb::Transaction::ok() const { return began_ && !done_ && !db_.impl().txFailed; }
 
 ClientDb::Transaction::~Transaction() {
   if (done_) return;
   Impl& m = db_.impl();
   --m.txDepth;
   if (m.txDepth == 0) {
-    m.Exec("ROLLBACK");
+    if (began_) {
+      m.Exec("ROLLBACK");
+      ++m.rollbacks;
+    }
     m.txFailed = false;
     if (m.readDepth > 0) m.readOpen = m.Exec("BEGIN");
-  } else {
+  } else if (began_) {
     std::string sp = "kx_" + std::to_string(m.txDepth);
     m.Exec("ROLLBACK TO " + sp + "; RELEASE " + sp);
+    ++m.rollbacks;
   }
 }
 
@@ -209,12 +218,15 @@ bool ClientDb::Transaction::Commit() {
   --m.txDepth;
   bool ok;
   if (m.txDepth == 0) {
-    ok = !m.txFailed && m.Exec("COMMIT");
-    if (!ok) m.Exec("ROLLBACK");
+    ok = began_ && !m.txFailed && m.Exec("COMMIT");
+    if (!ok && began_) {
+      m.Exec("ROLLBACK");
+      ++m.rollbacks;
+    }
     m.txFailed = false;
     if (m.readDepth > 0) m.readOpen = m.Exec("BEGIN");
   } else {
-    ok = !m.txFailed && m.Exec("RELEASE kx_" + std::to_string(m.txDepth));
+    ok = began_ && !m.txFailed && m.Exec("RELEASE kx_" + std::to_string(m.txDepth));
     if (!ok) m.txFailed = true;
   }
   return ok;

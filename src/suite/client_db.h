@@ -43,15 +43,20 @@ class ClientDb {
   CKxDb* Clients(int plan, int year);
 
   // Groups several changes into one transaction; nests. Destroyed without Commit(), it rolls
-  // everything back.
+  // back every change made since it began (an inner one only its own; the outermost all).
+  // The changes reach the file when the outermost one commits.
   class Transaction {
    public:
     explicit Transaction(ClientDb& db);
     ~Transaction();
+    // False when the transaction could not begin (another program holds the database):
+    // make no changes then.
+    bool ok() const;
     bool Commit();  // false when the changes could not be written (all of them are then lost)
    private:
     ClientDb& db_;
     bool done_ = false;
+    bool began_ = false;
   };
 
   // Holds one read snapshot across many reads (one paint, one scroll): faster, and the reads

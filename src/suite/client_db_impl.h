@@ -22,6 +22,7 @@ struct ClientDb::Impl {
   bool txFailed = false;  // a nested part failed: the outermost commit rolls back
   int readDepth = 0;      // open ReadScope objects
   bool readOpen = false;  // a read snapshot is held
+  int64_t rollbacks = 0;  // changes of this connection undone so far: caches of it compare
 
   std::map<std::string, std::unique_ptr<Stmt>> statements;
   std::map<std::pair<int, int>, std::unique_ptr<CBtrvEx>> recordFiles;

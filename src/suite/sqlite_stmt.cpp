@@ -35,6 +35,11 @@ Stmt& Stmt::Bind(int i, std::string_view blob) {
   return *this;
 }
 
+Stmt& Stmt::BindText(int i, std::string_view text) {
+  sqlite3_bind_text(s_, i, text.data(), int(text.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
 Stmt& Stmt::BindNull(int i) {
   sqlite3_bind_null(s_, i);
   return *this;

@@ -24,6 +24,7 @@ class Stmt {
   Stmt& Reset();
   Stmt& Bind(int i, int64_t v);
   Stmt& Bind(int i, std::string_view blob);  // bound as a BLOB: texts are 8-bit, not UTF-8
+  Stmt& BindText(int i, std::string_view text);  // bound as TEXT (names of the schema)
   Stmt& BindNull(int i);
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step();

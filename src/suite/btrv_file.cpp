@@ -1,0 +1,759 @@
+#include "btrv_file.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "client_db_impl.h"
+#include "fold.h"
+#include "rank_ladder.h"
+
+namespace kx {
+namespace {
+
+constexpr int kKeys = 10;           // key numbers 0..9; 8 is not a key
+constexpr int64_t kRung = 128;      // keys per rung of a fresh ladder
+constexpr int64_t kSplitAt = 4 * kRung;
+
+bool ValidKey(int key) { return (key >= 0 && key <= 7) || key == CBtrvEx::kExtraKey; }
+bool TextKey(int key) { return key == 1 || key == 4 || key == CBtrvEx::kExtraKey; }
+
+// Column of a key in its table: the record table for keys 0-7, the item table for key 9.
+std::string Column(int key) {
+  if (key == 0) return "client";
+  if (key == CBtrvEx::kExtraKey) return "k";
+  return "k" + std::to_string(key);
+}
+
+// Key 4's text: the user id blank-padded to 4 characters, then the name.
+std::string UserAndName(const KxDbRec_t& r) {
+  std::string t = r.User();
+  t.resize(KxDbRec_t::kUserWidth, ' ');
+  t.append(reinterpret_cast<const char*>(r.bytes + KxDbRec_t::kName), KxDbRec_t::kNameWidth);
+  return t;
+}
+
+// The value of key 0-7 of a record, with its tie-breaker.
+OrderKey KeyOf(const KxDbRec_t& r, int key) {
+  OrderKey k;
+  k.client = r.Client();
+  switch (key) {
+    case 0: k.num = r.Client(); break;
+    case 1:
+      k.text = FoldKey(std::string_view(reinterpret_cast<const char*>(r.bytes + KxDbRec_t::kName),
+                                        KxDbRec_t::kNameWidth));
+      break;
+    case 2: k.num = r.FileId(); break;
+    case 3: k.num = r.Number(); break;
+    case 4: k.text = FoldKey(UserAndName(r)); break;
+    case 5: k.num = r.Date(); break;
+    case 6: k.num = r.Activity(); break;
+    case 7: k.num = r.SumIndex(); break;
+  }
+  return k;
+}
+
+// Below every key of the set: the start of a ladder's first rung.
+OrderKey MinKey(int key) {
+  OrderKey k;
+  k.num = TextKey(key) ? 0 : INT64_MIN;
+  k.client = INT32_MIN;
+  return k;
+}
+
+void BindValue(Stmt* st, int i, int key, const OrderKey& k) {
+  if (TextKey(key))
+    st->Bind(i, std::string_view(k.text));
+  else
+    st->Bind(i, k.num);
+}
+
+OrderKey RowKey(Stmt* st, int key) {
+  OrderKey k;
+  if (TextKey(key))
+    k.text = std::string(st->Blob(0));
+  else
+    k.num = st->Int(0);
+  k.client = int32_t(st->Int(1));
+  return k;
+}
+
+int Deliver(const KxDbRec_t& r, uint8_t* out, int len) {
+  if (len < 0) len = 0;
+  size_t n = std::min<size_t>(size_t(len), KxDbRec_t::kSize);
+  if (out && n) std::memcpy(out, r.bytes, n);
+  return len < int(KxDbRec_t::kSize) ? kBtrBufferShort : kBtrOk;
+}
+
+}  // namespace
+
+struct CBtrvEx::Impl {
+  ClientDb& owner;
+  ClientDb::Impl& m;
+  int plan, year;
+  std::string table;  // the records
+  std::string items;  // key 9's items (a temporary table of this connection)
+  bool ready = false;       // the record table exists
+  bool itemsReady = false;  // the item table exists
+  int64_t seenVersion = INT64_MIN;
+  int64_t seenRollbacks = 0;
+
+  // The record last read or written, whose key values start the next step.
+  int32_t curPos = 0;
+  KxDbRec_t cur;
+  bool curHasItem = false;
+  std::string curItem;  // its key 9 text when read through key 9
+
+  RankLadder ladders[kKeys];
+
+  Impl(ClientDb& db, int p, int y)
+      : owner(db),
+        m(db.impl()),
+        plan(p),
+        year(y),
+        table(TableName("rec", p, y)),
+        items("temp." + TableName("xkey", p, y)) {}
+
+  // ---- statements ----------------------------------------------------------------------
+
+  // FROM clause, key column and client column of the reads on a key; rows give
+  // (pos, rec, item text or NULL).
+  std::string From(int key) const {
+    if (key == kExtraKey) return items + " x JOIN " + table + " r ON r.pos = x.pos";
+    return table + " r";
+  }
+  std::string Col(int key) const { return (key == kExtraKey ? "x." : "r.") + Column(key); }
+  std::string Cli(int key) const { return key == kExtraKey ? "x.client" : "r.client"; }
+  std::string Select(int key) const {
+    return std::string("SELECT r.pos, r.rec, ") + (key == kExtraKey ? "x.k" : "NULL") +
+           " FROM " + From(key);
+  }
+  std::string Asc(int key) const { return " ORDER BY " + Col(key) + ", " + Cli(key); }
+  std::string Desc(int key) const {
+    return " ORDER BY " + Col(key) + " DESC, " + Cli(key) + " DESC";
+  }
+  // The table whose rows the ladder of a key counts, and its columns unprefixed.
+  std::string CountTable(int key) const { return key == kExtraKey ? items : table; }
+
+  Stmt* Q(const std::string& sql) { return m.Cached(sql); }
+
+  // ---- freshness -----------------------------------------------------------------------
+
+  void DropCaches() {
+    curPos = 0;
+    curHasItem = false;
+    for (auto& l : ladders) l.Clear();
+  }
+
+  // Notices changes that this object did not make: another program's commits (the data
+  // version moves) and rolled-back transactions of this connection.
+  void Sync() {
+    int64_t v = m.DataVersion();
+    if (v == seenVersion && m.rollbacks == seenRollbacks) return;
+    bool outside = v != seenVersion;
+    seenVersion = v;
+    seenRollbacks = m.rollbacks;
+    DropCaches();
+    if (outside) {
+      ready = false;
+      if (itemsReady && EnsureTable(false)) {
+        // Items of records another program deleted or renumbered.
+        m.Exec("DELETE FROM " + items + " WHERE pos NOT IN (SELECT pos FROM " + table + ")");
+        m.Exec("UPDATE " + items + " SET client = (SELECT client FROM " + table +
+               " r WHERE r.pos = " + items + ".pos)");
+      }
+    }
+  }
+
+  bool EnsureTable(bool create) {
+    if (ready) return true;
+    Stmt* st = Q("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    if (!st) return false;
+    st->BindText(1, table);
+    ready = st->Step() == SQLITE_ROW;
+    st->Reset();
+    if (ready || !create || m.readOnly) return ready;
+    std::string sql = "CREATE TABLE " + table +
+                      "(pos INTEGER PRIMARY KEY AUTOINCREMENT, client INTEGER NOT NULL UNIQUE,"
+                      " k1 BLOB NOT NULL, k2 INTEGER NOT NULL, k3 INTEGER NOT NULL,"
+                      " k4 BLOB NOT NULL, k5 INTEGER NOT NULL, k6 INTEGER NOT NULL,"
+                      " k7 INTEGER NOT NULL, rec BLOB NOT NULL);" +
+                      CreateIndexes();
+    ClientDb::Transaction tx(owner);
+    ready = tx.ok() && m.Exec(sql) && tx.Commit();
+    return ready;
+  }
+
+  std::string CreateIndexes() const {
+    std::string sql;
+    for (int k = 1; k <= 7; ++k)
+      sql += "CREATE INDEX IF NOT EXISTS " + table + "_k" + std::to_string(k) + " ON " + table +
+             "(k" + std::to_string(k) + ", client);";
+    return sql;
+  }
+
+  bool EnsureItems() {
+    if (itemsReady) return true;
+    itemsReady = m.Exec("CREATE TEMP TABLE IF NOT EXISTS " + TableName("xkey", plan, year) +
+                        "(pos INTEGER PRIMARY KEY, k BLOB NOT NULL, client INTEGER NOT NULL);"
+                        "CREATE INDEX IF NOT EXISTS temp." +
+                        TableName("xkey", plan, year) + "_k ON " +
+                        TableName("xkey", plan, year) + "(k, client);");
+    return itemsReady;
+  }
+
+  // A read is possible on this key: false when there is nothing to read.
+  bool Readable(int key) {
+    Sync();
+    if (!EnsureTable(false)) return false;
+    return key != kExtraKey || EnsureItems();
+  }
+
+  // ---- reading -------------------------------------------------------------------------
+
+  // Takes the current row of a read statement as the current record and gives it out.
+  int Take(Stmt* st, int key, uint8_t* out, int len, int32_t* pos) {
+    std::string_view blob = st->Blob(1);
+    std::memset(cur.bytes, 0, sizeof cur.bytes);
+    std::memcpy(cur.bytes, blob.data(), std::min(blob.size(), sizeof cur.bytes));
+    curPos = int32_t(st->Int(0));
+    curHasItem = key == kExtraKey;
+    if (curHasItem) curItem = std::string(st->Blob(2));
+    if (pos) *pos = curPos;
+    return Deliver(cur, out, len);
+  }
+
+  // Runs a read statement: the first row is the result, `none` when there is no row.
+  int Read(Stmt* st, int key, uint8_t* out, int len, int32_t* pos, int none) {
+    if (!st) return kBtrIoError;
+    int rc = st->Step();
+    int status = rc == SQLITE_ROW ? Take(st, key, out, len, pos)
+                 : rc == SQLITE_DONE ? none
+                                     : kBtrIoError;
+    st->Reset();
+    return status;
+  }
+
+  // The record at a position as seen on a key (key 9 needs its item); false when none.
+  bool Load(int key, int32_t pos) {
+    if (curPos == pos && pos != 0 && (key != kExtraKey || curHasItem)) return true;
+    Stmt* st = Q(Select(key) + " WHERE r.pos = ?1");
+    if (!st) return false;
+    st->Bind(1, int64_t(pos));
+    bool found = st->Step() == SQLITE_ROW;
+    if (found)
+      Take(st, key, nullptr, 0, nullptr);
+    else if (curPos == pos)
+      curPos = 0;
+    st->Reset();
+    return found;
+  }
+
+  // The key value of the current record (Load first).
+  OrderKey CurKey(int key) const {
+    if (key != kExtraKey) return KeyOf(cur, key);
+    OrderKey k;
+    k.text = curItem;
+    k.client = cur.Client();
+    return k;
+  }
+
+  // A seek value as the key's order sees it.
+  OrderKey SeekValue(int key, const KeyValue& v) const {
+    OrderKey k;
+    if (TextKey(key)) {
+      k.text = FoldKey(v.numeric ? std::to_string(v.number) : v.text);
+    } else {
+      int64_t n = v.numeric ? v.number : std::strtoll(v.text.c_str(), nullptr, 10);
+      k.num = (key == 6 || key == 7) ? int64_t(uint32_t(n)) : n;
+    }
+    return k;
+  }
+
+  enum class Seek { kEqual, kGreaterOrEqual, kLessOrEqual };
+
+  int SeekOn(int key, Seek how, const KeyValue& v, uint8_t* out, int len, int32_t* pos) {
+    if (!ValidKey(key)) return kBtrInvalidKey;
+    int none = how == Seek::kEqual ? kBtrNotFound : kBtrEndOfFile;
+    if (!Readable(key)) return none;
+    if (key == kExtraKey && v.numeric) {
+      // A client number finds that client's own item.
+      Stmt* st = Q(Select(key) + " WHERE r.client = ?1");
+      if (!st) return kBtrIoError;
+      st->Bind(1, int64_t(v.number));
+      return Read(st, key, out, len, pos, none);
+    }
+    std::string where = how == Seek::kEqual            ? " = ?1"
+                        : how == Seek::kGreaterOrEqual ? " >= ?1"
+                                                       : " <= ?1";
+    Stmt* st = Q(Select(key) + " WHERE " + Col(key) + where +
+                 (how == Seek::kLessOrEqual ? Desc(key) : Asc(key)) + " LIMIT 1");
+    if (!st) return kBtrIoError;
+    BindValue(st, 1, key, SeekValue(key, v));
+    return Read(st, key, out, len, pos, none);
+  }
+
+  int End(int key, bool first, uint8_t* out, int len, int32_t* pos) {
+    if (!ValidKey(key)) return kBtrInvalidKey;
+    if (!Readable(key)) return kBtrEndOfFile;
+    Stmt* st = Q(Select(key) + (first ? Asc(key) : Desc(key)) + " LIMIT 1");
+    return Read(st, key, out, len, pos, kBtrEndOfFile);
+  }
+
+  int Step(int key, bool forward, int32_t* pos, uint8_t* out, int len) {
+    if (!ValidKey(key)) return kBtrInvalidKey;
+    if (!pos || !Readable(key) || !Load(key, *pos)) return kBtrInvalidPosition;
+    OrderKey k = CurKey(key);
+    // Equal key values by client number first, then the next key value: each part seeks on
+    // the index (a row-value comparison would scan all equal values).
+    std::string sql =
+        forward ? "SELECT * FROM (" + Select(key) + " WHERE " + Col(key) + " = ?1 AND " +
+                      Cli(key) + " > ?2" + Asc(key) + " LIMIT 1) UNION ALL SELECT * FROM (" +
+                      Select(key) + " WHERE " + Col(key) + " > ?1" + Asc(key) +
+                      " LIMIT 1) LIMIT 1"
+                : "SELECT * FROM (" + Select(key) + " WHERE " + Col(key) + " = ?1 AND " +
+                      Cli(key) + " < ?2" + Desc(key) + " LIMIT 1) UNION ALL SELECT * FROM (" +
+                      Select(key) + " WHERE " + Col(key) + " < ?1" + Desc(key) +
+                      " LIMIT 1) LIMIT 1";
+    Stmt* st = Q(sql);
+    if (!st) return kBtrIoError;
+    BindValue(st, 1, key, k);
+    st->Bind(2, int64_t(k.client));
+    return Read(st, key, out, len, pos, kBtrEndOfFile);
+  }
+
+  // ---- ranks -----------------------------------------------------------------------------
+
+  bool EnsureLadder(int key) {
+    RankLadder& l = ladders[key];
+    if (l.Built()) return true;
+    std::string c = Column(key);
+    Stmt* st = Q("SELECT " + c + ", client FROM " + CountTable(key) + " ORDER BY " + c +
+                 ", client");
+    if (!st) return false;
+    std::vector<OrderKey> starts{MinKey(key)};
+    std::vector<int64_t> counts{0};
+    int64_t i = 0;
+    int rc;
+    while ((rc = st->Step()) == SQLITE_ROW) {
+      if (i > 0 && i % kRung == 0) {
+        starts.push_back(RowKey(st, key));
+        counts.push_back(0);
+      }
+      ++counts.back();
+      ++i;
+    }
+    st->Reset();
+    if (rc != SQLITE_DONE) return false;
+    l.Assign(std::move(starts), counts);
+    return true;
+  }
+
+  // Binds a rung start as (?a value, ?b client).
+  void BindKey(Stmt* st, int a, int key, const OrderKey& k) {
+    BindValue(st, a, key, k);
+    st->Bind(a + 1, int64_t(k.client));
+  }
+
+  int64_t Count(Stmt* st) {
+    int64_t n = st && st->Step() == SQLITE_ROW ? st->Int(0) : -1;
+    if (st) st->Reset();
+    return n;
+  }
+
+  // How many keys of the rung starting at `from` lie before `x` (x in that rung).
+  int64_t CountInRung(int key, const OrderKey& from, const OrderKey& x) {
+    std::string t = CountTable(key), c = Column(key);
+    if (from.num == x.num && from.text == x.text) {
+      Stmt* st = Q("SELECT count(*) FROM " + t + " WHERE " + c +
+                   " = ?1 AND client >= ?2 AND client < ?3");
+      if (!st) return -1;
+      BindKey(st, 1, key, from);
+      st->Bind(3, int64_t(x.client));
+      return Count(st);
+    }
+    Stmt* st = Q("SELECT (SELECT count(*) FROM " + t + " WHERE " + c +
+                 " = ?1 AND client >= ?2) + (SELECT count(*) FROM " + t + " WHERE " + c +
+                 " > ?1 AND " + c + " < ?3) + (SELECT count(*) FROM " + t + " WHERE " + c +
+                 " = ?3 AND client < ?4)");
+    if (!st) return -1;
+    BindKey(st, 1, key, from);
+    BindKey(st, 3, key, x);
+    return Count(st);
+  }
+
+  // The keys in order from `from` on, at most n of them.
+  bool ScanFrom(int key, const OrderKey& from, int64_t n, std::vector<OrderKey>* out) {
+    std::string t = CountTable(key), c = Column(key);
+    Stmt* a = Q("SELECT " + c + ", client FROM " + t + " WHERE " + c +
+                " = ?1 AND client >= ?2 ORDER BY client LIMIT ?3");
+    Stmt* b = Q("SELECT " + c + ", client FROM " + t + " WHERE " + c + " > ?1 ORDER BY " + c +
+                ", client LIMIT ?2");
+    if (!a || !b) return false;
+    BindKey(a, 1, key, from);
+    a->Bind(3, n);
+    while (a->Step() == SQLITE_ROW) out->push_back(RowKey(a, key));
+    a->Reset();
+    if (int64_t(out->size()) < n) {
+      BindValue(b, 1, key, from);
+      b->Bind(2, n - int64_t(out->size()));
+      while (b->Step() == SQLITE_ROW) out->push_back(RowKey(b, key));
+      b->Reset();
+    }
+    return true;
+  }
+
+  // The position of the key `offset` places after the rung start `from`; 0 when none.
+  int32_t PosAt(int key, const OrderKey& from, int64_t offset) {
+    std::string t = CountTable(key), c = Column(key);
+    Stmt* a = Q("SELECT pos FROM " + t + " WHERE " + c +
+                " = ?1 AND client >= ?2 ORDER BY client LIMIT 1 OFFSET ?3");
+    if (!a) return 0;
+    BindKey(a, 1, key, from);
+    a->Bind(3, offset);
+    int64_t pos = Count(a);
+    if (pos >= 0) return int32_t(pos);
+    Stmt* n = Q("SELECT count(*) FROM " + t + " WHERE " + c + " = ?1 AND client >= ?2");
+    if (!n) return 0;
+    BindKey(n, 1, key, from);
+    int64_t before = Count(n);
+    Stmt* b = Q("SELECT pos FROM " + t + " WHERE " + c + " > ?1 ORDER BY " + c +
+                ", client LIMIT 1 OFFSET ?2");
+    if (!b || before < 0) return 0;
+    BindValue(b, 1, key, from);
+    b->Bind(2, offset - before);
+    pos = Count(b);
+    return pos > 0 ? int32_t(pos) : 0;
+  }
+
+  // A key joined (+1) or left (-1) the set of a key whose ladder is built.
+  void Adjust(int key, const OrderKey& k, int64_t delta) {
+    RankLadder& l = ladders[key];
+    if (!l.Built()) return;
+    size_t r = l.RungOf(k);
+    l.Add(r, delta);
+    if (l.Count(r) > kSplitAt) {
+      std::vector<OrderKey> keys;
+      if (!ScanFrom(key, l.Start(r), l.Count(r), &keys) || int64_t(keys.size()) != l.Count(r)) {
+        l.Clear();  // the counts no longer match the file: build again when next needed
+        return;
+      }
+      std::vector<OrderKey> starts{l.Start(r)};
+      std::vector<int64_t> counts{0};
+      for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0 && i % kRung == 0) {
+          starts.push_back(keys[i]);
+          counts.push_back(0);
+        }
+        ++counts.back();
+      }
+      l.Split(r, std::move(starts), counts);
+    } else if (delta < 0 && int64_t(l.Rungs()) > 2 * (l.Total() / kRung) + 16) {
+      l.Clear();  // mostly empty rungs after many deletions: build again when next needed
+    }
+  }
+
+  void AdjustAll(const KxDbRec_t& r, int64_t delta) {
+    for (int k = 0; k <= 7; ++k)
+      if (ladders[k].Built()) Adjust(k, KeyOf(r, k), delta);
+  }
+
+  // ---- changes ---------------------------------------------------------------------------
+
+  Stmt* Bound(const std::string& sql, const KxDbRec_t& r) {
+    Stmt* st = Q(sql);
+    if (!st) return nullptr;
+    st->Bind(1, int64_t(r.Client()));
+    for (int k = 1; k <= 7; ++k) BindValue(st, k + 1, k, KeyOf(r, k));
+    st->Bind(9, std::string_view(reinterpret_cast<const char*>(r.bytes), KxDbRec_t::kSize));
+    return st;
+  }
+
+  std::string InsertSql() const {
+    return "INSERT INTO " + table +
+           "(client, k1, k2, k3, k4, k5, k6, k7, rec) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+  }
+
+  // The item of a record, if it has one: its text.
+  bool ItemOf(int32_t pos, std::string* text) {
+    if (!itemsReady) return false;
+    Stmt* st = Q("SELECT k FROM " + items + " WHERE pos = ?1");
+    if (!st) return false;
+    st->Bind(1, int64_t(pos));
+    bool found = st->Step() == SQLITE_ROW;
+    if (found) *text = std::string(st->Blob(0));
+    st->Reset();
+    return found;
+  }
+
+  int Insert(const uint8_t* bytes, int32_t* pos) {
+    Sync();
+    if (m.readOnly || !EnsureTable(true)) return kBtrIoError;
+    KxDbRec_t r;
+    std::memcpy(r.bytes, bytes, KxDbRec_t::kSize);
+    ClientDb::Transaction tx(owner);
+    if (!tx.ok()) return kBtrIoError;
+    Stmt* st = Bound(InsertSql(), r);
+    if (!st) return kBtrIoError;
+    int rc = st->Step();
+    st->Reset();
+    if (rc == SQLITE_CONSTRAINT) {
+      tx.Commit();  // nothing was changed
+      return kBtrDuplicate;
+    }
+    if (rc != SQLITE_DONE) return kBtrIoError;
+    int32_t newPos = int32_t(sqlite3_last_insert_rowid(m.db));
+    if (!tx.Commit()) return kBtrIoError;
+    AdjustAll(r, +1);
+    if (pos) *pos = newPos;
+    return kBtrOk;
+  }
+
+  int Update(int32_t pos, const uint8_t* bytes) {
+    Sync();
+    if (m.readOnly || !EnsureTable(false)) return m.readOnly ? kBtrIoError : kBtrInvalidPosition;
+    if (!Load(0, pos)) return kBtrInvalidPosition;
+    KxDbRec_t old = cur, r;
+    std::memcpy(r.bytes, bytes, KxDbRec_t::kSize);
+    std::string item;
+    bool hasItem = ItemOf(pos, &item);
+    ClientDb::Transaction tx(owner);
+    if (!tx.ok()) return kBtrIoError;
+    Stmt* st = Bound("UPDATE " + table +
+                         " SET client = ?1, k1 = ?2, k2 = ?3, k3 = ?4, k4 = ?5, k5 = ?6,"
+                         " k6 = ?7, k7 = ?8, rec = ?9 WHERE pos = ?10",
+                     r);
+    if (!st) return kBtrIoError;
+    st->Bind(10, int64_t(pos));
+    int rc = st->Step();
+    st->Reset();
+    if (rc == SQLITE_CONSTRAINT) {
+      tx.Commit();
+      return kBtrDuplicate;
+    }
+    if (rc != SQLITE_DONE) return kBtrIoError;
+    bool renumbered = hasItem && old.Client() != r.Client();
+    if (renumbered) {
+      Stmt* u = Q("UPDATE " + items + " SET client = ?1 WHERE pos = ?2");
+      if (!u) return kBtrIoError;
+      u->Bind(1, int64_t(r.Client())).Bind(2, int64_t(pos));
+      rc = u->Step();
+      u->Reset();
+      if (rc != SQLITE_DONE) return kBtrIoError;
+    }
+    if (!tx.Commit()) return kBtrIoError;
+    for (int k = 0; k <= 7; ++k) {
+      if (!ladders[k].Built()) continue;
+      OrderKey a = KeyOf(old, k), b = KeyOf(r, k);
+      if (a == b) continue;
+      Adjust(k, a, -1);
+      Adjust(k, b, +1);
+    }
+    if (renumbered) {
+      OrderKey a{0, item, old.Client()}, b{0, item, r.Client()};
+      Adjust(kExtraKey, a, -1);
+      Adjust(kExtraKey, b, +1);
+    }
+    cur = r;
+    curPos = pos;
+    curHasItem = false;
+    return kBtrOk;
+  }
+
+  int Delete(int32_t pos) {
+    Sync();
+    if (m.readOnly || !EnsureTable(false)) return m.readOnly ? kBtrIoError : kBtrInvalidPosition;
+    if (!Load(0, pos)) return kBtrInvalidPosition;
+    KxDbRec_t old = cur;
+    std::string item;
+    bool hasItem = ItemOf(pos, &item);
+    ClientDb::Transaction tx(owner);
+    if (!tx.ok()) return kBtrIoError;
+    Stmt* st = Q("DELETE FROM " + table + " WHERE pos = ?1");
+    if (!st) return kBtrIoError;
+    st->Bind(1, int64_t(pos));
+    int rc = st->Step();
+    st->Reset();
+    if (rc != SQLITE_DONE) return kBtrIoError;
+    if (hasItem) {
+      Stmt* d = Q("DELETE FROM " + items + " WHERE pos = ?1");
+      if (!d) return kBtrIoError;
+      d->Bind(1, int64_t(pos));
+      rc = d->Step();
+      d->Reset();
+      if (rc != SQLITE_DONE) return kBtrIoError;
+    }
+    if (!tx.Commit()) return kBtrIoError;
+    curPos = 0;
+    AdjustAll(old, -1);
+    if (hasItem) Adjust(kExtraKey, OrderKey{0, item, old.Client()}, -1);
+    return kBtrOk;
+  }
+
+  int InsertAll(const std::function<bool(KxDbRec_t*)>& next, int64_t* count) {
+    if (count) *count = 0;
+    Sync();
+    if (m.readOnly || !EnsureTable(true)) return kBtrIoError;
+    ClientDb::Transaction tx(owner);
+    if (!tx.ok()) return kBtrIoError;
+    Stmt* any = Q("SELECT 1 FROM " + table + " LIMIT 1");
+    bool empty = Count(any) < 0;
+    std::string drop;
+    for (int k = 1; k <= 7; ++k) drop += "DROP INDEX IF EXISTS " + table + "_k" + std::to_string(k) + ";";
+    if (empty && !m.Exec(drop)) return kBtrIoError;
+    int64_t n = 0;
+    KxDbRec_t r;
+    for (;;) {
+      r = KxDbRec_t();
+      if (!next(&r)) break;
+      Stmt* st = Bound(InsertSql(), r);
+      if (!st) return kBtrIoError;
+      int rc = st->Step();
+      st->Reset();
+      if (rc == SQLITE_CONSTRAINT) return kBtrDuplicate;
+      if (rc != SQLITE_DONE) return kBtrIoError;
+      ++n;
+    }
+    if (empty && !m.Exec(CreateIndexes())) return kBtrIoError;
+    if (!tx.Commit()) return kBtrIoError;
+    DropCaches();
+    if (count) *count = n;
+    return kBtrOk;
+  }
+};
+
+CBtrvEx::CBtrvEx(ClientDb& db, int plan, int year)
+    : impl_(std::make_unique<Impl>(db, plan, year)) {
+  impl_->EnsureTable(!impl_->m.readOnly);
+}
+
+CBtrvEx::~CBtrvEx() = default;
+
+int CBtrvEx::Plan() const { return impl_->plan; }
+int CBtrvEx::Year() const { return impl_->year; }
+
+int64_t CBtrvEx::RecordCount() {
+  Impl& d = *impl_;
+  d.Sync();
+  if (!d.EnsureTable(false)) return 0;
+  if (d.ladders[0].Built()) return d.ladders[0].Total();
+  int64_t n = d.Count(d.Q("SELECT count(*) FROM " + d.table));
+  return n < 0 ? 0 : n;
+}
+
+int CBtrvEx::GetFirst(int key, uint8_t* rec, int len, int32_t* pos) {
+  return impl_->End(key, true, rec, len, pos);
+}
+
+int CBtrvEx::GetLast(int key, uint8_t* rec, int len, int32_t* pos) {
+  return impl_->End(key, false, rec, len, pos);
+}
+
+int CBtrvEx::GetEqual(int key, const KeyValue& v, uint8_t* rec, int len, int32_t* pos) {
+  return impl_->SeekOn(key, Impl::Seek::kEqual, v, rec, len, pos);
+}
+
+int CBtrvEx::GetGreaterOrEqual(int key, const KeyValue& v, uint8_t* rec, int len,
+                               int32_t* pos) {
+  return impl_->SeekOn(key, Impl::Seek::kGreaterOrEqual, v, rec, len, pos);
+}
+
+int CBtrvEx::GetLessOrEqual(int key, const KeyValue& v, uint8_t* rec, int len, int32_t* pos) {
+  return impl_->SeekOn(key, Impl::Seek::kLessOrEqual, v, rec, len, pos);
+}
+
+int CBtrvEx::GetNext(int key, int32_t* pos, uint8_t* rec, int len) {
+  return impl_->Step(key, true, pos, rec, len);
+}
+
+int CBtrvEx::GetPrevious(int key, int32_t* pos, uint8_t* rec, int len) {
+  return impl_->Step(key, false, pos, rec, len);
+}
+
+int CBtrvEx::GetDirect(int key, int32_t pos, uint8_t* rec, int len) {
+  Impl& d = *impl_;
+  if (!ValidKey(key)) return kBtrInvalidKey;
+  if (!d.Readable(key) || !d.Load(key, pos)) return kBtrInvalidPosition;
+  return Deliver(d.cur, rec, len);
+}
+
+int CBtrvEx::ReadClient(int32_t client, uint8_t* rec, int len, int32_t* pos) {
+  return GetEqual(0, KeyValue::Number(client), rec, len, pos);
+}
+
+int CBtrvEx::GetPercentage(int key, int32_t pos, int* percentage) {
+  Impl& d = *impl_;
+  if (!ValidKey(key)) return kBtrInvalidKey;
+  if (!d.Readable(key) || !d.Load(key, pos)) return kBtrInvalidPosition;
+  OrderKey k = d.CurKey(key);
+  if (!d.EnsureLadder(key)) return kBtrIoError;
+  RankLadder& l = d.ladders[key];
+  size_t r = l.RungOf(k);
+  int64_t inRung = d.CountInRung(key, l.Start(r), k);
+  if (inRung < 0) return kBtrIoError;
+  int64_t rank = l.Before(r) + inRung, last = l.Total() - 1;
+  int64_t pct = last <= 0 ? 0 : (rank * 20000 + last) / (2 * last);
+  if (percentage) *percentage = int(std::clamp<int64_t>(pct, 0, 10000));
+  return kBtrOk;
+}
+
+int CBtrvEx::GetByPercentage(int key, int percentage, uint8_t* rec, int len, int32_t* pos) {
+  Impl& d = *impl_;
+  if (!ValidKey(key)) return kBtrInvalidKey;
+  if (!d.Readable(key)) return kBtrEndOfFile;
+  if (!d.EnsureLadder(key)) return kBtrIoError;
+  RankLadder& l = d.ladders[key];
+  int64_t last = l.Total() - 1;
+  if (last < 0) return kBtrEndOfFile;
+  int64_t p = std::clamp(percentage, 0, 10000);
+  int64_t rank = (2 * p * last + 10000) / 20000;
+  auto [r, offset] = l.Locate(rank);
+  int32_t at = d.PosAt(key, l.Start(r), offset);
+  if (at == 0 || !d.Load(key, at)) return kBtrIoError;
+  if (pos) *pos = at;
+  return Deliver(d.cur, rec, len);
+}
+
+int CBtrvEx::ClearExtraKeys() {
+  Impl& d = *impl_;
+  d.Sync();
+  if (!d.EnsureItems() || !d.m.Exec("DELETE FROM " + d.items)) return kBtrIoError;
+  d.ladders[kExtraKey].Clear();
+  d.curHasItem = false;
+  return kBtrOk;
+}
+
+int CBtrvEx::AddExtraKey(const char* text, int len, uint32_t sumIndex) {
+  Impl& d = *impl_;
+  if (!d.Readable(kExtraKey)) return kBtrNotFound;
+  Stmt* st = d.Q("SELECT pos, client FROM " + d.table + " WHERE k7 = ?1 ORDER BY client LIMIT 1");
+  if (!st) return kBtrIoError;
+  st->Bind(1, int64_t(sumIndex));
+  if (st->Step() != SQLITE_ROW) {
+    st->Reset();
+    return kBtrNotFound;
+  }
+  int64_t pos = st->Int(0), client = st->Int(1);
+  st->Reset();
+  std::string folded = FoldKey(std::string_view(text ? text : "", text && len > 0 ? size_t(len) : 0));
+  Stmt* ins = d.Q("INSERT OR REPLACE INTO " + d.items + "(pos, k, client) VALUES(?1, ?2, ?3)");
+  if (!ins) return kBtrIoError;
+  ins->Bind(1, pos).Bind(2, std::string_view(folded)).Bind(3, client);
+  int rc = ins->Step();
+  ins->Reset();
+  if (rc != SQLITE_DONE) return kBtrIoError;
+  d.ladders[kExtraKey].Clear();  // items come in bulk before a sort: count them when asked
+  if (d.curPos == int32_t(pos)) d.curHasItem = false;
+  return kBtrOk;
+}
+
+int CBtrvEx::Insert(const uint8_t* rec, int32_t* pos) { return impl_->Insert(rec, pos); }
+int CBtrvEx::Update(int32_t pos, const uint8_t* rec) { return impl_->Update(pos, rec); }
+int CBtrvEx::Delete(int32_t pos) { return impl_->Delete(pos); }
+
+int CBtrvEx::InsertAll(const std::function<bool(KxDbRec_t*)>& next, int64_t* count) {
+  return impl_->InsertAll(next, count);
+}
+
+}  // namespace kx
