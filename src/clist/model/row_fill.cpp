@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "address_line.h"
+#include "clist/filters/time_text.h"
 #include "display_name.h"
 #include "phone_labels.h"
 #include "province.h"
 #include "return_kind.h"
+#include "row_dates.h"
 
 namespace kx::clist {
 
@@ -71,7 +73,9 @@ void FillFromSummary(R& r, const RowContext& ctx, const SumRec_t& s) {
   if (ctx.plan == kT3) r.Set(R::kIdNumber, s.Get(SumRec_t::kTrustNumber));
   if (ctx.plan == kT2 || ctx.plan == kT5013)
     r.Set(R::kSecondNumber, s.Get(SumRec_t::kSecondNumber));
-  r.Set(R::kActivity, ShortActivityDate(s.Activity(), ctx.localTime));
+  char activity[kTimeShortDateSize];
+  TimeToShortDate(s.Activity(), activity);
+  r.Set(R::kActivity, activity);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "lst_rec.h"
-#include "row_dates.h"
 #include "status_codes.h"
 #include "string_lookup.h"
 #include "suite/kx_db_rec.h"
@@ -29,7 +28,6 @@ struct RowContext {
   bool edition8 = false;     // user ids shown in their 6-digit form
   UserIdConverter userIdTo6;
   StringLookup strings;
-  LocalTimeFn localTime;               // null: the system's local time
   StatusFromBitsFn fromBits = nullptr;  // null: the suite's StatusFromBits
 
   bool French() const { return lang == 'F'; }

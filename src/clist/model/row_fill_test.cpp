@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <map>
 
 namespace kx::clist {
@@ -29,17 +31,21 @@ void FixedCodes(int* s1, int* s2, int* s3, int* s4, uint32_t, uint32_t, int, int
 
 class RowFillTest : public ::testing::Test {
  protected:
+  // Activity dates are local dates: the tests read them in UTC.
+  void TearDown() override {
+    if (savedTz_) setenv("TZ", savedTz_->c_str(), 1); else unsetenv("TZ");
+    tzset();
+  }
   void SetUp() override {
+    if (const char* tz = std::getenv("TZ")) savedTz_ = tz;
+    setenv("TZ", "UTC0", 1);
+    tzset();
     ctx.plan = 1;
     ctx.listYear = 2023;
     ctx.strings = [this](int id, char lang) -> std::optional<std::string> {
       auto it = strings.find({id, lang});
       if (it == strings.end()) return std::nullopt;
       return it->second;
-    };
-    ctx.localTime = [](int64_t s, std::tm* out) {
-      std::time_t t = std::time_t(s);
-      return gmtime_r(&t, out) != nullptr;
     };
     ctx.fromBits = &FixedCodes;
     g_codes[0] = 5, g_codes[1] = 0, g_codes[2] = 0, g_codes[3] = 0;
@@ -93,6 +99,7 @@ class RowFillTest : public ::testing::Test {
   RowContext ctx;
   SumRec_t sum;
   KxDbRec_t db;
+  std::optional<std::string> savedTz_;
 };
 
 TEST_F(RowFillTest, AT1RowWithASummaryByteForByte) {
