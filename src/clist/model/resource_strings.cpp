@@ -1,0 +1,16 @@
+#include "clist/model/resource_strings.h"
+
+#include <algorithm>
+
+namespace kx::clist {
+
+std::optional<std::string> ResourceString(int id, char lang) {
+  std::span<const ResourceStringEntry> table =
+      (lang == 'F' || lang == 'f') ? FrenchStrings() : EnglishStrings();
+  auto it = std::lower_bound(table.begin(), table.end(), id,
+                             [](const ResourceStringEntry& e, int v) { return e.id < v; });
+  if (it == table.end() || it->id != id) return std::nullopt;
+  return std::string(it->text);
+}
+
+}  // namespace kx::clist

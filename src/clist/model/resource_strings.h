@@ -1,0 +1,48 @@
+// The numbered strings the list shows, in English and French (Windows-1252): one table per
+// language (strings_en.cpp, strings_fr.cpp), both holding the same numbers. Texts with a "%d"
+// or "%s" are formats with those arguments, in that order, in both languages.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace kx::clist {
+
+// The text of string `id` in language 'F' (French) or any other (English); nothing when the
+// table has no such number.
+std::optional<std::string> ResourceString(int id, char lang);
+
+struct ResourceStringEntry {
+  int id;
+  const char* text;
+};
+
+// The tables, ascending by number.
+std::span<const ResourceStringEntry> EnglishStrings();
+std::span<const ResourceStringEntry> FrenchStrings();
+
+// Numbers of the list's own texts, for the filters.
+constexpr int kStrNoFilter = 90000;          // catalogue entry 0
+constexpr int kStrYourClientsOnly = 90001;   // catalogue entry 1
+constexpr int kStrSpareFilter = 90002;       // an unused user-defined entry
+// The status mode box, modes 1 to 4 (T1 names the Quebec return, other plans the provincial).
+constexpr int StatusModeStringId(int mode, int plan) { return (plan == 1 ? 90010 : 90020) + mode; }
+// Status items 1 to 15 and 18 to 28 of the filter editor.
+constexpr int StatusItemStringId(int item) { return 90100 + item; }
+// The filter editor's message for an expression error code (1, 2, 3, 4, 7, 33, 40 to 43);
+// every other code has kStrExprInvalid.
+constexpr int kStrExprInvalid = 90299;
+constexpr int ExprErrorStringId(int code) {
+  switch (code) {
+    case 1: case 2: case 3: case 4: case 7: case 33: case 40: case 41: case 42: case 43:
+      return 90200 + code;
+    default:
+      return kStrExprInvalid;
+  }
+}
+constexpr int kStrUnknownKeyword = 90300;
+constexpr int kStrBadDate = 90301;
+constexpr int kStrExprTooLong = 90302;
+
+}  // namespace kx::clist
