@@ -1,0 +1,251 @@
+#include "setup_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "log_error.h"
+#include "paths.h"
+
+namespace kx {
+namespace {
+
+void SetError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+
+std::string Range(uint32_t offset, size_t length) {
+  return "offset " + std::to_string(offset) + " (" + std::to_string(length) + " bytes)";
+}
+
+int CheckRange(uint32_t offset, size_t length, const void* buffer, std::string* error) {
+  if (!buffer || length == 0 || offset > SetupBlock::kSize ||
+      length > SetupBlock::kSize - offset) {
+    SetError(error, "setup " + Range(offset, length) + " lies outside the setup block");
+    return kSetupOutside;
+  }
+  return kSetupDone;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    int f = fd_;
+    fd_ = -1;
+    return f;
+  }
+
+ private:
+  int fd_;
+};
+
+bool FullPread(int fd, uint8_t* p, size_t n, off_t at) {
+  while (n > 0) {
+    ssize_t r = ::pread(fd, p, n, at);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r, n -= size_t(r), at += r;
+  }
+  return true;
+}
+
+bool FullWrite(int fd, const uint8_t* p, size_t n) {
+  while (n > 0) {
+    ssize_t r = ::write(fd, p, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r, n -= size_t(r);
+  }
+  return true;
+}
+
+// The whole file's bytes; kSetupMissing or kSetupIoError when it can't be had.
+int ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) {
+      SetError(error, "setup file " + path + " is missing");
+      return kSetupMissing;
+    }
+    SetError(error, "setup file " + path + " cannot be opened: " + std::strerror(errno));
+    return kSetupIoError;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || st.st_size < 0) {
+    SetError(error, "setup file " + path + " cannot be read: " + std::strerror(errno));
+    return kSetupIoError;
+  }
+  bytes->assign(size_t(st.st_size), 0);
+  if (!bytes->empty() && !FullPread(fd.get(), bytes->data(), bytes->size(), 0)) {
+    SetError(error, "setup file " + path + " cannot be read");
+    return kSetupIoError;
+  }
+  return kSetupDone;
+}
+
+int ShortFile(const std::string& path, size_t size, uint32_t offset, size_t length,
+              std::string* error) {
+  SetError(error, "setup file " + path + " holds " + std::to_string(size) +
+                      " bytes and ends before the value at " + Range(offset, length));
+  return kSetupShort;
+}
+
+// Replaces the file with `bytes`: a new file beside it, flushed, then renamed over it.
+int ReplaceFile(const std::string& folder, const std::string& path,
+                const std::vector<uint8_t>& bytes, std::string* error) {
+  std::string tmp = path + ".XXXXXX";
+  Fd fd(::mkstemp(tmp.data()));
+  if (fd.get() < 0) {
+    SetError(error, "setup file " + path + " cannot be written: " + std::strerror(errno));
+    return kSetupIoError;
+  }
+  ::fchmod(fd.get(), 0644);
+  bool ok = FullWrite(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0;
+  ok = ::close(fd.release()) == 0 && ok;
+  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    SetError(error, "setup file " + path + " cannot be written: " + std::strerror(errno));
+    ::unlink(tmp.c_str());
+    return kSetupIoError;
+  }
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  return kSetupDone;
+}
+
+}  // namespace
+
+std::string SetupFile::PathInFolder(const std::string& folder) {
+  return EndSlashPath(folder) + kFileName;
+}
+
+std::unique_ptr<SetupFile> SetupFile::Open(const std::string& folder, std::string* error) {
+  std::string path = PathInFolder(folder);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    SetError(error, "setup file " + path + " is missing");
+    return nullptr;
+  }
+  return std::unique_ptr<SetupFile>(new SetupFile(EndSlashPath(folder), path));
+}
+
+bool SetupFile::Create(const std::string& folder, const SetupBlock& block, std::string* error) {
+  std::vector<uint8_t> bytes(block.Data(), block.Data() + SetupBlock::kSize);
+  return ReplaceFile(EndSlashPath(folder), PathInFolder(folder), bytes, error) == kSetupDone;
+}
+
+int SetupFile::Read(uint32_t offset, void* buffer, size_t length, std::string* error) const {
+  if (int st = CheckRange(offset, length, buffer, error)) return st;
+  Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    bool missing = errno == ENOENT;
+    SetError(error, "setup file " + path_ + (missing ? " is missing" : " cannot be opened"));
+    return missing ? kSetupMissing : kSetupIoError;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) {
+    SetError(error, "setup file " + path_ + " cannot be read");
+    return kSetupIoError;
+  }
+  if (uint64_t(st.st_size) < uint64_t(offset) + length)
+    return ShortFile(path_, size_t(st.st_size), offset, length, error);
+  if (!FullPread(fd.get(), static_cast<uint8_t*>(buffer), length, off_t(offset))) {
+    SetError(error, "setup file " + path_ + " cannot be read at " + Range(offset, length));
+    return kSetupIoError;
+  }
+  return kSetupDone;
+}
+
+int SetupFile::Write(uint32_t offset, const void* buffer, size_t length,
+                     std::string* error) const {
+  if (int st = CheckRange(offset, length, buffer, error)) return st;
+  std::vector<uint8_t> bytes;
+  if (int st = ReadWholeFile(path_, &bytes, error)) return st;
+  if (bytes.size() < size_t(offset) + length)
+    return ShortFile(path_, bytes.size(), offset, length, error);
+  std::memcpy(bytes.data() + offset, buffer, length);
+  return ReplaceFile(folder_, path_, bytes, error);
+}
+
+int SetupFile::ReadFields(std::span<const SetupField> fields, SetupBlock* into,
+                          std::string* error) const {
+  for (const SetupField& f : fields)
+    if (int st = Read(f.offset, into ? into->At(f) : nullptr, f.width, error)) return st;
+  return kSetupDone;
+}
+
+int SetupFile::ReadAll(SetupBlock* into, std::string* error) const {
+  return Read(0, into ? into->Data() : nullptr, SetupBlock::kSize, error);
+}
+
+int SetupFile::WriteFields(const SetupBlock& from, std::span<const SetupField> fields,
+                           std::string* error) const {
+  for (const SetupField& f : fields)
+    if (int st = CheckRange(f.offset, f.width, from.Data(), error)) return st;
+  std::vector<uint8_t> bytes;
+  if (int st = ReadWholeFile(path_, &bytes, error)) return st;
+  for (const SetupField& f : fields) {
+    if (bytes.size() < f.End()) return ShortFile(path_, bytes.size(), f.offset, f.width, error);
+    std::memcpy(bytes.data() + f.offset, from.At(f), f.width);
+  }
+  return ReplaceFile(folder_, path_, bytes, error);
+}
+
+bool SetupFile::Flush(std::string* error) const {
+  Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0 || ::fsync(fd.get()) != 0) {
+    SetError(error, "setup file " + path_ + " cannot be flushed");
+    return false;
+  }
+  Fd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  return true;
+}
+
+int lSeekReadOrWrite(long offset, void* buffer, unsigned length, const SetupFile* setup,
+                     int write, int) {
+  std::string error;
+  int st;
+  if (!setup) {
+    error = "setup access without an open setup block";
+    st = kSetupOutside;
+  } else if (offset < 0 || offset > long(SetupBlock::kSize)) {
+    error = "setup offset " + std::to_string(offset) + " lies outside the setup block";
+    st = kSetupOutside;
+  } else {
+    st = write ? setup->Write(uint32_t(offset), buffer, length, &error)
+               : setup->Read(uint32_t(offset), buffer, length, &error);
+  }
+  if (st != kSetupDone) LogError(error, kLogLevelError);
+  return st;
+}
+
+int rwSetup(const SetupFile* setup, bool write, long offset, void* buffer, unsigned length) {
+  return lSeekReadOrWrite(offset, buffer, length, setup, write ? 1 : 0, 0);
+}
+
+bool CommitSetupToINI(const SetupFile* setup, const char* const* keys) {
+  if (!setup || !keys) return false;
+  for (const char* const* k = keys; *k && **k; ++k) {
+    for (const char* c = *k; *c; ++c)
+      if (static_cast<unsigned char>(*c) < 0x21) return false;
+  }
+  std::string error;
+  if (!setup->Flush(&error)) {
+    LogError(error, kLogLevelError);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kx
