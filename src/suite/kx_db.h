@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "btrieve_status.h"
 #include "kx_db_rec.h"
@@ -30,13 +31,32 @@ class CKxDb {
   int32_t GetHouseHeadForFileId(int32_t fileId);
   // The lowest unused client number in [low, high]; 0 when the range is full.
   int32_t FreeClientNumber(int32_t low, int32_t high);
-  // Every record in physical order; the visitor returns false to stop.
+  // Every record once, in the order the records were entered (key 7); the visitor returns
+  // false to stop.
   int WalkPhysical(const std::function<bool(const KxDbRec_t&, int32_t pos)>& visit);
 
-  // A new client: its database record, its summary record for the year and its place in its
-  // family file, all in one transaction. The summary index is assigned here and written into
-  // both records. Status 5 when the client number is taken.
+  // A new client: its database record, its summary record for the year (none when `sum` is
+  // null) and its place in its family file, all in one transaction. The summary index is
+  // assigned here; the client number, file id (0 becomes the client's own number), summary
+  // index and role are written into both records, so that they agree. Status 5 when the
+  // client number is taken; nothing is then stored.
   int AddClient(KxDbRec_t* rec, SumRec_t* sum, int role);
+
+  // One client for AddClients, filled by the caller.
+  struct NewClient {
+    KxDbRec_t rec;
+    SumRec_t sum;
+    bool withSum = true;     // write `sum` as the summary of the year
+    SumRec_t priorSum;       // the summary of the year before, when withPriorSum
+    bool withPriorSum = false;
+    int role = 1;
+  };
+  // Many new clients at once (a new practice, an import): each as AddClient makes it, all in
+  // one transaction. `next` fills the next client (a fresh NewClient each time) and returns
+  // false after the last; members of one family given one after another share one write of
+  // their family file. Status 5 when a client number is taken or given twice: nothing is then
+  // stored. `count` receives the number of clients stored.
+  int AddClients(const std::function<bool(NewClient*)>& next, int64_t* count);
 
  private:
   ClientDb& db_;

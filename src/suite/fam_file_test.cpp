@@ -1,0 +1,136 @@
+#include "fam_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client_db.h"
+#include "scratch_dir.h"
+
+namespace kx {
+namespace {
+
+constexpr int kYear = 2025;
+
+class FamFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reopen(ClientDb::Mode::kCreateIfMissing); }
+  void Reopen(ClientDb::Mode mode) {
+    db.reset();
+    std::string error;
+    db = ClientDb::Open(ClientDb::PathInFolder(dir.Path()), mode, &error);
+    ASSERT_TRUE(db) << error;
+    mgr = db->Families(kPlanT1);
+  }
+  std::string Rec(CFamFile& f, int32_t client, int type) {
+    uint8_t buf[64];
+    uint32_t len = 0;
+    int st = f.GetClientRec(client, type, buf, sizeof buf, &len);
+    if (st != kBtrOk) return "status " + std::to_string(st);
+    return std::string(reinterpret_cast<char*>(buf), len);
+  }
+  static void Put(CFamFile& f, int32_t client, int type, const std::string& data) {
+    f.SetClientRec(client, type, reinterpret_cast<const uint8_t*>(data.data()),
+                   uint32_t(data.size()));
+  }
+
+  ScratchDir dir;
+  std::unique_ptr<ClientDb> db;
+  CFamFileMgr* mgr = nullptr;
+};
+
+TEST_F(FamFileTest, AFamilyFileExistsOnceCommittedWithItsMembersAndRecords) {
+  EXPECT_EQ(mgr->Open(100, kYear, false), nullptr);
+  auto f = mgr->Open(100, kYear, true);
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->Members().empty());
+  f->SetMember({100, 1, false});
+  f->SetMember({101, 2, false});
+  f->SetMember({102, 3, true});
+  Put(*f, 100, 1, "head's permanent record");
+  EXPECT_EQ(Rec(*f, 100, 1), "head's permanent record");  // seen before the commit
+  EXPECT_FALSE(mgr->Exists(100, kYear));
+  ASSERT_TRUE(f->Commit());
+
+  Reopen(ClientDb::Mode::kReadOnly);
+  EXPECT_TRUE(mgr->Exists(100, kYear));
+  EXPECT_FALSE(mgr->Exists(100, kYear - 1));
+  EXPECT_FALSE(db->Families(kPlanT2)->Exists(100, kYear));
+  auto g = mgr->Open(100, kYear, false);
+  ASSERT_TRUE(g);
+  ASSERT_EQ(g->Members().size(), 3u);
+  EXPECT_EQ(g->Members()[1].client, 101);
+  EXPECT_EQ(g->Members()[1].role, 2);
+  EXPECT_TRUE(g->Members()[2].inactive);
+  EXPECT_EQ(Rec(*g, 100, 1), "head's permanent record");
+  EXPECT_EQ(Rec(*g, 100, 22), "status 4");
+  EXPECT_EQ(Rec(*g, 101, 1), "status 4");
+  EXPECT_TRUE(mgr->IsInactive(100, 102, kYear));
+  EXPECT_FALSE(mgr->IsInactive(100, 101, kYear));
+  EXPECT_FALSE(mgr->IsInactive(100, 102, kYear - 1));
+  g->SetMember({103, 3, false});
+  EXPECT_FALSE(g->Commit());  // read-only database
+}
+
+TEST_F(FamFileTest, ARecordLongerThanTheBufferGivesItsStartAndItsLength) {
+  auto f = mgr->Open(7, kYear, true);
+  f->SetMember({7, 1, false});
+  std::string big(100, 'x');
+  big[0] = 'A';
+  Put(*f, 7, 22, big);
+  ASSERT_TRUE(f->Commit());
+  uint8_t buf[10] = {};
+  uint32_t len = 0;
+  EXPECT_EQ(f->GetClientRec(7, 22, buf, sizeof buf, &len), kBtrBufferShort);
+  EXPECT_EQ(len, 100u);
+  EXPECT_EQ(buf[0], 'A');
+}
+
+TEST_F(FamFileTest, ChangesNotCommittedAreNotStored) {
+  {
+    auto f = mgr->Open(5, kYear, true);
+    f->SetMember({5, 1, false});
+    ASSERT_TRUE(f->Commit());
+    f->SetMember({6, 2, false});
+    Put(*f, 5, 1, "changed");
+  }  // dropped without Commit
+  auto g = mgr->Open(5, kYear, false);
+  ASSERT_TRUE(g);
+  ASSERT_EQ(g->Members().size(), 1u);
+  EXPECT_EQ(Rec(*g, 5, 1), "status 4");
+}
+
+TEST_F(FamFileTest, RemovingAMemberRemovesItsRecords) {
+  auto f = mgr->Open(9, kYear, true);
+  f->SetMember({9, 1, false});
+  f->SetMember({10, 2, false});
+  Put(*f, 10, 1, "spouse");
+  ASSERT_TRUE(f->Commit());
+  f->RemoveMember(10);
+  EXPECT_EQ(Rec(*f, 10, 1), "status 4");
+  ASSERT_TRUE(f->Commit());
+  auto g = mgr->Open(9, kYear, false);
+  ASSERT_EQ(g->Members().size(), 1u);
+  EXPECT_EQ(Rec(*g, 10, 1), "status 4");
+  g->SetMember({10, 3, false});  // back, as a dependant, without the old record
+  ASSERT_TRUE(g->Commit());
+  EXPECT_EQ(Rec(*mgr->Open(9, kYear, false), 10, 1), "status 4");
+}
+
+TEST_F(FamFileTest, ACommitInsideARolledBackTransactionLeavesNothingAndLaterOnesWork) {
+  {
+    ClientDb::Transaction tx(*db);
+    auto f = mgr->Open(1, kYear, true);
+    f->SetMember({1, 1, false});
+    ASSERT_TRUE(f->Commit());
+    EXPECT_TRUE(mgr->Exists(1, kYear));
+  }
+  EXPECT_FALSE(mgr->Exists(1, kYear));
+  auto f = mgr->Open(1, kYear, true);
+  f->SetMember({1, 1, false});
+  EXPECT_TRUE(f->Commit());
+  EXPECT_TRUE(mgr->Exists(1, kYear));
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,252 @@
+#include "sum_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "btrv_file.h"
+#include "client_db_impl.h"
+#include "status_words.h"
+
+namespace kx {
+
+CSumFileMgr* g_pCSumFileMgr = nullptr;
+
+namespace {
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Summary records are stored without their trailing zero bytes (most of a record is unused
+// text room) and padded back when read.
+std::string_view StoredForm(const SumRec_t& rec) {
+  size_t n = SumRec_t::kSize;
+  while (n > 0 && rec.bytes[n - 1] == 0) --n;
+  return std::string_view(reinterpret_cast<const char*>(rec.bytes), n);
+}
+
+void FromStored(std::string_view blob, CSumRec* out) {
+  size_t n = std::min(blob.size(), SumRec_t::kSize);
+  std::memcpy(out->bytes, blob.data(), n);
+  std::memset(out->bytes + n, 0, SumRec_t::kSize - n);
+}
+
+bool TableExists(ClientDb& db, const std::string& name) {
+  Stmt* st = db.impl().Cached(
+      "SELECT 1 FROM sqlite_master WHERE type='table' AND name=CAST(?1 AS TEXT)");
+  if (!st) return false;
+  st->Bind(1, name);
+  bool found = st->Step() == SQLITE_ROW;
+  st->Reset();
+  return found;
+}
+
+}  // namespace
+
+// ---- CSumRec ----
+
+bool CSumRec::IsOnPrintQ() const { return Adjust() != 0; }
+
+bool CSumRec::IsOnEfileQ() const {
+  return GetStatusBit(Status(), kStBitFedEfileQueue) ||
+         GetStatusBit(Status(), kStBitProvEfileQueue);
+}
+
+bool CSumRec::BelongsTo(const KxDbRec_t& rec) const {
+  return Client() == rec.Client() && FileId() == rec.FileId();
+}
+
+std::string CSumRec::DisplayName(int plan) const {
+  if (plan != 1) return TrimRight(Get(kName));
+  std::string surname = TrimRight(Get(kSurname));
+  std::string given = TrimRight(Get(kGiven));
+  if (given.empty()) return surname;
+  return surname + ", " + given;
+}
+
+// ---- CSumFile ----
+
+struct CSumFile::Impl {
+  ClientDb& db;
+  int plan, year;
+  std::string table;
+  std::string sqlRead, sqlNext, sqlWrite, sqlDelete, sqlCreate;
+
+  Impl(ClientDb& d, int p, int y) : db(d), plan(p), year(y), table(TableName("sum", p, y)) {
+    sqlRead = "SELECT rec FROM " + table + " WHERE idx=?1";
+    sqlNext = "SELECT idx, rec FROM " + table + " WHERE idx>?1 ORDER BY idx LIMIT 1";
+    sqlWrite = "INSERT OR REPLACE INTO " + table + "(idx, rec) VALUES(?1, ?2)";
+    sqlDelete = "DELETE FROM " + table + " WHERE idx=?1";
+    sqlCreate = "CREATE TABLE IF NOT EXISTS " + table +
+                "(idx INTEGER PRIMARY KEY, rec BLOB NOT NULL)";
+  }
+
+  // Runs a change; when the table is missing (never created, or its creation was rolled back
+  // with a transaction) it is created and the change tried once more.
+  template <typename BindFn>
+  int Change(const std::string& sql, BindFn bind) {
+    if (db.impl().readOnly) return kBtrIoError;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      Stmt* st = db.impl().Cached(sql);
+      if (st) {
+        bind(*st);
+        int rc = st->Step();
+        st->Reset();
+        if (rc == SQLITE_DONE) return kBtrOk;
+      }
+      if (attempt == 0 && (TableExists(db, table) || !db.impl().Exec(sqlCreate)))
+        return kBtrIoError;
+    }
+    return kBtrIoError;
+  }
+};
+
+CSumFile::CSumFile(ClientDb& db, int plan, int year)
+    : impl_(std::make_unique<Impl>(db, plan, year)) {}
+CSumFile::~CSumFile() = default;
+
+int CSumFile::Plan() const { return impl_->plan; }
+int CSumFile::Year() const { return impl_->year; }
+
+int CSumFile::Read(uint32_t index, CSumRec* out) {
+  Stmt* st = impl_->db.impl().Cached(impl_->sqlRead);
+  if (!st) return kBtrNotFound;  // no summary file (any more)
+  st->Bind(1, int64_t(index));
+  int rc = st->Step();
+  if (rc == SQLITE_ROW) FromStored(st->Blob(0), out);
+  st->Reset();
+  if (rc == SQLITE_ROW) return kBtrOk;
+  return rc == SQLITE_DONE ? kBtrNotFound : kBtrIoError;
+}
+
+int CSumFile::Next(uint32_t* index, CSumRec* out) {
+  Stmt* st = impl_->db.impl().Cached(impl_->sqlNext);
+  if (!st) return kBtrEndOfFile;
+  st->Bind(1, int64_t(*index));
+  int rc = st->Step();
+  if (rc == SQLITE_ROW) {
+    *index = uint32_t(st->Int(0));
+    FromStored(st->Blob(1), out);
+  }
+  st->Reset();
+  if (rc == SQLITE_ROW) return kBtrOk;
+  return rc == SQLITE_DONE ? kBtrEndOfFile : kBtrIoError;
+}
+
+int CSumFile::Write(const SumRec_t& rec) {
+  return impl_->Change(impl_->sqlWrite, [&](Stmt& st) {
+    st.Bind(1, int64_t(rec.Index())).Bind(2, StoredForm(rec));
+  });
+}
+
+int CSumFile::Delete(uint32_t index) {
+  Stmt* st = impl_->db.impl().Cached(impl_->sqlDelete);
+  if (!st || impl_->db.impl().readOnly) return st ? kBtrIoError : kBtrNotFound;
+  st->Bind(1, int64_t(index));
+  int rc = st->Step();
+  st->Reset();
+  if (rc != SQLITE_DONE) return kBtrIoError;
+  return sqlite3_changes(impl_->db.impl().db) > 0 ? kBtrOk : kBtrNotFound;
+}
+
+// ---- CSumFileMgr ----
+
+struct CSumFileMgr::Impl {
+  ClientDb& db;
+  int plan;
+  std::map<int, std::unique_ptr<CSumFile>> files;  // kept for the life of the manager
+  uint32_t lastIssued = 0;
+
+  CSumFile* Get(int year) {
+    auto& slot = files[year];
+    if (!slot) slot = std::make_unique<CSumFile>(db, plan, year);
+    return slot.get();
+  }
+};
+
+CSumFileMgr::CSumFileMgr(ClientDb& db, int plan)
+    : impl_(std::make_unique<Impl>(Impl{db, plan, {}, 0})) {}
+CSumFileMgr::~CSumFileMgr() = default;
+
+CSumFile* CSumFileMgr::Open(int year) {
+  if (!TableExists(impl_->db, TableName("sum", impl_->plan, year))) return nullptr;
+  return impl_->Get(year);
+}
+
+CSumFile* CSumFileMgr::OpenOrCreate(int year) {
+  ClientDb::Impl& m = impl_->db.impl();
+  std::string table = TableName("sum", impl_->plan, year);
+  if (!TableExists(impl_->db, table)) {
+    if (m.readOnly ||
+        !m.Exec("CREATE TABLE IF NOT EXISTS " + table +
+                "(idx INTEGER PRIMARY KEY, rec BLOB NOT NULL)"))
+      return nullptr;
+  }
+  return impl_->Get(year);
+}
+
+bool CSumFileMgr::GetBestSumRec(const KxDbRec_t& rec, int year, int yearsBack, CSumRec* out,
+                                int* outYear) {
+  if (rec.SumIndex() == 0) return false;
+  yearsBack = std::clamp(yearsBack, 0, 100);
+  for (int y = year; y >= year - yearsBack; --y) {
+    CSumFile* f = Open(y);
+    if (!f || f->Read(rec.SumIndex(), out) != kBtrOk) continue;
+    // The year's own record must be this client's in this family; an earlier year's may
+    // have been filed while the client was in another family.
+    bool mine = y == year ? out->BelongsTo(rec) : out->Client() == rec.Client();
+    if (!mine) continue;
+    if (outYear) *outYear = y;
+    return true;
+  }
+  return false;
+}
+
+uint32_t CSumFileMgr::NewIndex() {
+  ClientDb::Impl& m = impl_->db.impl();
+  uint32_t highest = impl_->lastIssued;
+  // Every year's summary file ("sum_<plan>_<year>") and client record file ("rec_<plan>_<year>")
+  // of the plan: an index is in use when a summary or a client record holds it.
+  std::vector<int> sumYears, recYears;
+  auto yearOf = [&](std::string_view name, std::string_view base) {
+    std::string prefix = std::string(base) + "_" + std::to_string(impl_->plan) + "_";
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 4 ||
+        name.substr(0, prefix.size()) != prefix)
+      return -1;
+    int year = 0;
+    for (char c : name.substr(prefix.size())) {
+      if (c < '0' || c > '9') return -1;
+      year = year * 10 + (c - '0');
+    }
+    return year;
+  };
+  if (Stmt* st = m.Cached("SELECT name FROM sqlite_master WHERE type='table'")) {
+    while (st->Step() == SQLITE_ROW) {
+      std::string_view name = st->Blob(0);
+      if (int y = yearOf(name, "sum"); y >= 0) sumYears.push_back(y);
+      if (int y = yearOf(name, "rec"); y >= 0) recYears.push_back(y);
+    }
+    st->Reset();
+  }
+  for (int y : sumYears) {
+    Stmt* st = m.Cached("SELECT max(idx) FROM " + TableName("sum", impl_->plan, y));
+    if (!st) continue;
+    if (st->Step() == SQLITE_ROW && !st->IsNull(0))
+      highest = std::max(highest, uint32_t(st->Int(0)));
+    st->Reset();
+  }
+  for (int y : recYears) {
+    KxDbRec_t r;
+    int32_t pos;
+    CBtrvEx* f = impl_->db.RecordFile(impl_->plan, y);
+    if (f && f->GetLast(7, r.bytes, int(KxDbRec_t::kSize), &pos) == kBtrOk)
+      highest = std::max(highest, r.SumIndex());
+  }
+  impl_->lastIssued = highest + 1;
+  return impl_->lastIssued;
+}
+
+}  // namespace kx

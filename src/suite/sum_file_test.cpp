@@ -1,0 +1,187 @@
+#include "sum_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "btrv_file.h"
+#include "client_db.h"
+#include "scratch_dir.h"
+#include "status_words.h"
+
+namespace kx {
+namespace {
+
+constexpr int kYear = 2025;
+
+CSumRec Sum(uint32_t index, int32_t client, int32_t fileId = 0) {
+  CSumRec s;
+  s.SetIndex(index);
+  s.SetClient(client);
+  s.SetFileId(fileId ? fileId : client);
+  return s;
+}
+
+KxDbRec_t DbRec(int32_t client, uint32_t index, int32_t fileId = 0) {
+  KxDbRec_t r;
+  r.SetClient(client);
+  r.SetSumIndex(index);
+  r.SetFileId(fileId ? fileId : client);
+  return r;
+}
+
+class SumFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reopen(ClientDb::Mode::kCreateIfMissing); }
+  void Reopen(ClientDb::Mode mode) {
+    db.reset();
+    std::string error;
+    db = ClientDb::Open(ClientDb::PathInFolder(dir.Path()), mode, &error);
+    ASSERT_TRUE(db) << error;
+    mgr = db->Summaries(kPlanT1);
+  }
+
+  ScratchDir dir;
+  std::unique_ptr<ClientDb> db;
+  CSumFileMgr* mgr = nullptr;
+};
+
+TEST_F(SumFileTest, RecordsComeBackWholeAfterReopeningTheDatabase) {
+  CSumFile* f = mgr->OpenOrCreate(kYear);
+  ASSERT_TRUE(f);
+  CSumRec full = Sum(7, 100);
+  for (size_t i = 12; i < SumRec_t::kSize; ++i) full.bytes[i] = uint8_t(i * 7 + 1);
+  CSumRec sparse = Sum(8, 101);  // trailing zeros, which are not stored
+  sparse.Set(SumRec_t::kSurname, "C\xF4t\xE9");
+  ASSERT_EQ(f->Write(full), kBtrOk);
+  ASSERT_EQ(f->Write(sparse), kBtrOk);
+
+  Reopen(ClientDb::Mode::kReadOnly);
+  f = mgr->Open(kYear);
+  ASSERT_TRUE(f);
+  CSumRec got;
+  std::memset(got.bytes, 0xAA, sizeof got.bytes);
+  ASSERT_EQ(f->Read(7, &got), kBtrOk);
+  EXPECT_EQ(std::memcmp(got.bytes, full.bytes, SumRec_t::kSize), 0);
+  std::memset(got.bytes, 0xAA, sizeof got.bytes);
+  ASSERT_EQ(f->Read(8, &got), kBtrOk);
+  EXPECT_EQ(std::memcmp(got.bytes, sparse.bytes, SumRec_t::kSize), 0);
+  EXPECT_EQ(f->Read(9, &got), kBtrNotFound);
+  EXPECT_EQ(f->Write(sparse), kBtrIoError);  // read-only
+}
+
+TEST_F(SumFileTest, AYearWithoutSummariesHasNoFileUntilOneIsCreated) {
+  EXPECT_EQ(mgr->Open(kYear), nullptr);
+  CSumFile* f = mgr->OpenOrCreate(kYear);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(mgr->Open(kYear), f);
+  EXPECT_EQ(mgr->Open(kYear - 1), nullptr);
+  EXPECT_EQ(db->Summaries(kPlanT2)->Open(kYear), nullptr);  // each plan has its own
+}
+
+TEST_F(SumFileTest, NextWalksInNumberOrderAndDeleteRemoves) {
+  CSumFile* f = mgr->OpenOrCreate(kYear);
+  for (uint32_t i : {30u, 10u, 20u}) ASSERT_EQ(f->Write(Sum(i, int32_t(i))), kBtrOk);
+  ASSERT_EQ(f->Write(Sum(20, 99)), kBtrOk);  // replaces
+  ASSERT_EQ(f->Delete(30), kBtrOk);
+  EXPECT_EQ(f->Delete(30), kBtrNotFound);
+
+  std::vector<std::pair<uint32_t, int32_t>> seen;
+  uint32_t index = 0;
+  CSumRec r;
+  int st;
+  while ((st = f->Next(&index, &r)) == kBtrOk) seen.emplace_back(index, r.Client());
+  EXPECT_EQ(st, kBtrEndOfFile);
+  EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, int32_t>>{{10, 10}, {20, 99}}));
+}
+
+TEST_F(SumFileTest, WritingWorksAgainAfterTheTransactionThatCreatedTheFileRolledBack) {
+  {
+    ClientDb::Transaction tx(*db);
+    CSumFile* f = mgr->OpenOrCreate(kYear);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->Write(Sum(1, 1)), kBtrOk);
+  }  // rolled back, with the file's creation
+  EXPECT_EQ(mgr->Open(kYear), nullptr);
+  CSumFile* f = mgr->OpenOrCreate(kYear);
+  ASSERT_TRUE(f);
+  CSumRec r;
+  EXPECT_EQ(f->Read(1, &r), kBtrNotFound);
+  ASSERT_EQ(f->Write(Sum(2, 2)), kBtrOk);
+  EXPECT_EQ(f->Read(2, &r), kBtrOk);
+}
+
+TEST_F(SumFileTest, BestSummaryIsTheYearsElseTheNearestEarlierWithinReach) {
+  ASSERT_EQ(mgr->OpenOrCreate(kYear - 3)->Write(Sum(5, 50)), kBtrOk);
+  ASSERT_EQ(mgr->OpenOrCreate(kYear - 1)->Write(Sum(6, 60, 600)), kBtrOk);  // other family
+  ASSERT_EQ(mgr->OpenOrCreate(kYear)->Write(Sum(6, 60)), kBtrOk);
+  ASSERT_EQ(mgr->OpenOrCreate(kYear)->Write(Sum(7, 99)), kBtrOk);  // another client's
+  ASSERT_EQ(mgr->OpenOrCreate(kYear - 1)->Write(Sum(7, 70, 71)), kBtrOk);
+
+  const struct {
+    KxDbRec_t rec;
+    int yearsBack;
+    bool found;
+    int year;
+  } cases[] = {
+      {DbRec(60, 6), 0, true, kYear},
+      {DbRec(60, 6, 61), 1, true, kYear - 1},  // this year's is of another family
+      {DbRec(50, 5), 2, false, 0},
+      {DbRec(50, 5), 3, true, kYear - 3},
+      {DbRec(50, 5), -1, false, 0},
+      {DbRec(70, 7), 1, true, kYear - 1},  // the index's record of this year is not its own
+      {DbRec(80, 0), 5, false, 0},         // no summary index
+  };
+  for (const auto& c : cases) {
+    CSumRec out;
+    int year = 0;
+    EXPECT_EQ(mgr->GetBestSumRec(c.rec, kYear, c.yearsBack, &out, &year), c.found)
+        << c.rec.Client() << " back " << c.yearsBack;
+    if (!c.found) continue;
+    EXPECT_EQ(year, c.year) << c.rec.Client();
+    EXPECT_EQ(out.Client(), c.rec.Client());
+  }
+}
+
+TEST_F(SumFileTest, NewIndexIsAboveEveryIndexInUseInAnyYear) {
+  EXPECT_EQ(mgr->NewIndex(), 1u);
+  ASSERT_EQ(mgr->OpenOrCreate(kYear - 2)->Write(Sum(40, 1)), kBtrOk);
+  ASSERT_EQ(mgr->OpenOrCreate(kYear)->Write(Sum(12, 2)), kBtrOk);
+  EXPECT_EQ(mgr->NewIndex(), 41u);
+  EXPECT_EQ(mgr->NewIndex(), 42u);  // not handed out twice, though nothing was written
+  // A client record whose summary is not written yet holds its index too.
+  KxDbRec_t r = DbRec(3, 90);
+  int32_t pos;
+  ASSERT_EQ(db->RecordFile(kPlanT1, kYear + 1)->Insert(r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(mgr->NewIndex(), 91u);
+  EXPECT_EQ(db->Summaries(kPlanT3)->NewIndex(), 1u);
+}
+
+TEST(SumRecTest, QueuesBelongingAndDisplayName) {
+  CSumRec s = Sum(1, 10, 20);
+  EXPECT_FALSE(s.IsOnPrintQ());
+  EXPECT_FALSE(s.IsOnEfileQ());
+  s.SetAdjust(kPrintQProv);
+  EXPECT_TRUE(s.IsOnPrintQ());
+  uint32_t bits = 0;
+  SetStatusBit(&bits, kStBitProvEfileQueue);
+  s.SetStatus(bits);
+  EXPECT_TRUE(s.IsOnEfileQ());
+  s.SetStatus(1u << kStBitFedEfileQueue);
+  EXPECT_TRUE(s.IsOnEfileQ());
+
+  EXPECT_TRUE(s.BelongsTo(DbRec(10, 1, 20)));
+  EXPECT_FALSE(s.BelongsTo(DbRec(10, 1, 21)));
+  EXPECT_FALSE(s.BelongsTo(DbRec(11, 1, 20)));
+
+  s.Set(SumRec_t::kSurname, "Gagnon   ");
+  s.Set(SumRec_t::kGiven, "Ga\xEBlle");
+  EXPECT_EQ(s.DisplayName(1), "Gagnon, Ga\xEBlle");
+  s.Set(SumRec_t::kGiven, "");
+  EXPECT_EQ(s.DisplayName(1), "Gagnon");
+  s.Set(SumRec_t::kName, "Les Entreprises B\xE9rub\xE9 lt\xE9" "e   ");
+  EXPECT_EQ(s.DisplayName(2), "Les Entreprises B\xE9rub\xE9 lt\xE9" "e");
+}
+
+}  // namespace
+}  // namespace kx
