@@ -1,0 +1,317 @@
+#include "fam_grp.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "suite/client_db.h"
+
+namespace kx::clist {
+namespace {
+
+constexpr int kFamilyKey = 2;
+constexpr int kHead = 1, kSpouse = 2, kDependant = 3, kOtherDependant = 4;
+
+}  // namespace
+
+CFamGrp::CFamGrp(CBtrvEx* file, int queueFilter, int plan, int key, std::string_view ownUserId,
+                 std::string_view initialPrefix, bool allUsers, std::string_view userList,
+                 bool strict, RecordFilter* filter)
+    : CDbTrav(file, queueFilter, plan, key, ownUserId, initialPrefix, allUsers, userList, strict,
+              filter),
+      filterMembers_(true) {
+  SetNumericKey(false);
+}
+
+CFamGrp::CFamGrp(CBtrvEx* file, int queueFilter, int plan, int key, std::string_view ownUserId)
+    : CDbTrav(file, queueFilter, plan, key, ownUserId) {
+  SetNumericKey(false);
+}
+
+CFamGrp::CFamGrp() { SetNumericKey(false); }
+
+CFamGrp::CFamGrp(const CFamGrp& other)
+    : CDbTrav(other),
+      filterMembers_(other.filterMembers_),
+      members_(other.members_),
+      order_(other.order_),
+      orderMode_(other.orderMode_),
+      current_(other.current_) {}
+
+void CFamGrp::Clear() {
+  members_.clear();
+  order_.clear();
+  current_ = 0;
+}
+
+void CFamGrp::SetOrderMode(int mode) {
+  orderMode_ = mode;
+  if (!members_.empty()) BuildOrder();
+}
+
+// --- loading a family ---
+
+bool CFamGrp::IsAnchor(const KxDbRec_t& rec) const {
+  if (rec.Client() <= 0) return false;
+  return Plan() != kPlanT1 || rec.Relationship() == kHead;
+}
+
+bool CFamGrp::IsHeadVisible(const KxDbRec_t& rec) {
+  std::string_view keyText = GetKeyText(rec.bytes);
+  return MatchesPrefix(keyText) && IsUserVisible(keyText, IsRestricted(rec.bytes));
+}
+
+bool CFamGrp::AddMember(int32_t position, const KxDbRec_t& rec, int relationship) {
+  for (const Member& m : members_)
+    if (m.rec.Client() == rec.Client()) return true;
+  if (relationship == kHead)  // a later head: the earlier one is shown as spouse
+    for (Member& m : members_)
+      if (m.rec.Relationship() == kHead) m.rec.SetRelationship(kSpouse);
+  try {
+    members_.push_back(Member{position, rec});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void CFamGrp::BuildOrder() {
+  order_.clear();
+  if (Plan() != kPlanT1) {
+    // Every client of the other return types is a block of its own, whatever its role.
+    if (!members_.empty()) order_.push_back(0);
+    return;
+  }
+  auto add = [this](int relationship, bool firstOnly) {
+    for (unsigned i = 0; i < members_.size(); ++i) {
+      if (members_[i].rec.Relationship() != relationship) continue;
+      order_.push_back(i);
+      if (firstOnly) return;
+    }
+  };
+  if (orderMode_ == 1 || orderMode_ == -1) {
+    add(kHead, true);
+    add(kSpouse, true);
+    add(kDependant, false);
+    add(kOtherDependant, false);
+  } else {
+    add(kHead, false);
+    add(kDependant, false);
+    add(kSpouse, false);
+    add(kOtherDependant, false);
+  }
+  if (orderMode_ < 0) std::reverse(order_.begin(), order_.end());
+}
+
+bool CFamGrp::LoadFamily(int32_t fileId, int& status, bool& headHidden) {
+  Clear();
+  headHidden = true;
+  CBtrvEx* file = File();
+  if (!file) return false;
+  const bool t1 = Plan() == kPlanT1;
+  KxDbRec_t rec;
+  int32_t pos = 0;
+  int st = file->GetGreaterOrEqual(kFamilyKey, KeyValue::Number(fileId), rec.bytes,
+                                   int(KxDbRec_t::kSize), &pos);
+  while (st == kBtrOk && rec.FileId() == fileId) {
+    // On the other return types the one record read is the block's head.
+    int relationship = t1 ? rec.Relationship() : kHead;
+    bool add = true;
+    if (relationship == kHead) {
+      if (!IsHeadVisible(rec)) break;
+      headHidden = false;
+    } else if (filterMembers_ && GetRecordFilter() &&
+               !GetRecordFilter()->ClientPasses(rec.bytes, Mode())) {
+      add = false;
+    }
+    if (add && !AddMember(pos, rec, relationship)) break;
+    if (!t1) break;
+    st = file->GetNext(kFamilyKey, &pos, rec.bytes, int(KxDbRec_t::kSize));
+  }
+  if (st != kBtrOk && st != kBtrNotFound && st != kBtrEndOfFile) status = st;
+
+  bool loaded = true;
+  if (t1) {
+    int head = -1, spouse = -1;
+    for (int i = 0; i < int(members_.size()) && head < 0; ++i) {
+      int r = members_[size_t(i)].rec.Relationship();
+      if (r == kHead) head = i;
+      else if (r == kSpouse && spouse < 0) spouse = i;
+    }
+    if (head < 0 && spouse >= 0) {
+      // A family without a head: its spouse stands in for it.
+      KxDbRec_t& stand = members_[size_t(spouse)].rec;
+      stand.SetRelationship(kHead);
+      if (IsHeadVisible(stand)) headHidden = false;
+      else loaded = false;
+    }
+  }
+  if (headHidden) members_.clear();
+  else BuildOrder();
+  return loaded;
+}
+
+// --- walking ---
+
+bool CFamGrp::FindFamily(bool forward, bool stepFirst, std::optional<int32_t> skipFileId,
+                         CBatchProgressDlg* progress, int& status) {
+  for (bool step = stepFirst;; step = true) {
+    if (step && !PlainStep(forward, progress, status)) return false;
+    const KxDbRec_t& rec = BufferRec();
+    if (!IsAnchor(rec) || rec.FileId() == skipFileId) continue;
+    int loadStatus = 0;
+    bool headHidden = true;
+    bool loaded = LoadFamily(rec.FileId(), loadStatus, headHidden);
+    if (loadStatus != 0) {
+      status = loadStatus;
+      return false;
+    }
+    if (loaded && !headHidden && !order_.empty()) {
+      current_ = forward ? 0 : int32_t(order_.size()) - 1;
+      status = 0;
+      return true;
+    }
+  }
+}
+
+bool CFamGrp::SeekValue(bool forward, const KeyValue& key, CBatchProgressDlg* progress,
+                        int& status) {
+  current_ = 0;
+  if (PlainSeek(forward, key, progress, status) &&
+      FindFamily(forward, false, std::nullopt, progress, status))
+    return true;
+  Clear();
+  return false;
+}
+
+bool CFamGrp::Step(bool forward, CBatchProgressDlg* progress, int& status) {
+  if (members_.empty()) return false;
+  size_t head = 0;
+  if (Plan() == kPlanT1)
+    for (size_t i = 0; i < members_.size(); ++i)
+      if (members_[i].rec.Relationship() == kHead) {
+        head = i;
+        break;
+      }
+  position_ = members_[head].position;
+  int32_t fileId = members_[head].rec.FileId();
+  std::vector<Member> members = members_;
+  std::vector<unsigned> order = order_;
+  int32_t current = current_;
+  if (FindFamily(forward, true, fileId, progress, status)) return true;
+  // No further family: the one loaded stays.
+  members_ = std::move(members);
+  order_ = std::move(order);
+  current_ = current;
+  return false;
+}
+
+int CFamGrp::FindShownAt(int32_t position) const {
+  for (size_t i = 0; i < order_.size(); ++i)
+    if (members_[order_[i]].position == position) return int(i);
+  return -1;
+}
+
+int CFamGrp::FindShownClient(int32_t client) const {
+  for (size_t i = 0; i < order_.size(); ++i)
+    if (members_[order_[i]].rec.Client() == client) return int(i);
+  return -1;
+}
+
+bool CFamGrp::ReadClient(int32_t client, int& status) {
+  int shown = FindShownClient(client);
+  if (shown >= 0) {
+    current_ = shown;
+    status = 0;
+    return true;
+  }
+  if (!PlainReadClient(client, status)) return false;
+  int loadStatus = 0;
+  bool headHidden = true;
+  bool loaded = LoadFamily(BufferRec().FileId(), loadStatus, headHidden);
+  if (loadStatus != 0) {
+    status = loadStatus;
+    return false;
+  }
+  shown = FindShownClient(client);
+  if (!loaded || headHidden || shown < 0) return false;
+  current_ = shown;
+  return true;
+}
+
+bool CFamGrp::Reread(int32_t client, int& status) {
+  Clear();
+  return ReadClient(client, status);
+}
+
+bool CFamGrp::GoToRow(int32_t position, bool membersFirst, int& status) {
+  current_ = 0;
+  if (membersFirst) {
+    int shown = FindShownAt(position);
+    if (shown >= 0) {
+      current_ = shown;
+      status = 0;
+      return true;
+    }
+  }
+  if (!PlainGoToPosition(position, status)) return false;
+  int loadStatus = 0;
+  bool headHidden = true;
+  bool loaded = LoadFamily(BufferRec().FileId(), loadStatus, headHidden);
+  if (loadStatus != 0) {
+    status = loadStatus;
+    return false;
+  }
+  int shown = FindShownAt(position);
+  if (!loaded || headHidden || shown < 0) return false;
+  current_ = shown;
+  return true;
+}
+
+bool CFamGrp::GoToPosition(int32_t position, int& status) {
+  return GoToRow(position, true, status);
+}
+
+int32_t CFamGrp::GetPosition() {
+  if (current_ >= 0 && size_t(current_) < order_.size())
+    return members_[order_[size_t(current_)]].position;
+  return position_;
+}
+
+const uint8_t* CFamGrp::GetRecord(int* length) {
+  if (current_ >= 0 && size_t(current_) < order_.size()) {
+    if (length) *length = int(KxDbRec_t::kSize);
+    return members_[order_[size_t(current_)]].rec.bytes;
+  }
+  return CDbTrav::GetRecord(length);
+}
+
+const uint8_t* CFamGrp::GetMember(int index, int* length) {
+  if (index < 0 || size_t(index) >= order_.size()) return nullptr;
+  current_ = index;
+  return GetRecord(length);
+}
+
+const uint8_t* CFamGrp::GetEndRecord(bool forward, int* length, CBatchProgressDlg* progress) {
+  int status = 0;
+  if (!SeekEnd(forward, progress, status) || order_.empty()) return nullptr;
+  return GetMember(forward ? 0 : GetMemberCount() - 1, length);
+}
+
+const uint8_t* CFamGrp::GetStepRecord(bool forward, int* length, CBatchProgressDlg* progress) {
+  int status = 0;
+  if (forward) {
+    if (++current_ >= GetMemberCount()) {
+      if (!Step(true, progress, status)) return nullptr;
+      current_ = 0;
+    }
+  } else {
+    if (--current_ < 0) {
+      if (!Step(false, progress, status)) return nullptr;
+      current_ = GetMemberCount() - 1;
+    }
+  }
+  return GetRecord(length);
+}
+
+}  // namespace kx::clist
