@@ -1,0 +1,224 @@
+#include "pages.h"
+
+#include <algorithm>
+#include <set>
+
+#include "btrieve_status.h"
+#include "client_db_impl.h"
+
+namespace kx {
+namespace {
+
+constexpr int32_t kMaxField = 99998;
+// Field 0 of a page row marks that the page exists, even without fields.
+constexpr int32_t kPageMark = 0;
+
+struct PageTables {
+  std::string clients, fields, keywords;
+  PageTables(int plan, int year)
+      : clients(TableName("pqclient", plan, year)),
+        fields(TableName("pqfield", plan, year)),
+        keywords(TableName("pqkw", plan, year)) {}
+
+  std::string CreateSql() const {
+    return "CREATE TABLE IF NOT EXISTS " + clients +
+           "(client INTEGER PRIMARY KEY, file_id INTEGER NOT NULL);"
+           "CREATE TABLE IF NOT EXISTS " + fields +
+           "(client INTEGER, code BLOB, occ INTEGER, field INTEGER, value BLOB NOT NULL,"
+           " PRIMARY KEY(client, code, occ, field)) WITHOUT ROWID;"
+           "CREATE TABLE IF NOT EXISTS " + keywords +
+           "(client INTEGER, seq INTEGER, keyword INTEGER, value BLOB NOT NULL,"
+           " PRIMARY KEY(client, seq)) WITHOUT ROWID;";
+  }
+};
+
+bool StepDone(Stmt* st) { return st && st->Step() == SQLITE_DONE; }
+
+bool DeleteClient(ClientDb::Impl& m, const PageTables& t, int32_t client) {
+  for (const std::string* table : {&t.clients, &t.fields, &t.keywords}) {
+    Stmt* st = m.Cached("DELETE FROM " + *table + " WHERE client=?1");
+    if (!st || !StepDone(&st->Bind(1, client))) return false;
+  }
+  return true;
+}
+
+bool ValidPages(const ClientPages& pages) {
+  std::set<std::pair<std::string, int>> seen;
+  for (const ComputedPage& p : pages.pages) {
+    std::string code = PQPageRdr::PageCode(p.code);
+    if (code.empty() || p.occurrence < 0 || !seen.emplace(code, p.occurrence).second)
+      return false;
+    std::set<int32_t> numbers;
+    for (const auto& [field, text] : p.fields)
+      if (field < 1 || field > kMaxField || !numbers.insert(field).second) return false;
+  }
+  for (const auto& [keyword, text] : pages.keywords)
+    if (keyword <= 0 || keyword > 0xFFFF) return false;
+  return true;
+}
+
+void SetStatus(int* status, int value) {
+  if (status) *status = value;
+}
+
+}  // namespace
+
+bool StoreClientPages(ClientDb& db, int plan, int year, int32_t fileId, int32_t client,
+                      const ClientPages& pages) {
+  if (client < 1 || !ValidPages(pages)) return false;
+  ClientDb::Impl& m = db.impl();
+  if (m.readOnly) return false;
+  PageTables t(plan, year);
+  ClientDb::Transaction tx(db);
+  if (!m.Exec(t.CreateSql()) || !DeleteClient(m, t, client)) return false;
+  Stmt* st = m.Cached("INSERT INTO " + t.clients + "(client, file_id) VALUES(?1, ?2)");
+  if (!st || !StepDone(&st->Bind(1, client).Bind(2, fileId))) return false;
+  for (const ComputedPage& p : pages.pages) {
+    std::string code = PQPageRdr::PageCode(p.code);
+    auto put = [&](int32_t field, std::string_view text) {
+      Stmt* ins = m.Cached("INSERT INTO " + t.fields +
+                           "(client, code, occ, field, value) VALUES(?1, ?2, ?3, ?4, ?5)");
+      return ins && StepDone(&ins->Bind(1, client)
+                                  .Bind(2, code)
+                                  .Bind(3, p.occurrence)
+                                  .Bind(4, field)
+                                  .Bind(5, text));
+    };
+    if (!put(kPageMark, "")) return false;
+    for (const auto& [field, text] : p.fields)
+      if (!put(field, text)) return false;
+  }
+  int seq = 0;
+  for (const auto& [keyword, text] : pages.keywords) {
+    Stmt* ins = m.Cached("INSERT INTO " + t.keywords +
+                         "(client, seq, keyword, value) VALUES(?1, ?2, ?3, ?4)");
+    if (!ins || !StepDone(&ins->Bind(1, client).Bind(2, seq++).Bind(3, keyword).Bind(4, text)))
+      return false;
+  }
+  return tx.Commit();
+}
+
+bool RemoveClientPages(ClientDb& db, int plan, int year, int32_t client) {
+  ClientDb::Impl& m = db.impl();
+  if (m.readOnly) return false;
+  PageTables t(plan, year);
+  ClientDb::Transaction tx(db);
+  if (!m.Exec(t.CreateSql()) || !DeleteClient(m, t, client)) return false;
+  return tx.Commit();
+}
+
+std::string PQPageRdr::PageCode(std::string_view code) {
+  size_t nul = code.find('\0');
+  if (nul != std::string_view::npos) code = code.substr(0, nul);
+  while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
+  if (code.empty() || code.size() > 3) return {};
+  std::string out;
+  for (char c : code) {
+    if (uint8_t(c) <= ' ' || c == 0x7F) return {};
+    out += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+  }
+  return out;
+}
+
+PQPageRdr::PQPageRdr(ClientDb& db, int plan) : db_(db), plan_(plan) {}
+
+bool PQPageRdr::StartClient(int32_t fileId, int32_t client, int year, int* status) {
+  started_ = havePage_ = false;
+  keywords_.clear();
+  fields_.clear();
+  PageTables t(plan_, year);
+  ClientDb::Impl& m = db_.impl();
+  // A table that does not exist yet (nothing computed for that year) cannot be prepared.
+  Stmt* st = m.Cached("SELECT file_id FROM " + t.clients + " WHERE client=?1");
+  if (!st) {
+    SetStatus(status, kBtrNotFound);
+    return false;
+  }
+  int rc = st->Bind(1, client).Step();
+  if (rc != SQLITE_ROW) {
+    st->Reset();
+    SetStatus(status, rc == SQLITE_DONE ? kBtrNotFound : kBtrIoError);
+    return false;
+  }
+  bool sameFamily = st->Int(0) == fileId;
+  st->Reset();
+  if (!sameFamily) {
+    SetStatus(status, kBtrNotFound);
+    return false;
+  }
+  st = m.Cached("SELECT keyword, value FROM " + t.keywords + " WHERE client=?1 ORDER BY seq");
+  if (!st) {
+    SetStatus(status, kBtrIoError);
+    return false;
+  }
+  st->Bind(1, client);
+  while ((rc = st->Step()) == SQLITE_ROW)
+    keywords_.emplace_back(int(st->Int(0)), std::string(st->Blob(1)));
+  st->Reset();
+  if (rc != SQLITE_DONE) {
+    keywords_.clear();
+    SetStatus(status, kBtrIoError);
+    return false;
+  }
+  started_ = true;
+  year_ = year;
+  client_ = client;
+  SetStatus(status, kBtrOk);
+  return true;
+}
+
+bool PQPageRdr::SeekPage(std::string_view code, int occurrence, int, int* status) {
+  havePage_ = false;
+  fields_.clear();
+  std::string key = PageCode(code.substr(0, std::min<size_t>(code.size(), 3)));
+  if (!started_ || key.empty()) {
+    SetStatus(status, kBtrNotFound);
+    return false;
+  }
+  PageTables t(plan_, year_);
+  Stmt* st = db_.impl().Cached("SELECT field, value FROM " + t.fields +
+                               " WHERE client=?1 AND code=?2 AND occ=?3 ORDER BY field");
+  if (!st) {
+    SetStatus(status, kBtrIoError);
+    return false;
+  }
+  st->Bind(1, client_).Bind(2, key).Bind(3, occurrence);
+  bool found = false;
+  int rc;
+  while ((rc = st->Step()) == SQLITE_ROW) {
+    int32_t field = int32_t(st->Int(0));
+    if (field == kPageMark)
+      found = true;
+    else
+      fields_.emplace_back(field, std::string(st->Blob(1)));
+  }
+  st->Reset();
+  if (rc != SQLITE_DONE || !found) {
+    fields_.clear();
+    SetStatus(status, rc != SQLITE_DONE ? kBtrIoError : kBtrNotFound);
+    return false;
+  }
+  havePage_ = true;
+  SetStatus(status, kBtrOk);
+  return true;
+}
+
+bool PQPageRdr::GetField(int32_t field, std::string* text, int) const {
+  if (!havePage_) return false;
+  auto it = std::lower_bound(fields_.begin(), fields_.end(), field,
+                             [](const auto& f, int32_t v) { return f.first < v; });
+  if (it == fields_.end() || it->first != field) return false;
+  if (text) *text = it->second;
+  return true;
+}
+
+bool PQPageRdr::GetKeywordDataFirst(int keyword, std::string* text) const {
+  for (const auto& [id, value] : keywords_)
+    if (id == keyword) {
+      if (text) *text = value;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace kx

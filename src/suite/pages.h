@@ -1,0 +1,73 @@
+// Computed pages: what the calculation of a client's return leaves for the list and its
+// exports. A page is named by a code of up to 3 characters ("T1G", "S03", "L03"; letter case
+// does not matter) and may occur more than once (slips); it holds numbered fields (1 to 99998)
+// as texts. The return also keeps its keyword data (keyword id and text, in order; a keyword
+// may repeat). Stored in the client database per return type and tax year; texts are
+// Windows-1252.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kx {
+
+class ClientDb;
+
+struct ComputedPage {
+  std::string code;
+  int occurrence = 0;  // 0: the first copy of the page
+  std::vector<std::pair<int32_t, std::string>> fields;
+};
+
+struct ClientPages {
+  std::vector<ComputedPage> pages;
+  std::vector<std::pair<int, std::string>> keywords;
+};
+
+// Replaces everything computed for one client's return of a year, in one transaction. False,
+// with nothing changed, when a page code is empty or longer than 3 characters, a field number
+// is outside 1 to 99998, a page occurs twice, or the database cannot be written.
+bool StoreClientPages(ClientDb& db, int plan, int year, int32_t fileId, int32_t client,
+                      const ClientPages& pages);
+// Removes them; true also when there was nothing.
+bool RemoveClientPages(ClientDb& db, int plan, int year, int32_t client);
+
+// The page reader of one return type (the print-queue page reader of the suite): start a
+// client, seek a page, read its fields; read the return's keyword data. Statuses are
+// BtrStatus codes: 0 done, 4 not found, 2 the storage failed.
+class PQPageRdr {
+ public:
+  PQPageRdr(ClientDb& db, int plan);
+
+  // Starts reading the return of `client` (of family `fileId`) for `year`; false (status 4)
+  // when nothing was computed for it, or when it belongs to another family.
+  bool StartClient(int32_t fileId, int32_t client, int year, int* status);
+  // Makes page `code` (its first 3 characters, up to a NUL) of the started client the
+  // current one; `occurrence` 0 is its first copy. `flags` are not used.
+  // False (status 4) when the client has no such page; the current page is then none.
+  bool SeekPage(std::string_view code, int occurrence, int flags, int* status);
+  // The text of a field of the current page; false when there is no current page or the page
+  // has no such field. `flag` is accepted for the callers' sake and changes nothing.
+  bool GetField(int32_t field, std::string* text, int flag = 0) const;
+  // The first value of a keyword in the started client's keyword data; false when none.
+  bool GetKeywordDataFirst(int keyword, std::string* text) const;
+
+  // The normal form of a page code: the text up to a NUL, trailing blanks dropped, upper case;
+  // empty when that is empty, longer than 3 characters or holds a blank or a control byte.
+  static std::string PageCode(std::string_view code);
+
+ private:
+  ClientDb& db_;
+  int plan_;
+  bool started_ = false;
+  int year_ = 0;
+  int32_t client_ = 0;
+  std::vector<std::pair<int, std::string>> keywords_;
+  bool havePage_ = false;
+  std::vector<std::pair<int32_t, std::string>> fields_;  // of the current page, by number
+};
+
+}  // namespace kx

@@ -1,0 +1,178 @@
+#include "pages.h"
+
+#include <gtest/gtest.h>
+
+#include "btrieve_status.h"
+#include "client_db.h"
+#include "scratch_dir.h"
+
+namespace kx {
+namespace {
+
+class PagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    db = ClientDb::Open(dir.File("clients.db"), ClientDb::Mode::kCreateIfMissing, &error);
+    ASSERT_TRUE(db) << error;
+  }
+
+  static ClientPages Sample() {
+    ClientPages p;
+    p.pages.push_back({"T1G", 0, {{15000, "48250.00"}, {43500, "7312.40"}, {48400, "1204.17"}}});
+    p.pages.push_back({"sc9", 0, {{12, "350"}, {112, ""}}});
+    p.pages.push_back({"T4", 1, {{14, "31000.00"}}});  // the second slip
+    p.pages.push_back({"L03", 0, {}});                  // a page without fields
+    p.keywords = {{13270, "marie.roy@example.ca"}, {701, "1"}, {13270, "m.roy@example.ca"}};
+    return p;
+  }
+
+  ScratchDir dir;
+  std::unique_ptr<ClientDb> db;
+};
+
+TEST_F(PagesTest, RoundTripsPagesFieldsAndKeywords) {
+  ASSERT_TRUE(StoreClientPages(*db, 1, 2024, 500, 17, Sample()));
+  PQPageRdr rdr(*db, 1);
+  int status = -1;
+  ASSERT_TRUE(rdr.StartClient(500, 17, 2024, &status));
+  EXPECT_EQ(status, kBtrOk);
+
+  struct Case {
+    std::string_view code;
+    int occurrence;
+    bool page;
+    int32_t field;
+    bool found;
+    const char* text;
+  } cases[] = {
+      {"T1G", 0, true, 15000, true, "48250.00"},
+      {"t1g", 0, true, 48400, true, "1204.17"},  // letter case does not matter
+      {std::string_view("SC9\0", 4), 0, true, 12, true, "350"},  // the 4-byte zero-padded form
+      {"SC9", 0, true, 112, true, ""},   // present and empty
+      {"SC9", 0, true, 13, false, ""},   // no such field
+      {"T4 ", 1, true, 14, true, "31000.00"},
+      {"T4", 0, false, 14, false, ""},   // no first slip was stored
+      {"L03", 0, true, 12, false, ""},
+      {"SC9:12", 0, true, 12, true, "350"},  // only the first 3 characters name the page
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rdr.SeekPage(c.code, c.occurrence, 0, &status), c.page) << c.code;
+    EXPECT_EQ(status, c.page ? kBtrOk : kBtrNotFound);
+    std::string text = "unchanged";
+    EXPECT_EQ(rdr.GetField(c.field, &text, 0), c.found) << c.code << ":" << c.field;
+    EXPECT_EQ(text, c.found ? c.text : "unchanged");
+  }
+
+  std::string kw;
+  EXPECT_TRUE(rdr.GetKeywordDataFirst(13270, &kw));
+  EXPECT_EQ(kw, "marie.roy@example.ca");  // the first of two
+  EXPECT_TRUE(rdr.GetKeywordDataFirst(701, &kw));
+  EXPECT_EQ(kw, "1");
+  EXPECT_FALSE(rdr.GetKeywordDataFirst(14431, &kw));
+}
+
+TEST_F(PagesTest, MissingClientPageAndFieldAreReported) {
+  ASSERT_TRUE(StoreClientPages(*db, 1, 2024, 500, 17, Sample()));
+  PQPageRdr rdr(*db, 1);
+  int status = -1;
+  std::string text;
+  // Nothing computed: another client, another family, another year, another return type.
+  EXPECT_FALSE(rdr.StartClient(500, 18, 2024, &status));
+  EXPECT_EQ(status, kBtrNotFound);
+  EXPECT_FALSE(rdr.StartClient(501, 17, 2024, &status));
+  EXPECT_EQ(status, kBtrNotFound);
+  EXPECT_FALSE(rdr.StartClient(500, 17, 2023, &status));
+  EXPECT_EQ(status, kBtrNotFound);
+  EXPECT_FALSE(PQPageRdr(*db, 2).StartClient(500, 17, 2024, &status));
+  EXPECT_EQ(status, kBtrNotFound);
+  // Without a started client nothing can be sought.
+  EXPECT_FALSE(rdr.SeekPage("T1G", 0, 0, &status));
+  EXPECT_FALSE(rdr.GetField(15000, &text));
+  EXPECT_FALSE(rdr.GetKeywordDataFirst(13270, &text));
+
+  ASSERT_TRUE(rdr.StartClient(500, 17, 2024, &status));
+  ASSERT_TRUE(rdr.SeekPage("T1G", 0, 0, &status));
+  EXPECT_FALSE(rdr.SeekPage("XYZ", 0, 0, &status));
+  EXPECT_EQ(status, kBtrNotFound);
+  EXPECT_FALSE(rdr.GetField(15000, &text)) << "a failed seek leaves no current page";
+  EXPECT_FALSE(rdr.SeekPage("", 0, 0, &status));
+}
+
+TEST_F(PagesTest, StoringReplacesTheClientsPagesAndOnlyThose) {
+  ASSERT_TRUE(StoreClientPages(*db, 1, 2024, 500, 17, Sample()));
+  ASSERT_TRUE(StoreClientPages(*db, 1, 2024, 500, 18, Sample()));
+  ClientPages second;
+  second.pages.push_back({"T1G", 0, {{15000, "51000.00"}}});
+  ASSERT_TRUE(StoreClientPages(*db, 1, 2024, 500, 17, second));
+
+  PQPageRdr rdr(*db, 1);
+  int status;
+  std::string text;
+  ASSERT_TRUE(rdr.StartClient(500, 17, 2024, &status));
+  ASSERT_TRUE(rdr.SeekPage("T1G", 0, 0, &status));
+  EXPECT_TRUE(rdr.GetField(15000, &text));
+  EXPECT_EQ(text, "51000.00");
+  EXPECT_FALSE(rdr.GetField(43500, &text));
+  EXPECT_FALSE(rdr.SeekPage("SC9", 0, 0, &status));
+  EXPECT_FALSE(rdr.GetKeywordDataFirst(13270, &text));
+
+  ASSERT_TRUE(rdr.StartClient(500, 18, 2024, &status));  // the other client keeps its own
+  ASSERT_TRUE(rdr.SeekPage("SC9", 0, 0, &status));
+
+  ASSERT_TRUE(RemoveClientPages(*db, 1, 2024, 18));
+  EXPECT_FALSE(rdr.StartClient(500, 18, 2024, &status));
+  EXPECT_TRUE(RemoveClientPages(*db, 3, 2024, 18));  // nothing there is no failure
+}
+
+TEST_F(PagesTest, InvalidPagesAreRefusedWholly) {
+  ASSERT_TRUE(StoreClientPages(*db, 1, 2024, 500, 17, Sample()));
+  auto with = [](ComputedPage page) {
+    ClientPages p = Sample();
+    p.pages.push_back(std::move(page));
+    return p;
+  };
+  std::vector<ClientPages> bad = {
+      with({"", 0, {}}),
+      with({"ABCD", 0, {}}),
+      with({"A B", 0, {}}),
+      with({"T1G", 0, {}}),          // the same page twice
+      with({"S03", 0, {{0, "1"}}}),
+      with({"S03", 0, {{99999, "1"}}}),
+      with({"S03", 0, {{5, "1"}, {5, "2"}}}),
+      with({"S03", -1, {}}),
+  };
+  for (const ClientPages& p : bad) EXPECT_FALSE(StoreClientPages(*db, 1, 2024, 500, 17, p));
+  EXPECT_FALSE(StoreClientPages(*db, 1, 2024, 500, 0, Sample()));
+
+  PQPageRdr rdr(*db, 1);
+  int status;
+  std::string text;
+  ASSERT_TRUE(rdr.StartClient(500, 17, 2024, &status));  // the first store stands
+  ASSERT_TRUE(rdr.SeekPage("T1G", 0, 0, &status));
+  EXPECT_TRUE(rdr.GetField(43500, &text));
+  EXPECT_FALSE(rdr.SeekPage("S03", 0, 0, &status));
+}
+
+TEST_F(PagesTest, AFailedStoreInsideALargerChangeLeavesNothing) {
+  {
+    ClientDb::Transaction tx(*db);
+    ASSERT_TRUE(StoreClientPages(*db, 1, 2024, 500, 17, Sample()));
+    // not committed
+  }
+  PQPageRdr rdr(*db, 1);
+  int status;
+  EXPECT_FALSE(rdr.StartClient(500, 17, 2024, &status));
+}
+
+TEST(PageCodeTest, NormalForms) {
+  struct Case {
+    std::string_view in;
+    const char* out;
+  } cases[] = {{"sc9", "SC9"}, {"T1 ", "T1"}, {std::string_view("L03\0x", 5), "L03"},
+               {"a42", "A42"}, {"", ""}, {"   ", ""}, {"ABCD", ""}, {"A\tB", ""}};
+  for (const Case& c : cases) EXPECT_EQ(PQPageRdr::PageCode(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace kx
