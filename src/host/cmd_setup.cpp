@@ -4,6 +4,7 @@
 #include "host/args.h"
 #include "host/cmd_setup_values.h"
 #include "host/commands.h"
+#include "suite/log_error.h"
 #include "suite/setup_file.h"
 
 namespace kx::host {
@@ -53,6 +54,7 @@ int RunSetup(const Words& words) {
   std::string error;
   auto setup = SetupFile::Open(*args.Get("data"), &error);
   if (!setup) return Refuse(error);
+  SetErrorLogFolder(setup->Folder());
   std::vector<SetupField> fields;
   for (const auto& v : SetupValues()) fields.push_back(v.field);
   SetupBlock block;

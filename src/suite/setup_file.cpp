@@ -145,7 +145,14 @@ bool SetupFile::Create(const std::string& folder, const SetupBlock& block, std::
 }
 
 int SetupFile::Read(uint32_t offset, void* buffer, size_t length, std::string* error) const {
+  SetupField f{offset, uint32_t(length)};
   if (int st = CheckRange(offset, length, buffer, error)) return st;
+  return ReadRanges(std::span<const SetupField>(&f, 1), static_cast<uint8_t*>(buffer), false,
+                    error);
+}
+
+int SetupFile::ReadRanges(std::span<const SetupField> fields, uint8_t* base, bool atOffsets,
+                          std::string* error) const {
   Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
     bool missing = errno == ENOENT;
@@ -157,11 +164,13 @@ int SetupFile::Read(uint32_t offset, void* buffer, size_t length, std::string* e
     SetError(error, "setup file " + path_ + " cannot be read");
     return kSetupIoError;
   }
-  if (uint64_t(st.st_size) < uint64_t(offset) + length)
-    return ShortFile(path_, size_t(st.st_size), offset, length, error);
-  if (!FullPread(fd.get(), static_cast<uint8_t*>(buffer), length, off_t(offset))) {
-    SetError(error, "setup file " + path_ + " cannot be read at " + Range(offset, length));
-    return kSetupIoError;
+  for (const SetupField& f : fields) {
+    if (uint64_t(st.st_size) < f.End())
+      return ShortFile(path_, size_t(st.st_size), f.offset, f.width, error);
+    if (!FullPread(fd.get(), atOffsets ? base + f.offset : base, f.width, off_t(f.offset))) {
+      SetError(error, "setup file " + path_ + " cannot be read at " + Range(f.offset, f.width));
+      return kSetupIoError;
+    }
   }
   return kSetupDone;
 }
@@ -180,8 +189,8 @@ int SetupFile::Write(uint32_t offset, const void* buffer, size_t length,
 int SetupFile::ReadFields(std::span<const SetupField> fields, SetupBlock* into,
                           std::string* error) const {
   for (const SetupField& f : fields)
-    if (int st = Read(f.offset, into ? into->At(f) : nullptr, f.width, error)) return st;
-  return kSetupDone;
+    if (int st = CheckRange(f.offset, f.width, into, error)) return st;
+  return ReadRanges(fields, into->Data(), true, error);
 }
 
 int SetupFile::ReadAll(SetupBlock* into, std::string* error) const {

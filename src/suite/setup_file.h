@@ -60,6 +60,11 @@ class SetupFile {
   bool Flush(std::string* error) const;
 
  private:
+  // Reads each field, through one opening of the file, into base + its offset (atOffsets) or
+  // into base itself.
+  int ReadRanges(std::span<const SetupField> fields, uint8_t* base, bool atOffsets,
+                 std::string* error) const;
+
   SetupFile(std::string folder, std::string path) : folder_(std::move(folder)), path_(std::move(path)) {}
   std::string folder_, path_;
 };
