@@ -4,28 +4,64 @@
 #include <set>
 
 #include "btrieve_status.h"
+#include "byte_layout.h"
 #include "client_db_impl.h"
 
 namespace kx {
 namespace {
 
 constexpr int32_t kMaxField = 99998;
-// Field 0 of a page row marks that the page exists, even without fields.
-constexpr int32_t kPageMark = 0;
+
+// The fields of one page as stored: ascending by number, each a 4-byte field number, a 2-byte
+// text length and the text (little-endian).
+struct FieldRun {
+  static constexpr size_t kNumber = 0, kLength = 4, kText = 6;
+  static constexpr size_t kMaxText = 0xFFFF;
+
+  static std::string Encode(std::vector<std::pair<int32_t, std::string>> fields) {
+    std::sort(fields.begin(), fields.end());
+    std::string out;
+    for (const auto& [field, text] : fields) {
+      uint8_t head[kText];
+      PutLE32(head + kNumber, uint32_t(field));
+      PutLE16(head + kLength, uint16_t(text.size()));
+      out.append(reinterpret_cast<const char*>(head), kText);
+      out += text;
+    }
+    return out;
+  }
+
+  // False when the bytes are not a well-formed run (a damaged database).
+  static bool Decode(std::string_view bytes, std::vector<std::pair<int32_t, std::string>>* out) {
+    out->clear();
+    size_t i = 0;
+    while (i < bytes.size()) {
+      if (bytes.size() - i < kText) return false;
+      const uint8_t* head = reinterpret_cast<const uint8_t*>(bytes.data() + i);
+      int32_t field = int32_t(GetLE32(head + kNumber));
+      size_t length = GetLE16(head + kLength);
+      if (bytes.size() - i - kText < length) return false;
+      if (!out->empty() && out->back().first >= field) return false;
+      out->emplace_back(field, std::string(bytes.substr(i + kText, length)));
+      i += kText + length;
+    }
+    return true;
+  }
+};
 
 struct PageTables {
-  std::string clients, fields, keywords;
+  std::string clients, pages, keywords;
   PageTables(int plan, int year)
       : clients(TableName("pqclient", plan, year)),
-        fields(TableName("pqfield", plan, year)),
+        pages(TableName("pqpage", plan, year)),
         keywords(TableName("pqkw", plan, year)) {}
 
   std::string CreateSql() const {
     return "CREATE TABLE IF NOT EXISTS " + clients +
            "(client INTEGER PRIMARY KEY, file_id INTEGER NOT NULL);"
-           "CREATE TABLE IF NOT EXISTS " + fields +
-           "(client INTEGER, code BLOB, occ INTEGER, field INTEGER, value BLOB NOT NULL,"
-           " PRIMARY KEY(client, code, occ, field)) WITHOUT ROWID;"
+           "CREATE TABLE IF NOT EXISTS " + pages +
+           "(client INTEGER, code BLOB, occ INTEGER, fields BLOB NOT NULL,"
+           " PRIMARY KEY(client, code, occ)) WITHOUT ROWID;"
            "CREATE TABLE IF NOT EXISTS " + keywords +
            "(client INTEGER, seq INTEGER, keyword INTEGER, value BLOB NOT NULL,"
            " PRIMARY KEY(client, seq)) WITHOUT ROWID;";
@@ -35,7 +71,7 @@ struct PageTables {
 bool StepDone(Stmt* st) { return st && st->Step() == SQLITE_DONE; }
 
 bool DeleteClient(ClientDb::Impl& m, const PageTables& t, int32_t client) {
-  for (const std::string* table : {&t.clients, &t.fields, &t.keywords}) {
+  for (const std::string* table : {&t.clients, &t.pages, &t.keywords}) {
     Stmt* st = m.Cached("DELETE FROM " + *table + " WHERE client=?1");
     if (!st || !StepDone(&st->Bind(1, client))) return false;
   }
@@ -50,7 +86,9 @@ bool ValidPages(const ClientPages& pages) {
       return false;
     std::set<int32_t> numbers;
     for (const auto& [field, text] : p.fields)
-      if (field < 1 || field > kMaxField || !numbers.insert(field).second) return false;
+      if (field < 1 || field > kMaxField || text.size() > FieldRun::kMaxText ||
+          !numbers.insert(field).second)
+        return false;
   }
   for (const auto& [keyword, text] : pages.keywords)
     if (keyword <= 0 || keyword > 0xFFFF) return false;
@@ -74,19 +112,13 @@ bool StoreClientPages(ClientDb& db, int plan, int year, int32_t fileId, int32_t 
   Stmt* st = m.Cached("INSERT INTO " + t.clients + "(client, file_id) VALUES(?1, ?2)");
   if (!st || !StepDone(&st->Bind(1, client).Bind(2, fileId))) return false;
   for (const ComputedPage& p : pages.pages) {
-    std::string code = PQPageRdr::PageCode(p.code);
-    auto put = [&](int32_t field, std::string_view text) {
-      Stmt* ins = m.Cached("INSERT INTO " + t.fields +
-                           "(client, code, occ, field, value) VALUES(?1, ?2, ?3, ?4, ?5)");
-      return ins && StepDone(&ins->Bind(1, client)
-                                  .Bind(2, code)
-                                  .Bind(3, p.occurrence)
-                                  .Bind(4, field)
-                                  .Bind(5, text));
-    };
-    if (!put(kPageMark, "")) return false;
-    for (const auto& [field, text] : p.fields)
-      if (!put(field, text)) return false;
+    Stmt* ins = m.Cached("INSERT INTO " + t.pages +
+                         "(client, code, occ, fields) VALUES(?1, ?2, ?3, ?4)");
+    if (!ins || !StepDone(&ins->Bind(1, client)
+                               .Bind(2, PQPageRdr::PageCode(p.code))
+                               .Bind(3, p.occurrence)
+                               .Bind(4, FieldRun::Encode(p.fields))))
+      return false;
   }
   int seq = 0;
   for (const auto& [keyword, text] : pages.keywords) {
@@ -176,26 +208,18 @@ bool PQPageRdr::SeekPage(std::string_view code, int occurrence, int, int* status
     return false;
   }
   PageTables t(plan_, year_);
-  Stmt* st = db_.impl().Cached("SELECT field, value FROM " + t.fields +
-                               " WHERE client=?1 AND code=?2 AND occ=?3 ORDER BY field");
+  Stmt* st = db_.impl().Cached("SELECT fields FROM " + t.pages +
+                               " WHERE client=?1 AND code=?2 AND occ=?3");
   if (!st) {
     SetStatus(status, kBtrIoError);
     return false;
   }
-  st->Bind(1, client_).Bind(2, key).Bind(3, occurrence);
-  bool found = false;
-  int rc;
-  while ((rc = st->Step()) == SQLITE_ROW) {
-    int32_t field = int32_t(st->Int(0));
-    if (field == kPageMark)
-      found = true;
-    else
-      fields_.emplace_back(field, std::string(st->Blob(1)));
-  }
+  int rc = st->Bind(1, client_).Bind(2, key).Bind(3, occurrence).Step();
+  bool decoded = rc == SQLITE_ROW && FieldRun::Decode(st->Blob(0), &fields_);
   st->Reset();
-  if (rc != SQLITE_DONE || !found) {
+  if (!decoded) {
     fields_.clear();
-    SetStatus(status, rc != SQLITE_DONE ? kBtrIoError : kBtrNotFound);
+    SetStatus(status, rc == SQLITE_DONE ? kBtrNotFound : kBtrIoError);
     return false;
   }
   havePage_ = true;

@@ -4,6 +4,7 @@
 
 #include "btrieve_status.h"
 #include "client_db.h"
+#include "client_db_impl.h"
 #include "scratch_dir.h"
 
 namespace kx {
@@ -163,6 +164,21 @@ TEST_F(PagesTest, AFailedStoreInsideALargerChangeLeavesNothing) {
   PQPageRdr rdr(*db, 1);
   int status;
   EXPECT_FALSE(rdr.StartClient(500, 17, 2024, &status));
+}
+
+TEST_F(PagesTest, DamagedPageDataIsAStorageFailure) {
+  ASSERT_TRUE(StoreClientPages(*db, 1, 2024, 500, 17, Sample()));
+  ASSERT_TRUE(db->impl().Exec("UPDATE pqpage_1_2024 SET fields=x'0C000000FF00' "
+                              "WHERE code=CAST('T1G' AS BLOB)"));
+  ASSERT_EQ(sqlite3_changes(db->impl().db), 1);
+  PQPageRdr rdr(*db, 1);
+  int status;
+  std::string text;
+  ASSERT_TRUE(rdr.StartClient(500, 17, 2024, &status));
+  EXPECT_FALSE(rdr.SeekPage("T1G", 0, 0, &status));  // a length past the end of the data
+  EXPECT_EQ(status, kBtrIoError);
+  EXPECT_FALSE(rdr.GetField(12, &text));
+  EXPECT_TRUE(rdr.SeekPage("SC9", 0, 0, &status));  // the other pages still read
 }
 
 TEST(PageCodeTest, NormalForms) {
