@@ -166,8 +166,9 @@ bool ParseSetupValue(const SetupValueInfo& v, std::string_view utf8, SetupBlock*
       return true;
     }
     case K::kYear:
-      if (!ParseInteger(text, false, &n) || n < 1980 || n > 2079)
-        return Fail(error, what + ": the year is a number from 1980 to 2079");
+      if (!ParseInteger(text, false, &n) || n < B::kFirstYear || n > B::kLastYear)
+        return Fail(error, what + ": the year is a number from " + std::to_string(B::kFirstYear) +
+                               " to " + std::to_string(B::kLastYear));
       b->SetYear(int(n));
       return true;
     case K::kUserId:

@@ -28,6 +28,14 @@ SetupBlock NewPracticeSetupBlock(const std::string& folder, const NewPracticeSet
 
 bool WriteNewPracticeSetup(const std::string& folder, const NewPracticeSetup& setup,
                            std::string* error) {
+  // The setup block keeps a year only within the century its decoding covers.
+  if (setup.year < SetupBlock::kFirstYear || setup.year > SetupBlock::kLastYear) {
+    if (error)
+      *error = "the setup block holds the years " + std::to_string(SetupBlock::kFirstYear) +
+               " to " + std::to_string(SetupBlock::kLastYear) + ", not " +
+               std::to_string(setup.year);
+    return false;
+  }
   return SetupFile::Create(folder, NewPracticeSetupBlock(folder, setup), error);
 }
 

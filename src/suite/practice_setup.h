@@ -16,7 +16,8 @@ struct NewPracticeSetup {
 // all-verified, delete), English, the year, the data folder, new clients numbered 1 to
 // 99999999, no current client.
 SetupBlock NewPracticeSetupBlock(const std::string& folder, const NewPracticeSetup& setup);
-// Writes it as the folder's setup.bin (replacing any).
+// Writes it as the folder's setup.bin (replacing any); a year the block cannot hold
+// (outside SetupBlock::kFirstYear to kLastYear) is refused.
 bool WriteNewPracticeSetup(const std::string& folder, const NewPracticeSetup& setup,
                            std::string* error);
 

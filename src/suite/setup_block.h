@@ -117,7 +117,8 @@ class SetupBlock {
   void SetPlan(int plan);
   // The year at kYear: the stored value modulo 100, plus 1900, plus 100 more below 1980.
   int Year() const;
-  // Stores the four-digit year (1980-2079).
+  // Stores the four-digit year (kFirstYear-kLastYear: the years the decoding gives back).
+  static constexpr int kFirstYear = 1980, kLastYear = 2079;
   void SetYear(int year);
   static int DecodeYear(int32_t stored);
   // The current user id, blank-padded to 4 characters.

@@ -252,6 +252,9 @@ TEST_F(SetupFileTest, NewPracticeBlockIsCompleteAndUsable) {
   EXPECT_EQ(b.Signed(B::kNewClientHigh), 99999999);
   EXPECT_EQ(b.Unsigned(B::kClientFileHandle), 0u);
   std::string folder = b.DataFolder();
+  np.year = 2085;  // would read back as 1985
+  EXPECT_FALSE(WriteNewPracticeSetup(dir.Path(), np, &error));
+  EXPECT_NE(error.find("2079"), std::string::npos) << error;
   EXPECT_EQ(folder.back(), '/');
   if (folder.size() < 63) {
     EXPECT_TRUE(std::filesystem::equivalent(folder, dir.Path()));
