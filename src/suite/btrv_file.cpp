@@ -13,7 +13,7 @@ namespace kx {
 namespace {
 
 constexpr int kKeys = 10;           // key numbers 0..9; 8 is not a key
-constexpr int64_t kRung = 128;      // keys per rung of a fresh ladder
+constexpr int64_t kRung = 32;      // keys per rung of a fresh ladder
 constexpr int64_t kSplitAt = 4 * kRung;
 
 bool ValidKey(int key) { return (key >= 0 && key <= 7) || key == CBtrvEx::kExtraKey; }

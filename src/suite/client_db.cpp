@@ -133,7 +133,8 @@ std::unique_ptr<ClientDb> ClientDb::Open(const std::string& path, Mode mode,
   } else if (!impl->readOnly) {
     impl->Exec("PRAGMA journal_mode=WAL");
   }
-  impl->Exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA temp_store=MEMORY;");
+  impl->Exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA temp_store=MEMORY;"
+             "PRAGMA cache_size=-32768; PRAGMA mmap_size=268435456;");
   return std::unique_ptr<ClientDb>(new ClientDb(std::move(impl)));
 }
 

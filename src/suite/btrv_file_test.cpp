@@ -1,0 +1,532 @@
+#include "btrv_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "client_db.h"
+#include "fold.h"
+#include "scratch_dir.h"
+
+namespace kx {
+namespace {
+
+constexpr int kYear = 2024;
+
+KxDbRec_t Rec(int32_t client, std::string_view name, std::string_view user = "") {
+  KxDbRec_t r;
+  r.SetClient(client);
+  r.SetName(name);
+  r.SetUser(user);
+  return r;
+}
+
+class BtrvFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reopen(); }
+
+  void Reopen(ClientDb::Mode mode = ClientDb::Mode::kCreateIfMissing) {
+    db.reset();
+    std::string error;
+    db = ClientDb::Open(path, mode, &error);
+    ASSERT_TRUE(db) << error;
+    f = db->RecordFile(kPlanT1, kYear);
+    ASSERT_TRUE(f);
+  }
+
+  int32_t Add(const KxDbRec_t& r) {
+    int32_t pos = 0;
+    EXPECT_EQ(f->Insert(r.bytes, &pos), kBtrOk) << r.Client();
+    return pos;
+  }
+
+  // The client numbers of a whole walk on a key, forward or backward.
+  std::vector<int32_t> Walk(CBtrvEx* file, int key, bool forward) {
+    std::vector<int32_t> out;
+    KxDbRec_t r;
+    int32_t pos = 0;
+    int st = forward ? file->GetFirst(key, r.bytes, sizeof r.bytes, &pos)
+                     : file->GetLast(key, r.bytes, sizeof r.bytes, &pos);
+    while (st == kBtrOk) {
+      out.push_back(r.Client());
+      st = forward ? file->GetNext(key, &pos, r.bytes, sizeof r.bytes)
+                   : file->GetPrevious(key, &pos, r.bytes, sizeof r.bytes);
+    }
+    EXPECT_EQ(st, kBtrEndOfFile);
+    return out;
+  }
+  std::vector<int32_t> Walk(int key, bool forward = true) { return Walk(f, key, forward); }
+
+  ScratchDir dir;
+  std::string path = dir.File("clients.db");
+  std::unique_ptr<ClientDb> db;
+  CBtrvEx* f = nullptr;
+};
+
+// ---- order --------------------------------------------------------------------------------
+
+TEST_F(BtrvFileTest, TextKeysFoldAccentsAndCaseAndBreakTiesByClient) {
+  Add(Rec(50, "C\xF4t\xE9"));  // Côté in Windows-1252
+  Add(Rec(10, "cote"));
+  Add(Rec(30, "COTE"));
+  Add(Rec(20, "Cote A"));
+  Add(Rec(40, "\xC9mond"));  // Émond
+  Add(Rec(60, "Zinn"));
+  Add(Rec(70, "Abbott"));
+  std::vector<int32_t> want{70, 10, 30, 50, 20, 40, 60};
+  EXPECT_EQ(Walk(1), want);
+  std::reverse(want.begin(), want.end());
+  EXPECT_EQ(Walk(1, false), want);
+}
+
+TEST_F(BtrvFileTest, EveryKeyWalksInItsOrderBothWays) {
+  std::mt19937 rng(7);
+  const char* names[] = {"Roy", "Tremblay", "Smith", "C\xF4t\xE9", "Cote", "", "O'Brien"};
+  const char* users[] = {"", "AB", "ZZZZ", "ab"};
+  std::vector<KxDbRec_t> recs;
+  for (int i = 0; i < 200; ++i) {
+    KxDbRec_t r = Rec(int32_t(rng() % 100000 + 1), names[rng() % 7], users[rng() % 4]);
+    r.SetFileId(int32_t(rng() % 20));
+    r.SetNumber(int32_t(rng() % 30) - 15);
+    r.SetDate(int32_t(19500101 + rng() % 5));
+    r.SetActivity(uint32_t(rng() % 4) * 0x7FFFFFFFu);  // above 2^31 too
+    r.SetSumIndex(uint32_t(rng() % 50));
+    int32_t pos;
+    if (f->Insert(r.bytes, &pos) == kBtrOk) recs.push_back(r);
+  }
+  auto text4 = [](const KxDbRec_t& r) {
+    std::string t = r.User();
+    t.resize(4, ' ');
+    return FoldKey(t + r.Name());
+  };
+  using Key = std::tuple<int64_t, std::string, int32_t>;
+  std::function<Key(const KxDbRec_t&)> keyOf[8] = {
+      [](auto& r) { return Key{r.Client(), "", r.Client()}; },
+      [](auto& r) { return Key{0, FoldKey(r.Name()), r.Client()}; },
+      [](auto& r) { return Key{r.FileId(), "", r.Client()}; },
+      [](auto& r) { return Key{r.Number(), "", r.Client()}; },
+      [&](auto& r) { return Key{0, text4(r), r.Client()}; },
+      [](auto& r) { return Key{r.Date(), "", r.Client()}; },
+      [](auto& r) { return Key{r.Activity(), "", r.Client()}; },
+      [](auto& r) { return Key{r.SumIndex(), "", r.Client()}; },
+  };
+  for (int key = 0; key < 8; ++key) {
+    std::vector<KxDbRec_t> sorted = recs;
+    std::sort(sorted.begin(), sorted.end(),
+              [&](auto& a, auto& b) { return keyOf[key](a) < keyOf[key](b); });
+    std::vector<int32_t> want;
+    for (auto& r : sorted) want.push_back(r.Client());
+    EXPECT_EQ(Walk(key), want) << "key " << key;
+    std::reverse(want.begin(), want.end());
+    EXPECT_EQ(Walk(key, false), want) << "key " << key;
+  }
+}
+
+// ---- seeks at the edges ---------------------------------------------------------------------
+
+TEST_F(BtrvFileTest, SeeksFindTheFirstOrLastOfEqualKeysAndStopAtTheEnds) {
+  Add(Rec(5, "Cote"));
+  Add(Rec(3, "C\xF4t\xE9"));
+  Add(Rec(9, "COTE"));
+  Add(Rec(1, "Abbott"));
+  Add(Rec(7, "Zinn", "AB"));
+  struct Case {
+    const char* what;
+    int (CBtrvEx::*op)(int, const KeyValue&, uint8_t*, int, int32_t*);
+    int key;
+    KeyValue value;
+    int status;
+    int32_t client;
+  } cases[] = {
+      {"equal, lowest client", &CBtrvEx::GetEqual, 1, KeyValue::Text("cot\xE9"), kBtrOk, 3},
+      {"equal, none", &CBtrvEx::GetEqual, 1, KeyValue::Text("Cot"), kBtrNotFound, 0},
+      {"at or after, first equal", &CBtrvEx::GetGreaterOrEqual, 1, KeyValue::Text("cote"), kBtrOk, 3},
+      {"at or after, between", &CBtrvEx::GetGreaterOrEqual, 1, KeyValue::Text("B"), kBtrOk, 3},
+      {"at or after, before all", &CBtrvEx::GetGreaterOrEqual, 1, KeyValue::Text(""), kBtrOk, 1},
+      {"at or after, past all", &CBtrvEx::GetGreaterOrEqual, 1, KeyValue::Text("ZZZZZZZZ"), kBtrEndOfFile, 0},
+      {"at or before, last equal", &CBtrvEx::GetLessOrEqual, 1, KeyValue::Text("COTE"), kBtrOk, 9},
+      {"at or before, past all", &CBtrvEx::GetLessOrEqual, 1, KeyValue::Text("ZZZZZZZZ"), kBtrOk, 7},
+      {"at or before, before all", &CBtrvEx::GetLessOrEqual, 1, KeyValue::Text("A"), kBtrEndOfFile, 0},
+      {"number: at or after", &CBtrvEx::GetGreaterOrEqual, 0, KeyValue::Number(6), kBtrOk, 7},
+      {"number: at or before", &CBtrvEx::GetLessOrEqual, 0, KeyValue::Number(6), kBtrOk, 5},
+      {"number: end", &CBtrvEx::GetGreaterOrEqual, 0, KeyValue::Number(999999999), kBtrEndOfFile, 0},
+      {"number as text", &CBtrvEx::GetEqual, 0, KeyValue::Text("9"), kBtrOk, 9},
+      {"user and name", &CBtrvEx::GetGreaterOrEqual, 4, KeyValue::Text("ab  z"), kBtrOk, 7},
+      {"blank user first", &CBtrvEx::GetGreaterOrEqual, 4, KeyValue::Text("    "), kBtrOk, 1},
+  };
+  for (const auto& c : cases) {
+    KxDbRec_t r;
+    int32_t pos = -1;
+    EXPECT_EQ((f->*c.op)(c.key, c.value, r.bytes, sizeof r.bytes, &pos), c.status) << c.what;
+    if (c.status == kBtrOk) {
+      EXPECT_EQ(r.Client(), c.client) << c.what;
+    }
+  }
+}
+
+TEST_F(BtrvFileTest, StepsContinueFromAnyPositionAndStopAtBothEnds) {
+  int32_t p1 = Add(Rec(1, "Alpha"));
+  Add(Rec(2, "Beta"));
+  int32_t p3 = Add(Rec(3, "Gamma"));
+  KxDbRec_t r;
+  int32_t pos = p3;
+  EXPECT_EQ(f->GetNext(1, &pos, r.bytes, sizeof r.bytes), kBtrEndOfFile);
+  EXPECT_EQ(pos, p3);
+  pos = p1;
+  EXPECT_EQ(f->GetPrevious(1, &pos, r.bytes, sizeof r.bytes), kBtrEndOfFile);
+  // From a position reached directly (not by the last read), in either direction.
+  EXPECT_EQ(f->GetDirect(1, p3, r.bytes, sizeof r.bytes), kBtrOk);
+  pos = p1;
+  EXPECT_EQ(f->GetNext(1, &pos, r.bytes, sizeof r.bytes), kBtrOk);
+  EXPECT_EQ(r.Client(), 2);
+  EXPECT_EQ(f->GetPrevious(1, &pos, r.bytes, sizeof r.bytes), kBtrOk);
+  EXPECT_EQ(r.Client(), 1);
+  EXPECT_EQ(pos, p1);
+}
+
+TEST_F(BtrvFileTest, EmptyFileHasNoFirstLastOrPercentage) {
+  KxDbRec_t r;
+  int32_t pos = 0;
+  EXPECT_EQ(f->GetFirst(1, r.bytes, sizeof r.bytes, &pos), kBtrEndOfFile);
+  EXPECT_EQ(f->GetLast(0, r.bytes, sizeof r.bytes, &pos), kBtrEndOfFile);
+  EXPECT_EQ(f->GetByPercentage(1, 5000, r.bytes, sizeof r.bytes, &pos), kBtrEndOfFile);
+  EXPECT_EQ(f->ReadClient(1, r.bytes, sizeof r.bytes, &pos), kBtrNotFound);
+  EXPECT_EQ(f->RecordCount(), 0);
+  EXPECT_EQ(f->GetFirst(8, r.bytes, sizeof r.bytes, &pos), kBtrInvalidKey);
+}
+
+// ---- buffers, duplicates, positions -----------------------------------------------------
+
+TEST_F(BtrvFileTest, ShortBufferGetsTheStartOfTheRecordAndStatus22) {
+  KxDbRec_t in = Rec(77, "Tremblay", "JD");
+  int32_t at = Add(in);
+  uint8_t buf[16];
+  std::memset(buf, 0xEE, sizeof buf);
+  int32_t pos = 0;
+  EXPECT_EQ(f->ReadClient(77, buf, 10, &pos), kBtrBufferShort);
+  EXPECT_EQ(pos, at);
+  EXPECT_EQ(0, std::memcmp(buf, in.bytes, 10));
+  EXPECT_EQ(buf[10], 0xEE);
+  EXPECT_EQ(f->GetDirect(0, at, buf, 4), kBtrBufferShort);
+  EXPECT_EQ(f->GetFirst(1, nullptr, 0, &pos), kBtrBufferShort);
+  EXPECT_EQ(pos, at);
+}
+
+TEST_F(BtrvFileTest, DuplicateClientNumberIsRefusedAndChangesNothing) {
+  int32_t a = Add(Rec(1, "Alpha"));
+  Add(Rec(2, "Beta"));
+  int32_t pos = 0;
+  EXPECT_EQ(f->Insert(Rec(1, "Other").bytes, &pos), kBtrDuplicate);
+  EXPECT_EQ(f->Update(a, Rec(2, "Alpha").bytes), kBtrDuplicate);
+  EXPECT_EQ(f->RecordCount(), 2);
+  EXPECT_EQ(Walk(1), (std::vector<int32_t>{1, 2}));
+  KxDbRec_t r;
+  EXPECT_EQ(f->ReadClient(1, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(r.Name(), "Alpha");
+}
+
+TEST_F(BtrvFileTest, PositionWithoutRecordGives43AndPositionsAreNotReused) {
+  Add(Rec(1, "Alpha"));
+  int32_t b = Add(Rec(2, "Beta"));
+  KxDbRec_t r;
+  int32_t pos = 999;
+  EXPECT_EQ(f->GetNext(1, &pos, r.bytes, sizeof r.bytes), kBtrInvalidPosition);
+  EXPECT_EQ(f->GetDirect(1, 999, r.bytes, sizeof r.bytes), kBtrInvalidPosition);
+  EXPECT_EQ(f->Update(999, r.bytes), kBtrInvalidPosition);
+  EXPECT_EQ(f->Delete(999), kBtrInvalidPosition);
+  int pct;
+  EXPECT_EQ(f->GetPercentage(1, 999, &pct), kBtrInvalidPosition);
+  EXPECT_EQ(f->GetDirect(1, b, r.bytes, sizeof r.bytes), kBtrOk);
+  EXPECT_EQ(f->Delete(b), kBtrOk);
+  pos = b;  // the record just read and deleted
+  EXPECT_EQ(f->GetPrevious(1, &pos, r.bytes, sizeof r.bytes), kBtrInvalidPosition);
+  EXPECT_GT(Add(Rec(2, "Beta")), b);
+}
+
+TEST_F(BtrvFileTest, UpdateMovesTheRecordInEveryKey) {
+  int32_t a = Add(Rec(1, "Alpha"));
+  Add(Rec(2, "Beta"));
+  KxDbRec_t r = Rec(3, "Zulu");
+  ASSERT_EQ(f->Update(a, r.bytes), kBtrOk);
+  EXPECT_EQ(Walk(1), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(Walk(0), (std::vector<int32_t>{2, 3}));
+  int32_t pos;
+  EXPECT_EQ(f->ReadClient(3, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(pos, a);
+}
+
+// ---- extra sort-key items ---------------------------------------------------------------
+
+TEST_F(BtrvFileTest, ExtraKeyItemsOrderTheirRecordsByFoldedTextThenClient) {
+  for (int c = 1; c <= 5; ++c) {
+    KxDbRec_t r = Rec(c, "N");
+    r.SetSumIndex(uint32_t(100 + c));
+    Add(r);
+  }
+  ASSERT_EQ(f->AddExtraKey("beta", 4, 101), kBtrOk);
+  ASSERT_EQ(f->AddExtraKey("B\xC9TA and more", 4, 104), kBtrOk);  // only 4 characters count
+  ASSERT_EQ(f->AddExtraKey("alpha", 5, 103), kBtrOk);
+  ASSERT_EQ(f->AddExtraKey("zeta", 4, 102), kBtrOk);
+  EXPECT_EQ(f->AddExtraKey("x", 1, 999), kBtrNotFound);
+  EXPECT_EQ(Walk(9), (std::vector<int32_t>{3, 1, 4, 2}));  // client 5 has no item
+  EXPECT_EQ(Walk(9, false), (std::vector<int32_t>{2, 4, 1, 3}));
+
+  KxDbRec_t r;
+  int32_t pos;
+  EXPECT_EQ(f->GetEqual(9, KeyValue::Number(4), r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(r.Client(), 4);
+  EXPECT_EQ(f->GetNext(9, &pos, r.bytes, sizeof r.bytes), kBtrOk);
+  EXPECT_EQ(r.Client(), 2);
+  EXPECT_EQ(f->GetEqual(9, KeyValue::Number(5), r.bytes, sizeof r.bytes, &pos), kBtrNotFound);
+  EXPECT_EQ(f->GetGreaterOrEqual(9, KeyValue::Text("c"), r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(r.Client(), 2);
+  int pct = -1;
+  EXPECT_EQ(f->GetPercentage(9, pos, &pct), kBtrOk);
+  EXPECT_EQ(pct, 10000);
+
+  // A later item replaces the record's earlier one; a deleted record loses its item.
+  ASSERT_EQ(f->AddExtraKey("aaa", 3, 102), kBtrOk);
+  EXPECT_EQ(Walk(9), (std::vector<int32_t>{2, 3, 1, 4}));
+  ASSERT_EQ(f->ReadClient(3, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  ASSERT_EQ(f->Delete(pos), kBtrOk);
+  EXPECT_EQ(Walk(9), (std::vector<int32_t>{2, 1, 4}));
+  EXPECT_EQ(f->ClearExtraKeys(), kBtrOk);
+  EXPECT_EQ(Walk(9), std::vector<int32_t>{});
+}
+
+// ---- percentages ------------------------------------------------------------------------
+
+// Checks every percentage answer of the file against ranks counted from a model of it.
+class PercentageCheck {
+ public:
+  explicit PercentageCheck(CBtrvEx* f) : f_(f) {}
+  std::map<int32_t, KxDbRec_t> model;  // position -> record
+
+  static std::tuple<int64_t, std::string, int32_t> KeyOf(const KxDbRec_t& r, int key) {
+    switch (key) {
+      case 0: return {r.Client(), "", r.Client()};
+      case 1: return {0, FoldKey(r.Name()), r.Client()};
+      case 3: return {r.Number(), "", r.Client()};
+      default: return {r.Date(), "", r.Client()};
+    }
+  }
+
+  void Check(int key, std::mt19937& rng, const std::string& where) {
+    std::vector<std::pair<KxDbRec_t, int32_t>> order;
+    for (auto& [pos, r] : model) order.push_back({r, pos});
+    std::sort(order.begin(), order.end(),
+              [&](auto& a, auto& b) { return KeyOf(a.first, key) < KeyOf(b.first, key); });
+    int64_t last = int64_t(order.size()) - 1;
+    ASSERT_EQ(f_->RecordCount(), int64_t(order.size())) << where;
+    for (int i = 0; i < 25 && last >= 0; ++i) {
+      int64_t rank = i == 0 ? 0 : i == 1 ? last : int64_t(rng() % (last + 1));
+      int pct = -1;
+      ASSERT_EQ(f_->GetPercentage(key, order[rank].second, &pct), kBtrOk) << where;
+      int want = last == 0 ? 0 : int((rank * 20000 + last) / (2 * last));
+      ASSERT_EQ(pct, want) << where << " key " << key << " rank " << rank << " of " << last + 1;
+
+      int p = i == 0 ? 0 : i == 1 ? 10000 : int(rng() % 10001);
+      KxDbRec_t r;
+      int32_t pos = 0;
+      ASSERT_EQ(f_->GetByPercentage(key, p, r.bytes, sizeof r.bytes, &pos), kBtrOk) << where;
+      int64_t at = (2 * p * last + 10000) / 20000;
+      ASSERT_EQ(pos, order[at].second) << where << " key " << key << " at " << p;
+      ASSERT_EQ(r.Client(), order[at].first.Client()) << where;
+    }
+  }
+
+ private:
+  CBtrvEx* f_;
+};
+
+struct RandomRun {
+  const char* name;
+  uint32_t seed;
+  int initial;
+  int steps;
+  int names;        // how many different names: few means long runs of equal keys
+  bool ascending;   // new clients always above the others: inserts crowd the last rung
+};
+
+void PrintTo(const RandomRun& run, std::ostream* os) { *os << run.name; }
+
+class PercentageRunTest : public BtrvFileTest, public ::testing::WithParamInterface<RandomRun> {};
+
+TEST_P(PercentageRunTest, StaysExactThroughInsertsUpdatesAndDeletes) {
+  const RandomRun& run = GetParam();
+  std::mt19937 rng(run.seed);
+  PercentageCheck check(f);
+  int32_t nextClient = 1;
+  auto newRec = [&] {
+    int32_t client = run.ascending ? nextClient++ : int32_t(rng() % 5000000 + 1);
+    KxDbRec_t r = Rec(client, "N" + std::to_string(rng() % run.names));
+    r.SetNumber(int32_t(rng() % 7));
+    r.SetDate(int32_t(rng()));
+    return r;
+  };
+  auto insert = [&] {
+    KxDbRec_t r = newRec();
+    int32_t pos;
+    if (f->Insert(r.bytes, &pos) == kBtrOk) check.model[pos] = r;
+  };
+  for (int i = 0; i < run.initial; ++i) insert();
+  const int keys[] = {0, 1, 3, 5};
+  for (int key : keys) check.Check(key, rng, "start");
+  for (int step = 1; step <= run.steps; ++step) {
+    unsigned what = rng() % 4;
+    if (what <= 1 || check.model.empty()) {
+      insert();
+    } else {
+      auto it = check.model.begin();
+      std::advance(it, rng() % check.model.size());
+      if (what == 2) {
+        KxDbRec_t r = newRec();
+        if (rng() % 2) r.SetClient(it->second.Client());
+        if (f->Update(it->first, r.bytes) == kBtrOk) it->second = r;
+      } else {
+        ASSERT_EQ(f->Delete(it->first), kBtrOk);
+        check.model.erase(it);
+      }
+    }
+    if (step % (run.steps / 4) == 0)
+      for (int key : keys) check.Check(key, rng, "step " + std::to_string(step));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PercentageRunTest,
+    ::testing::Values(RandomRun{"OneRecordThenMany", 1, 1, 400, 50, false},
+                      RandomRun{"ManyDistinctNames", 2, 700, 1200, 100000, false},
+                      RandomRun{"LongRunsOfEqualNames", 3, 700, 1200, 3, false},
+                      RandomRun{"InsertsCrowdOneRung", 4, 300, 2400, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BtrvFileTest, PercentageOfOneRecordIsZeroAndTheEndsAreZeroAndTenThousand) {
+  int32_t a = Add(Rec(1, "Alpha"));
+  int pct = -1;
+  EXPECT_EQ(f->GetPercentage(1, a, &pct), kBtrOk);
+  EXPECT_EQ(pct, 0);
+  Add(Rec(2, "Beta"));
+  int32_t c = Add(Rec(3, "Gamma"));
+  EXPECT_EQ(f->GetPercentage(1, c, &pct), kBtrOk);
+  EXPECT_EQ(pct, 10000);
+  KxDbRec_t r;
+  int32_t pos;
+  EXPECT_EQ(f->GetByPercentage(1, 4999, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(r.Client(), 2);
+  EXPECT_EQ(f->GetByPercentage(1, 20000, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(r.Client(), 3);
+  EXPECT_EQ(f->GetByPercentage(1, -5, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(r.Client(), 1);
+}
+
+TEST_F(BtrvFileTest, ChangesRolledBackByAnOuterTransactionLeaveThePercentagesExact) {
+  PercentageCheck check(f);
+  std::mt19937 rng(5);
+  for (int c = 1; c <= 300; ++c) {
+    KxDbRec_t r = Rec(c * 2, "N");
+    check.model[Add(r)] = r;
+  }
+  check.Check(1, rng, "before");
+  {
+    ClientDb::Transaction tx(*db);
+    for (int c = 1; c <= 50; ++c) Add(Rec(c * 2 + 1, "N"));
+    int32_t pos;
+    KxDbRec_t r;
+    ASSERT_EQ(f->GetFirst(1, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+    ASSERT_EQ(f->Delete(pos), kBtrOk);
+  }  // rolled back
+  check.Check(1, rng, "after rollback");
+}
+
+TEST_F(BtrvFileTest, ChangesThroughAnotherConnectionAreNoticed) {
+  PercentageCheck check(f);
+  std::mt19937 rng(9);
+  for (int c = 100; c < 400; ++c) {
+    KxDbRec_t r = Rec(c, "M" + std::to_string(c));
+    check.model[Add(r)] = r;
+  }
+  check.Check(1, rng, "before");
+  std::string error;
+  auto other = ClientDb::Open(path, ClientDb::Mode::kOpenExisting, &error);
+  ASSERT_TRUE(other) << error;
+  CBtrvEx* g = other->RecordFile(kPlanT1, kYear);
+  for (int c = 1; c <= 40; ++c) {
+    KxDbRec_t r = Rec(c, "A");
+    int32_t pos;
+    ASSERT_EQ(g->Insert(r.bytes, &pos), kBtrOk);
+    check.model[pos] = r;
+  }
+  // The record this connection read last goes away in the other.
+  KxDbRec_t r;
+  int32_t last;
+  ASSERT_EQ(f->GetLast(1, r.bytes, sizeof r.bytes, &last), kBtrOk);
+  ASSERT_EQ(g->Delete(last), kBtrOk);
+  check.model.erase(last);
+  int32_t pos = last;
+  EXPECT_EQ(f->GetPrevious(1, &pos, r.bytes, sizeof r.bytes), kBtrInvalidPosition);
+  check.Check(1, rng, "after the other's changes");
+  EXPECT_EQ(Walk(1).front(), 1);
+}
+
+// ---- storage ------------------------------------------------------------------------------
+
+TEST_F(BtrvFileTest, RecordsAndPositionsSurviveCloseAndReopen) {
+  int32_t a = Add(Rec(1, "Alpha"));
+  int32_t b = Add(Rec(2, "Beta"));
+  Reopen(ClientDb::Mode::kOpenExisting);
+  EXPECT_EQ(Walk(1), (std::vector<int32_t>{1, 2}));
+  KxDbRec_t r;
+  EXPECT_EQ(f->GetDirect(1, b, r.bytes, sizeof r.bytes), kBtrOk);
+  EXPECT_EQ(r.Name(), "Beta");
+  int32_t pos;
+  EXPECT_EQ(f->ReadClient(1, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(pos, a);
+}
+
+TEST_F(BtrvFileTest, ReadOnlyDatabaseReadsButRefusesChanges) {
+  int32_t a = Add(Rec(1, "Alpha"));
+  Reopen(ClientDb::Mode::kReadOnly);
+  EXPECT_EQ(Walk(1), (std::vector<int32_t>{1}));
+  int32_t pos;
+  EXPECT_EQ(f->Insert(Rec(2, "Beta").bytes, &pos), kBtrIoError);
+  EXPECT_EQ(f->Update(a, Rec(1, "Gamma").bytes), kBtrIoError);
+  EXPECT_EQ(f->Delete(a), kBtrIoError);
+  EXPECT_EQ(Walk(1), (std::vector<int32_t>{1}));
+  // Column sorts still work: the items live with the connection.
+  EXPECT_EQ(f->AddExtraKey("x", 1, 0), kBtrOk);
+  EXPECT_EQ(Walk(9), (std::vector<int32_t>{1}));
+  // A return type with no file yet is empty, not an error.
+  CBtrvEx* none = db->RecordFile(kPlanT2, kYear);
+  KxDbRec_t r;
+  EXPECT_EQ(none->GetFirst(1, r.bytes, sizeof r.bytes, &pos), kBtrEndOfFile);
+  EXPECT_EQ(none->RecordCount(), 0);
+}
+
+TEST_F(BtrvFileTest, InsertAllLoadsInOneGoAndStoresNothingOnADuplicate) {
+  int n = 0;
+  int64_t count = -1;
+  auto three = [&](KxDbRec_t* r) {
+    if (n == 3) return false;
+    *r = Rec(10 - n, n == 1 ? "Alpha" : "Beta");
+    ++n;
+    return true;
+  };
+  ASSERT_EQ(f->InsertAll(three, &count), kBtrOk);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(Walk(1), (std::vector<int32_t>{9, 8, 10}));
+  n = 0;
+  EXPECT_EQ(f->InsertAll(three, &count), kBtrDuplicate);
+  EXPECT_EQ(f->RecordCount(), 3);
+  Reopen(ClientDb::Mode::kOpenExisting);
+  EXPECT_EQ(Walk(4), (std::vector<int32_t>{9, 8, 10}));
+}
+
+}  // namespace
+}  // namespace kx
