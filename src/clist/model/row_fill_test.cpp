@@ -297,6 +297,15 @@ TEST_F(RowFillTest, TheEfileMarkAndTheYearMismatchReachTheRow) {
   EXPECT_EQ(Fill(&sum).bytes[390], 'E');
   ctx.efileOption = false;
   EXPECT_EQ(Fill(&sum).bytes[390], ' ');
+
+  // A summary carried over from another year: the return of this year is not started.
+  sum.SetStatus(1u << 3);
+  sum.SetYear(2022);
+  R r = Fill(&sum);
+  EXPECT_EQ(r.Get(R::kStatus1), Padded("Third", 50));
+  EXPECT_EQ(r.bytes[1], 1);
+  sum.SetYear(2023);
+  EXPECT_EQ(Fill(&sum).bytes[1], 0);
 }
 
 }  // namespace

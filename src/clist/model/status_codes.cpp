@@ -1,24 +1,20 @@
 #include "status_codes.h"
 
-#include <cstdio>
+#include <initializer_list>
 
 #include "suite/status_words.h"
-
-// TEMPORARY until the suite's status word functions land: plain bit operations.
-namespace {
-bool TestBit(uint32_t w, int n) { return (w >> n) & 1u; }
-void PutBit(uint32_t* w, int n) { *w |= 1u << n; }
-}  // namespace
 
 namespace kx::clist {
 
 namespace {
 
 constexpr int kT1 = 1, kT2 = 2, kT3 = 3;
+// The code of an accepted return while it waits in the print queue.
+constexpr int kScEfiledInPrintQueue = 47;
 
 bool AnyBit(uint32_t bits, std::initializer_list<int> ns) {
   for (int n : ns)
-    if (TestBit(bits, n)) return true;
+    if (GetStatusBit(bits, n)) return true;
   return false;
 }
 
@@ -32,13 +28,13 @@ StatusCodes DeriveStatus(const SumRec_t* sum, int sumYear, const StatusContext& 
   }
   uint32_t bits = sum->Status();
   if (sumYear != 0 && sum->Year() != 0 && sum->Year() != sumYear)
-    PutBit(&bits, kStBitYearMismatch);
+    SetStatusBit(&bits, kStBitYearMismatch);
   out.kind = sum->Kind();
 
   int a, b, c = 0, d = 0;
   uint16_t w = sum->Inputs();
   if (ctx.plan == kT1) {
-    a = w >> 8;  // byte 47
+    a = w >> 8;    // byte 47
     b = w & 0xFF;  // byte 46
   } else {
     a = (w >> 12) & 0xF;
@@ -49,11 +45,14 @@ StatusCodes DeriveStatus(const SumRec_t* sum, int sumYear, const StatusContext& 
     }
   }
   int s1 = 0, s2 = 0, s3 = 0, s4 = 0;
-  if (ctx.fromBits) ctx.fromBits(&s1, &s2, &s3, &s4, sum->Status2(), bits, ctx.queueMode, a, b, c, d);
+  StatusFromBitsFn fromBits = ctx.fromBits ? ctx.fromBits : &StatusFromBits;
+  fromBits(&s1, &s2, &s3, &s4, sum->Status2(), bits, ctx.queueMode, a, b, c, d);
 
   if (ctx.efileOption &&
-      (AnyBit(bits, {6, 11, 25, 31}) || (TestBit(bits, 10) && ctx.listYear < 2010) ||
-       (TestBit(bits, 30) && ctx.listYear > 2010)))
+      (AnyBit(bits, {kStBitFedFiledOther, kStBitFedEfiled, kStBitProvFiledOther,
+                     kStBitProvEfiled}) ||
+       (GetStatusBit(bits, kStBitFedEfiledBefore2010) && ctx.listYear < 2010) ||
+       (GetStatusBit(bits, kStBitFedEfiledOnline) && ctx.listYear > 2010)))
     out.efileMark = 'E';
 
   out.a = s1;
@@ -65,8 +64,9 @@ StatusCodes DeriveStatus(const SumRec_t* sum, int sumYear, const StatusContext& 
 
   uint32_t m = sum->Adjust();
   if (m != 0) {
-    if (out.a == 17 && (m & 3) == 1) out.a = 47;
-    if (out.b == 35 && (m & 12) == 4) out.b = 47;
+    if (out.a == kScEfiled && (m & 3) == kPrintQFed) out.a = kScEfiledInPrintQueue;
+    if (out.b == kScEfiled + kScProvOffset && (m & 12) == kPrintQProv)
+      out.b = kScEfiledInPrintQueue;
   }
   return out;
 }
