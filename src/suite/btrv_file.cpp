@@ -155,14 +155,14 @@ struct CBtrvEx::Impl {
     seenVersion = v;
     seenRollbacks = m.rollbacks;
     DropCaches();
-    if (outside) {
-      ready = false;
-      if (itemsReady && EnsureTable(false)) {
-        // Items of records another program deleted or renumbered.
-        m.Exec("DELETE FROM " + items + " WHERE pos NOT IN (SELECT pos FROM " + table + ")");
-        m.Exec("UPDATE " + items + " SET client = (SELECT client FROM " + table +
-               " r WHERE r.pos = " + items + ".pos)");
-      }
+    // A rollback may have undone the creation of the tables too.
+    bool hadItems = itemsReady;
+    ready = itemsReady = false;
+    if (outside && hadItems && EnsureTable(false) && EnsureItems()) {
+      // Items of records another program deleted or renumbered.
+      m.Exec("DELETE FROM " + items + " WHERE pos NOT IN (SELECT pos FROM " + table + ")");
+      m.Exec("UPDATE " + items + " SET client = (SELECT client FROM " + table +
+             " r WHERE r.pos = " + items + ".pos)");
     }
   }
 

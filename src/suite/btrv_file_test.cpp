@@ -509,6 +509,19 @@ TEST_F(BtrvFileTest, ReadOnlyDatabaseReadsButRefusesChanges) {
   EXPECT_EQ(none->RecordCount(), 0);
 }
 
+TEST_F(BtrvFileTest, FileCreatedInsideARolledBackTransactionIsCreatedAgain) {
+  CBtrvEx* t2;
+  {
+    ClientDb::Transaction tx(*db);
+    t2 = db->RecordFile(kPlanT2, kYear);
+    int32_t pos;
+    ASSERT_EQ(t2->Insert(Rec(1, "Inc.").bytes, &pos), kBtrOk);
+  }
+  int32_t pos;
+  EXPECT_EQ(t2->Insert(Rec(2, "Ltd.").bytes, &pos), kBtrOk);
+  EXPECT_EQ(Walk(t2, 1, true), (std::vector<int32_t>{2}));
+}
+
 TEST_F(BtrvFileTest, InsertAllLoadsInOneGoAndStoresNothingOnADuplicate) {
   int n = 0;
   int64_t count = -1;
