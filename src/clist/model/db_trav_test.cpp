@@ -133,7 +133,8 @@ TEST_F(DbTravTest, PlainPrefixSwitchesToTheUserKeyAndStopsAtAnotherUser) {
          {3, "ABCE", "Aaron"},
          {4, "ABCD", "Nadeau"},
          {5, "ABCC", "Zola"},
-         {6, "AB", "Martel"}});
+         {6, "AB", "Martel"},
+         {7, "ABCF", "Zed"}});
   CDbTrav c(p.File(), 0, p.Plan(), 1, "ABCD");
   c.SetPrefix("abcd", false);
   EXPECT_EQ(c.ActiveKey(), 4);
@@ -156,7 +157,7 @@ TEST_F(DbTravTest, PlainPrefixSwitchesToTheUserKeyAndStopsAtAnotherUser) {
   // Back to the name order.
   c.ResetPrefix();
   EXPECT_EQ(c.ActiveKey(), 1);
-  EXPECT_EQ(Walk(c), (V{3, 2, 6, 1, 4, 5}));
+  EXPECT_EQ(Walk(c), (V{3, 2, 6, 1, 4, 7, 5}));
 }
 
 TEST_F(DbTravTest, PrefixIsKeptForAUserWhoSeesOnlyHisOwnClients) {

@@ -57,6 +57,8 @@ class FamGrpTest : public ::testing::Test {
         {400, "AB", "Dunn Fay", 400, kDep},  // the head is hidden
         {401, "ZZ", "Dunn Gus", 400, kHead},
         {501, "CD", "Evans Hal", 500, kHead},
+        {601, "ZZ", "Ford Ian", 600, kHead},  // a hidden first head hides the second
+        {602, "AB", "Ford Jo", 600, kHead},
     });
   }
   void TearDown() override { Module().Reset(); }
