@@ -36,3 +36,20 @@ TEST(RecordsTest, SummaryFlagFieldsPackIntoOneWord) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(RecordsTest, AddressProvinceIsKeptAsDecimalText) {
+  SumRec_t s;
+  s.SetAddrProvince(18);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(s.bytes + 322), 3), std::string("18\0", 3));
+  EXPECT_EQ(s.AddrProvince(), 18);
+  s.SetAddrProvince(0);
+  EXPECT_EQ(s.AddrProvince(), 0);
+  s.Set({322, 3}, "x1");
+  EXPECT_EQ(s.AddrProvince(), 0);
+}
+
+}  // namespace
+}  // namespace kx

@@ -28,7 +28,7 @@
 //  264  30     street
 //  294  20     city
 //  314   7     postal code
-//  322   1     province code of the address
+//  322   3     province code of the address, as decimal text
 //  325   5     country
 //  330  40     user field 1           370  40  user field 2        411  40  user field 3
 //  452  11     T3: trust account number text
@@ -63,7 +63,7 @@ struct SumRec_t {
   static constexpr size_t kClient = 0, kFileId = 4, kIndex = 8, kActivity = 12, kFlags = 24,
                           kYear = 30, kStatus = 34, kStatus2 = 38, kAdjust = 42, kInputs = 46,
                           kKind = 48, kVariant = 52, kLetters = 54, kNumber = 60, kDate = 64,
-                          kAddrProvince = 322;
+                          kAddrProvince = 322, kAddrProvinceWidth = 3;
 
   uint8_t bytes[kSize] = {};
 
@@ -106,8 +106,9 @@ struct SumRec_t {
   void SetNumber(int32_t v) { PutLE32(bytes + kNumber, uint32_t(v)); }
   int32_t Date() const { return int32_t(GetLE32(bytes + kDate)); }
   void SetDate(int32_t v) { PutLE32(bytes + kDate, uint32_t(v)); }
-  int AddrProvince() const { return bytes[kAddrProvince]; }
-  void SetAddrProvince(int v) { bytes[kAddrProvince] = uint8_t(v); }
+  // The address's province code, kept as decimal text; 0 when empty or not a number.
+  int AddrProvince() const;
+  void SetAddrProvince(int v);
 };
 static_assert(sizeof(SumRec_t) == SumRec_t::kSize);
 
