@@ -47,6 +47,20 @@ bool Run(Stmt* st) {
   return rc == SQLITE_DONE;
 }
 
+// The statements that put one family file and one member in place.
+bool PutFile(ClientDb& db, const FamTables& t, int32_t fileId) {
+  Stmt* st = db.impl().Cached("INSERT OR IGNORE INTO " + t.files + "(file_id) VALUES(?1)");
+  return st && Run(&st->Bind(1, fileId));
+}
+bool PutMember(ClientDb& db, const FamTables& t, int32_t fileId, const CFamMem& mem) {
+  Stmt* st = db.impl().Cached("INSERT OR REPLACE INTO " + t.members +
+                              "(file_id, client, role, inactive) VALUES(?1, ?2, ?3, ?4)");
+  return st && Run(&st->Bind(1, fileId)
+                        .Bind(2, mem.client)
+                        .Bind(3, mem.role)
+                        .Bind(4, mem.inactive ? 1 : 0));
+}
+
 bool FamilyExists(ClientDb& db, const FamTables& t, int32_t fileId) {
   Stmt* st = db.impl().Cached("SELECT 1 FROM " + t.files + " WHERE file_id=?1");
   if (!st) return false;  // no family file of that year at all
@@ -84,24 +98,16 @@ struct CFamFile::Impl {
 
   bool Write() {
     ClientDb::Impl& m = db.impl();
-    Stmt* st = m.Cached("INSERT OR IGNORE INTO " + t.files + "(file_id) VALUES(?1)");
-    if (!st || !Run(&st->Bind(1, fileId))) return false;
+    if (!PutFile(db, t, fileId)) return false;
+    Stmt* st;
     for (int32_t client : removedMembers) {
       st = m.Cached("DELETE FROM " + t.members + " WHERE file_id=?1 AND client=?2");
       if (!st || !Run(&st->Bind(1, fileId).Bind(2, client))) return false;
       st = m.Cached("DELETE FROM " + t.records + " WHERE file_id=?1 AND client=?2");
       if (!st || !Run(&st->Bind(1, fileId).Bind(2, client))) return false;
     }
-    for (const CFamMem& mem : members) {
-      if (!changedMembers.count(mem.client)) continue;
-      st = m.Cached("INSERT OR REPLACE INTO " + t.members +
-                    "(file_id, client, role, inactive) VALUES(?1, ?2, ?3, ?4)");
-      if (!st || !Run(&st->Bind(1, fileId)
-                           .Bind(2, mem.client)
-                           .Bind(3, mem.role)
-                           .Bind(4, mem.inactive ? 1 : 0)))
-        return false;
-    }
+    for (const CFamMem& mem : members)
+      if (changedMembers.count(mem.client) && !PutMember(db, t, fileId, mem)) return false;
     for (const auto& [key, data] : changedRecords) {
       st = m.Cached("INSERT OR REPLACE INTO " + t.records +
                     "(file_id, client, type, data) VALUES(?1, ?2, ?3, ?4)");
@@ -215,6 +221,22 @@ bool CFamFileMgr::IsInactive(int32_t fileId, int32_t client, int year) {
   bool inactive = st->Step() == SQLITE_ROW && st->Int(0) != 0;
   st->Reset();
   return inactive;
+}
+
+bool CFamFileMgr::AddMembers(int year, const std::vector<std::pair<int32_t, CFamMem>>& members) {
+  ClientDb::Impl& m = impl_->db.impl();
+  if (m.readOnly) return false;
+  FamTables t(impl_->plan, year);
+  ClientDb::Transaction tx(impl_->db);
+  if (!tx.ok() || !m.Exec(t.CreateSql())) return false;
+  int32_t lastFile = 0;
+  for (const auto& [fileId, mem] : members) {
+    if ((fileId != lastFile && !PutFile(impl_->db, t, fileId)) ||
+        !PutMember(impl_->db, t, fileId, mem))
+      return false;
+    lastFile = fileId;
+  }
+  return tx.Commit();
 }
 
 }  // namespace kx

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "btrieve_status.h"
@@ -52,6 +53,10 @@ class CFamFileMgr {
   std::unique_ptr<CFamFile> Open(int32_t fileId, int year, bool create);
   // Whether the client is inactive in its family file of that year.
   bool IsInactive(int32_t fileId, int32_t client, int year);
+  // Puts many members into the family files of a year (file id, member), each family file
+  // created when missing and a member already there changed; one transaction. False when it
+  // failed (nothing is then stored).
+  bool AddMembers(int year, const std::vector<std::pair<int32_t, CFamMem>>& members);
   struct Impl;
 
  private:

@@ -120,16 +120,13 @@ int CKxDb::AddClients(const std::function<bool(NewClient*)>& next, int64_t* coun
   CSumFile* thisYear = nullptr;
   CSumFile* priorYear = nullptr;
   uint32_t index = sums->NewIndex();
-  std::unique_ptr<CFamFile> fam;
+  std::vector<std::pair<int32_t, CFamMem>> members;
   int failed = kBtrOk;
   auto nc = std::make_unique<NewClient>();
 
   auto fill = [&](KxDbRec_t* out) {
     *nc = NewClient();
-    if (!next(nc.get())) {
-      if (fam && !fam->Commit()) failed = kBtrIoError;
-      return false;
-    }
+    if (!next(nc.get())) return false;
     Agree(&nc->rec, nc->withSum ? &nc->sum : nullptr, nc->role, index, year_);
     if (nc->withPriorSum) Agree(&nc->rec, &nc->priorSum, nc->role, index, year_ - 1);
     ++index;
@@ -141,11 +138,7 @@ int CKxDb::AddClients(const std::function<bool(NewClient*)>& next, int64_t* coun
       if (!priorYear) priorYear = sums->OpenOrCreate(year_ - 1);
       if (!priorYear || priorYear->Write(nc->priorSum) != kBtrOk) failed = kBtrIoError;
     }
-    if (!fam || fam->FileId() != nc->rec.FileId()) {
-      if (fam && !fam->Commit()) failed = kBtrIoError;
-      fam = db_.Families(plan_)->Open(nc->rec.FileId(), year_, true);
-    }
-    fam->SetMember({nc->rec.Client(), nc->role, false});
+    members.push_back({nc->rec.FileId(), {nc->rec.Client(), nc->role, false}});
     if (failed != kBtrOk) return false;
     *out = nc->rec;
     return true;
@@ -153,6 +146,7 @@ int CKxDb::AddClients(const std::function<bool(NewClient*)>& next, int64_t* coun
   int64_t n = 0;
   int st = f->InsertAll(fill, &n);
   if (st == kBtrOk) st = failed;
+  if (st == kBtrOk && !db_.Families(plan_)->AddMembers(year_, members)) st = kBtrIoError;
   if (st != kBtrOk) return st;
   if (!tx.Commit()) return kBtrIoError;
   if (count) *count = n;

@@ -53,9 +53,8 @@ class CKxDb {
   };
   // Many new clients at once (a new practice, an import): each as AddClient makes it, all in
   // one transaction. `next` fills the next client (a fresh NewClient each time) and returns
-  // false after the last; members of one family given one after another share one write of
-  // their family file. Status 5 when a client number is taken or given twice: nothing is then
-  // stored. `count` receives the number of clients stored.
+  // false after the last. Status 5 when a client number is taken or given twice: nothing is
+  // then stored. `count` receives the number of clients stored.
   int AddClients(const std::function<bool(NewClient*)>& next, int64_t* count);
 
  private:
