@@ -70,6 +70,12 @@ struct PageTables {
 
 bool StepDone(Stmt* st) { return st && st->Step() == SQLITE_DONE; }
 
+// Creates the tables of the year when they are missing (a statement on a missing table cannot
+// be prepared; one that was prepared before stays cached, so this costs a lookup).
+bool EnsureTables(ClientDb::Impl& m, const PageTables& t) {
+  return m.Cached("SELECT 1 FROM " + t.keywords + " LIMIT 0") || m.Exec(t.CreateSql());
+}
+
 bool DeleteClient(ClientDb::Impl& m, const PageTables& t, int32_t client) {
   for (const std::string* table : {&t.clients, &t.pages, &t.keywords}) {
     Stmt* st = m.Cached("DELETE FROM " + *table + " WHERE client=?1");
@@ -108,7 +114,7 @@ bool StoreClientPages(ClientDb& db, int plan, int year, int32_t fileId, int32_t 
   if (m.readOnly) return false;
   PageTables t(plan, year);
   ClientDb::Transaction tx(db);
-  if (!m.Exec(t.CreateSql()) || !DeleteClient(m, t, client)) return false;
+  if (!EnsureTables(m, t) || !DeleteClient(m, t, client)) return false;
   Stmt* st = m.Cached("INSERT INTO " + t.clients + "(client, file_id) VALUES(?1, ?2)");
   if (!st || !StepDone(&st->Bind(1, client).Bind(2, fileId))) return false;
   for (const ComputedPage& p : pages.pages) {
@@ -135,7 +141,7 @@ bool RemoveClientPages(ClientDb& db, int plan, int year, int32_t client) {
   if (m.readOnly) return false;
   PageTables t(plan, year);
   ClientDb::Transaction tx(db);
-  if (!m.Exec(t.CreateSql()) || !DeleteClient(m, t, client)) return false;
+  if (!EnsureTables(m, t) || !DeleteClient(m, t, client)) return false;
   return tx.Commit();
 }
 
@@ -154,14 +160,23 @@ std::string PQPageRdr::PageCode(std::string_view code) {
 
 PQPageRdr::PQPageRdr(ClientDb& db, int plan) : db_(db), plan_(plan) {}
 
+void PQPageRdr::UseYear(int year) {
+  if (year == sqlYear_) return;
+  PageTables t(plan_, year);
+  selClient_ = "SELECT file_id FROM " + t.clients + " WHERE client=?1";
+  selKeywords_ = "SELECT keyword, value FROM " + t.keywords + " WHERE client=?1 ORDER BY seq";
+  selPage_ = "SELECT fields FROM " + t.pages + " WHERE client=?1 AND code=?2 AND occ=?3";
+  sqlYear_ = year;
+}
+
 bool PQPageRdr::StartClient(int32_t fileId, int32_t client, int year, int* status) {
   started_ = havePage_ = false;
   keywords_.clear();
   fields_.clear();
-  PageTables t(plan_, year);
+  UseYear(year);
   ClientDb::Impl& m = db_.impl();
   // A table that does not exist yet (nothing computed for that year) cannot be prepared.
-  Stmt* st = m.Cached("SELECT file_id FROM " + t.clients + " WHERE client=?1");
+  Stmt* st = m.Cached(selClient_);
   if (!st) {
     SetStatus(status, kBtrNotFound);
     return false;
@@ -178,7 +193,7 @@ bool PQPageRdr::StartClient(int32_t fileId, int32_t client, int year, int* statu
     SetStatus(status, kBtrNotFound);
     return false;
   }
-  st = m.Cached("SELECT keyword, value FROM " + t.keywords + " WHERE client=?1 ORDER BY seq");
+  st = m.Cached(selKeywords_);
   if (!st) {
     SetStatus(status, kBtrIoError);
     return false;
@@ -193,7 +208,6 @@ bool PQPageRdr::StartClient(int32_t fileId, int32_t client, int year, int* statu
     return false;
   }
   started_ = true;
-  year_ = year;
   client_ = client;
   SetStatus(status, kBtrOk);
   return true;
@@ -207,9 +221,7 @@ bool PQPageRdr::SeekPage(std::string_view code, int occurrence, int, int* status
     SetStatus(status, kBtrNotFound);
     return false;
   }
-  PageTables t(plan_, year_);
-  Stmt* st = db_.impl().Cached("SELECT fields FROM " + t.pages +
-                               " WHERE client=?1 AND code=?2 AND occ=?3");
+  Stmt* st = db_.impl().Cached(selPage_);
   if (!st) {
     SetStatus(status, kBtrIoError);
     return false;

@@ -60,10 +60,14 @@ class PQPageRdr {
   static std::string PageCode(std::string_view code);
 
  private:
+  // The reader's statements for `year` (built again when the year changes).
+  void UseYear(int year);
+
   ClientDb& db_;
   int plan_;
+  int sqlYear_ = -1;
+  std::string selClient_, selKeywords_, selPage_;
   bool started_ = false;
-  int year_ = 0;
   int32_t client_ = 0;
   std::vector<std::pair<int, std::string>> keywords_;
   bool havePage_ = false;
