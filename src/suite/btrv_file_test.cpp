@@ -138,32 +138,36 @@ TEST_F(BtrvFileTest, SeeksFindTheFirstOrLastOfEqualKeysAndStopAtTheEnds) {
   Add(Rec(7, "Zinn", "AB"));
   struct Case {
     const char* what;
-    int (CBtrvEx::*op)(int, const KeyValue&, uint8_t*, int, int32_t*);
+    enum Op { kEqual, kAtOrAfter, kAtOrBefore } op;
     int key;
     KeyValue value;
     int status;
     int32_t client;
   } cases[] = {
-      {"equal, lowest client", &CBtrvEx::GetEqual, 1, KeyValue::Text("cot\xE9"), kBtrOk, 3},
-      {"equal, none", &CBtrvEx::GetEqual, 1, KeyValue::Text("Cot"), kBtrNotFound, 0},
-      {"at or after, first equal", &CBtrvEx::GetGreaterOrEqual, 1, KeyValue::Text("cote"), kBtrOk, 3},
-      {"at or after, between", &CBtrvEx::GetGreaterOrEqual, 1, KeyValue::Text("B"), kBtrOk, 3},
-      {"at or after, before all", &CBtrvEx::GetGreaterOrEqual, 1, KeyValue::Text(""), kBtrOk, 1},
-      {"at or after, past all", &CBtrvEx::GetGreaterOrEqual, 1, KeyValue::Text("ZZZZZZZZ"), kBtrEndOfFile, 0},
-      {"at or before, last equal", &CBtrvEx::GetLessOrEqual, 1, KeyValue::Text("COTE"), kBtrOk, 9},
-      {"at or before, past all", &CBtrvEx::GetLessOrEqual, 1, KeyValue::Text("ZZZZZZZZ"), kBtrOk, 7},
-      {"at or before, before all", &CBtrvEx::GetLessOrEqual, 1, KeyValue::Text("A"), kBtrEndOfFile, 0},
-      {"number: at or after", &CBtrvEx::GetGreaterOrEqual, 0, KeyValue::Number(6), kBtrOk, 7},
-      {"number: at or before", &CBtrvEx::GetLessOrEqual, 0, KeyValue::Number(6), kBtrOk, 5},
-      {"number: end", &CBtrvEx::GetGreaterOrEqual, 0, KeyValue::Number(999999999), kBtrEndOfFile, 0},
-      {"number as text", &CBtrvEx::GetEqual, 0, KeyValue::Text("9"), kBtrOk, 9},
-      {"user and name", &CBtrvEx::GetGreaterOrEqual, 4, KeyValue::Text("ab  z"), kBtrOk, 7},
-      {"blank user first", &CBtrvEx::GetGreaterOrEqual, 4, KeyValue::Text("    "), kBtrOk, 1},
+      {"equal, lowest client", Case::kEqual, 1, KeyValue::Text("cot\xE9"), kBtrOk, 3},
+      {"equal, none", Case::kEqual, 1, KeyValue::Text("Cot"), kBtrNotFound, 0},
+      {"at or after, first equal", Case::kAtOrAfter, 1, KeyValue::Text("cote"), kBtrOk, 3},
+      {"at or after, between", Case::kAtOrAfter, 1, KeyValue::Text("B"), kBtrOk, 3},
+      {"at or after, before all", Case::kAtOrAfter, 1, KeyValue::Text(""), kBtrOk, 1},
+      {"at or after, past all", Case::kAtOrAfter, 1, KeyValue::Text("ZZZZZZZZ"), kBtrEndOfFile, 0},
+      {"at or before, last equal", Case::kAtOrBefore, 1, KeyValue::Text("COTE"), kBtrOk, 9},
+      {"at or before, past all", Case::kAtOrBefore, 1, KeyValue::Text("ZZZZZZZZ"), kBtrOk, 7},
+      {"at or before, before all", Case::kAtOrBefore, 1, KeyValue::Text("A"), kBtrEndOfFile, 0},
+      {"number: at or after", Case::kAtOrAfter, 0, KeyValue::Number(6), kBtrOk, 7},
+      {"number: at or before", Case::kAtOrBefore, 0, KeyValue::Number(6), kBtrOk, 5},
+      {"number: end", Case::kAtOrAfter, 0, KeyValue::Number(999999999), kBtrEndOfFile, 0},
+      {"number as text", Case::kEqual, 0, KeyValue::Text("9"), kBtrOk, 9},
+      {"user and name", Case::kAtOrAfter, 4, KeyValue::Text("ab  z"), kBtrOk, 7},
+      {"blank user first", Case::kAtOrAfter, 4, KeyValue::Text("    "), kBtrOk, 1},
   };
   for (const auto& c : cases) {
     KxDbRec_t r;
     int32_t pos = -1;
-    EXPECT_EQ((f->*c.op)(c.key, c.value, r.bytes, sizeof r.bytes, &pos), c.status) << c.what;
+    int st = c.op == Case::kEqual ? f->GetEqual(c.key, c.value, r.bytes, sizeof r.bytes, &pos)
+             : c.op == Case::kAtOrAfter
+                 ? f->GetGreaterOrEqual(c.key, c.value, r.bytes, sizeof r.bytes, &pos)
+                 : f->GetLessOrEqual(c.key, c.value, r.bytes, sizeof r.bytes, &pos);
+    EXPECT_EQ(st, c.status) << c.what;
     if (c.status == kBtrOk) {
       EXPECT_EQ(r.Client(), c.client) << c.what;
     }
