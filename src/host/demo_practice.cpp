@@ -15,6 +15,7 @@
 
 #include "host/check_digit.h"
 #include "host/civil_date.h"
+#include "host/demo_pages.h"
 #include "host/province_code.h"
 #include "suite/client_db.h"
 #include "suite/cp1252.h"
@@ -745,6 +746,14 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
                          std::to_string(st) + ")";
       }
       result.perPlan[plan - 1] = stored;
+    }
+    // Every T1 return gets its computed pages, so that expression filters have values to test.
+    if (ok) {
+      if (options.step) options.step("Computing the pages of the T1 returns");
+      db->Clients(kPlanT1, options.year)->WalkPhysical([&](const KxDbRec_t& r, int32_t) {
+        return ok = AddDemoT1Pages(*db, options.year, r.FileId(), r.Client(), options.seed);
+      });
+      if (!ok) result.error = "the computed pages could not be stored in " + buildPath;
     }
     if (ok && options.step) options.step("Writing the practice");
     if (ok && !tx.Commit()) {
