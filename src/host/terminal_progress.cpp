@@ -155,7 +155,7 @@ std::string TerminalProgressDlg::BarLine() const {
 }
 
 void TerminalProgressDlg::Draw(bool force) {
-  if (!opt_.interactive) return;
+  if (!opt_.interactive || title_.empty()) return;  // nothing to show before Init
   auto now = std::chrono::steady_clock::now();
   if (!force && barShown_ && now - lastDraw_ < opt_.minRedraw) return;
   Out("\r" + Cp1252ToUtf8(BarLine()) + "\x1b[K");

@@ -30,6 +30,8 @@ TEST(TerminalProgressTest, InteractiveRunRedrawsTheBarWithCountAndClient) {
   std::string out;
   {
     TerminalProgressDlg dlg(Captured(&out, true));
+    dlg.CheckForMessages();  // a walk that pumps messages before any batch shows nothing
+    EXPECT_EQ(out, "");
     RunTwoClients(dlg);
   }
   auto bar = [](const std::string& rest) {
