@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 #include "client_db_impl.h"
 #include "fold.h"
@@ -710,6 +711,15 @@ int CBtrvEx::GetByPercentage(int key, int percentage, uint8_t* rec, int len, int
   int64_t rank = (2 * p * last + 10000) / 20000;
   auto [r, offset] = l.Locate(rank);
   int32_t at = d.PosAt(key, l.Start(r), offset);
+  if (at == 0) {
+    // The counts disagree with the file (it was changed behind this object): count again.
+    l.Clear();
+    if (!d.EnsureLadder(key) || l.Total() == 0) return kBtrIoError;
+    last = l.Total() - 1;
+    rank = (2 * p * last + 10000) / 20000;
+    std::tie(r, offset) = l.Locate(rank);
+    at = d.PosAt(key, l.Start(r), offset);
+  }
   if (at == 0 || !d.Load(key, at)) return kBtrIoError;
   if (pos) *pos = at;
   return Deliver(d.cur, rec, len);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client_db.h"
+#include "client_db_impl.h"
 #include "fold.h"
 #include "scratch_dir.h"
 
@@ -477,6 +478,16 @@ TEST_F(BtrvFileTest, ChangesThroughAnotherConnectionAreNoticed) {
   EXPECT_EQ(f->GetPrevious(1, &pos, r.bytes, sizeof r.bytes), kBtrInvalidPosition);
   check.Check(1, rng, "after the other's changes");
   EXPECT_EQ(Walk(1).front(), 1);
+}
+
+TEST_F(BtrvFileTest, RecordAtPercentageRecountsWhenTheFileChangedBehindIt) {
+  for (int c = 1; c <= 200; ++c) Add(Rec(c, "N"));
+  KxDbRec_t r;
+  int32_t pos;
+  ASSERT_EQ(f->GetByPercentage(0, 10000, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  ASSERT_TRUE(db->impl().Exec("DELETE FROM rec_1_2024 WHERE client > 100"));  // same connection
+  ASSERT_EQ(f->GetByPercentage(0, 10000, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(r.Client(), 100);
 }
 
 // ---- storage ------------------------------------------------------------------------------
