@@ -21,6 +21,7 @@
 #include "suite/cp1252.h"
 #include "suite/fold.h"
 #include "suite/kx_db.h"
+#include "suite/practice_setup.h"
 #include "suite/status_words.h"
 #include "suite/sum_file.h"
 
@@ -640,7 +641,11 @@ void Generator::NextOther(int plan, int32_t* number, std::deque<CKxDb::NewClient
 
 // The setup block of the practice (setup.bin) is written here, before the client database is
 // put in place; false (with the reason) stops the creation.
-bool WriteDemoSetupBlock(const DemoOptions& /*options*/, std::string* /*error*/) { return true; }
+bool WriteDemoSetupBlock(const DemoOptions& options, std::string* error) {
+  NewPracticeSetup setup;
+  setup.year = options.year;
+  return WriteNewPracticeSetup(options.folder, setup, error);
+}
 
 // Renames the finished database to its name, never replacing a file of that name (a practice
 // made there meanwhile stays as it is).
