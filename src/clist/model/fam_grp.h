@@ -24,8 +24,9 @@ class CFamGrp : public CDbTrav {
   // Also copies the loaded family and the current member.
   CFamGrp(const CFamGrp& other);
 
-  // The first family whose head is at or after (before) the key text; its first (last) member.
-  // (SeekKey itself is CDbTrav's; the family is loaded by SeekValue.)
+  // SeekKey (CDbTrav's, through SeekValue below) stops on the first family whose head is at or
+  // after (before) the key text, with its first (last) member current.
+
   // A loaded member becomes current; else the client's family is loaded first.
   bool ReadClient(int32_t client, int& status) override;
   // Forgets the loaded family, then ReadClient.
