@@ -1,12 +1,76 @@
+// kxclients import: adds clients from a CSV file to a practice.
 #include <cstdio>
+#include <optional>
+#include <fstream>
+#include <iterator>
+#include <string>
 
+#include "clist/model/plan.h"
+#include "host/args.h"
 #include "host/commands.h"
+#include "host/csv_import.h"
+#include "suite/client_db.h"
+#include "suite/clock.h"
+#include "suite/cp1252.h"
 
 namespace kx::host {
 
-int RunImport(const Words&) {
-  std::fprintf(stderr, "kxclients: this command is not available yet\n");
-  return 1;
+int RunImport(const Words& words) {
+  Args args(words, {});
+  args.OnlyKnown({"data", "plan", "year"});
+  auto year = args.GetInt("year", 1990, 2100);
+  auto folder = args.Get("data");
+  auto planText = args.Get("plan");
+  std::optional<int> plan = planText ? clist::ParsePlan(*planText) : std::nullopt;
+  std::string problem = !args.ok()                   ? args.error()
+                        : !folder                    ? "--data DIR is required"
+                        : !planText                  ? "--plan T1|T2|T3|T5013 is required"
+                        : !plan                      ? "--plan must be T1, T2, T3 or T5013"
+                        : !year                      ? "--year YYYY is required"
+                        : args.Positional().size() != 1 ? "one CSV file is required"
+                                                        : "";
+  if (!problem.empty()) {
+    std::fprintf(stderr,
+                 "kxclients import: %s\nusage: kxclients import --data DIR --plan "
+                 "T1|T2|T3|T5013 --year YYYY FILE.csv\n",
+                 problem.c_str());
+    return 2;
+  }
+  const int planNo = plan.value_or(kPlanT1);
+  const std::string& file = args.Positional()[0];
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "kxclients import: %s cannot be read\n", file.c_str());
+    return 1;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  std::string error;
+  auto db = ClientDb::Open(ClientDb::PathInFolder(*folder), ClientDb::Mode::kOpenExisting, &error);
+  if (!db) {
+    std::fprintf(stderr,
+                 "kxclients import: %s\n(an empty practice is made with: kxclients demo --data "
+                 "DIR --clients 0)\n",
+                 error.c_str());
+    return 1;
+  }
+  ImportOptions options;
+  options.plan = planNo;
+  options.year = int(*year);
+  options.activityTime = uint32_t(Now());
+  ImportResult r = ImportCsv(*db, options, bytes);
+  for (const RefusedRow& row : r.refused)
+    std::fprintf(stderr, "%s: line %d: %s\n", file.c_str(), row.line,
+                 Cp1252ToUtf8(row.reason).c_str());
+  if (!r.error.empty()) {
+    std::fprintf(stderr, "kxclients import: %s: %s\n", file.c_str(),
+                 Cp1252ToUtf8(r.error).c_str());
+    return 1;
+  }
+  std::printf("%lld client%s added to %s %d; %zu row%s refused.\n", (long long)r.added,
+              r.added == 1 ? "" : "s", clist::PlanName(planNo).c_str(), int(*year),
+              r.refused.size(), r.refused.size() == 1 ? "" : "s");
+  return r.refused.empty() ? 0 : 1;
 }
 
 }  // namespace kx::host

@@ -1,0 +1,32 @@
+// The records of a CSV text (RFC 4180): fields separated by commas, records by line breaks
+// (CR LF, LF or CR); a field in double quotes may hold commas, line breaks and doubled quotes.
+// Bytes are passed through as they are (no character set is assumed).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kx::host {
+
+struct CsvRecord {
+  int line = 0;                     // the line the record starts on (the first line is 1)
+  std::vector<std::string> fields;
+  std::string error;                // why the record is malformed; empty when it is not
+};
+
+class CsvReader {
+ public:
+  explicit CsvReader(std::string_view text) : text_(text) {}
+  // The next record; false at the end of the text. Lines holding nothing are skipped.
+  // A malformed record (text after a closing quote, a quote never closed) comes with its
+  // error; reading goes on at the next line.
+  bool Next(CsvRecord* out);
+
+ private:
+  std::string_view text_;
+  size_t at_ = 0;
+  int line_ = 1;
+};
+
+}  // namespace kx::host
