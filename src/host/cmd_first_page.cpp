@@ -5,12 +5,14 @@
 
 #include "clist/model/fam_grp.h"
 #include "clist/model/module_state.h"
+#include "clist/model/settings.h"
 #include "host/args.h"
 #include "host/commands.h"
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
 #include "suite/cp1252.h"
 #include "suite/kx_db_rec.h"
+#include "suite/setup_file.h"
 
 namespace kx::host {
 namespace {
@@ -40,29 +42,39 @@ const char* RoleLetter(int r) {
 
 int RunFirstPage(const Words& words) {
   Args args(words, {});
-  if (!args.ok() || !args.OnlyKnown({"data", "rows", "year"}) || !args.Has("data")) {
-    std::fprintf(stderr, "usage: kxclients first-page --data DIR [--rows K] [--year YYYY]\n%s\n",
+  if (!args.ok() || !args.OnlyKnown({"data", "rows"}) || !args.Has("data")) {
+    std::fprintf(stderr, "usage: kxclients first-page --data DIR [--rows K]\n%s\n",
                  args.error().c_str());
     return 2;
   }
   auto rows = args.GetInt("rows", 1, 100000).value_or(40);
-  auto year = args.GetInt("year", 1980, 2079).value_or(2025);
   if (!args.ok()) {
     std::fprintf(stderr, "kxclients: %s\n", args.error().c_str());
     return 2;
   }
+  // The tax year and the current user come from the practice's setup block.
   std::string error;
+  auto setup = SetupFile::Open(*args.Get("data"), &error);
+  clist::Settings settings;
+  if (!setup || !clist::ReadSettings(*setup, &settings, &error)) {
+    std::fprintf(stderr, "kxclients: %s\n", error.c_str());
+    return 1;
+  }
+  const long long year = settings.year;
   auto db = ClientDb::Open(ClientDb::PathInFolder(*args.Get("data")),
                            ClientDb::Mode::kReadOnly, &error);
   if (!db) {
     std::fprintf(stderr, "kxclients: %s\n", error.c_str());
     return 1;
   }
-  clist::Module().year = int(year);
+  clist::FillModuleState(settings, &clist::Module());
   clist::Module().sumFiles = db->Summaries(kPlanT1);
   CBtrvEx* file = db->RecordFile(kPlanT1, int(year));
   ClientDb::ReadScope snapshot(*db);
-  clist::CFamGrp cursor(file, 0, kPlanT1, 1, "", "", true, "", false, nullptr);
+  // A user without the all-users right and without a user list sees only his own clients.
+  bool ownOnly = !settings.SeesAllUsers() && settings.userList.empty();
+  clist::CFamGrp cursor(file, 0, kPlanT1, 1, settings.userId, ownOnly ? settings.userId : "",
+                        settings.SeesAllUsers(), settings.userList, true, nullptr);
 
   std::printf("T1 %lld, families by name (first %lld rows)\n", year, rows);
   std::printf("%-3s %-9s %-9s %s\n", "Rel", "Client", "File", "Name");
