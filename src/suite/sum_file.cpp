@@ -159,6 +159,29 @@ struct CSumFileMgr::Impl {
   int plan;
   std::map<int, std::unique_ptr<CSumFile>> files;  // kept for the life of the manager
   uint32_t lastIssued = 0;
+  // Which years have a summary file, as last seen; good while the schema stays as it was
+  // (another program's change or a rollback of this one moves one of the two).
+  std::map<int, bool> exists;
+  int64_t seenSchema = -1, seenRollbacks = -1;
+
+  bool Exists(int year) {
+    ClientDb::Impl& m = db.impl();
+    int64_t schema = -2;
+    if (Stmt* st = m.Cached("PRAGMA schema_version")) {
+      if (st->Step() == SQLITE_ROW) schema = st->Int(0);
+      st->Reset();
+    }
+    if (schema != seenSchema || m.rollbacks != seenRollbacks) {
+      exists.clear();
+      seenSchema = schema;
+      seenRollbacks = m.rollbacks;
+    }
+    auto it = exists.find(year);
+    if (it != exists.end()) return it->second;
+    bool found = TableExists(db, TableName("sum", plan, year));
+    if (schema >= 0) exists[year] = found;
+    return found;
+  }
 
   CSumFile* Get(int year) {
     auto& slot = files[year];
@@ -168,18 +191,18 @@ struct CSumFileMgr::Impl {
 };
 
 CSumFileMgr::CSumFileMgr(ClientDb& db, int plan)
-    : impl_(std::make_unique<Impl>(Impl{db, plan, {}, 0})) {}
+    : impl_(std::make_unique<Impl>(Impl{db, plan, {}, 0, {}, -1, -1})) {}
 CSumFileMgr::~CSumFileMgr() = default;
 
 CSumFile* CSumFileMgr::Open(int year) {
-  if (!TableExists(impl_->db, TableName("sum", impl_->plan, year))) return nullptr;
+  if (!impl_->Exists(year)) return nullptr;
   return impl_->Get(year);
 }
 
 CSumFile* CSumFileMgr::OpenOrCreate(int year) {
   ClientDb::Impl& m = impl_->db.impl();
   std::string table = TableName("sum", impl_->plan, year);
-  if (!TableExists(impl_->db, table)) {
+  if (!impl_->Exists(year)) {
     if (m.readOnly ||
         !m.Exec("CREATE TABLE IF NOT EXISTS " + table +
                 "(idx INTEGER PRIMARY KEY, rec BLOB NOT NULL)"))
