@@ -19,7 +19,7 @@
 //   60   4     social insurance or business number (int32)
 //   64   4     date as yyyymmdd (birth date or year end)
 //   68  60     name: T1 surname (30) then given name (30); other plans one name
-//  128  40     e-mail address
+//  128  40     memo (free text)
 //  169  20     reference (free text)
 //  189  15     first telephone
 //  204  15     second telephone
@@ -30,7 +30,7 @@
 //  314   7     postal code
 //  322   3     province code of the address, as decimal text
 //  325   5     country
-//  330  40     user field 1           370  40  user field 2        411  40  user field 3
+//  330  40     e-mail address         370  40  user field 2        411  40  user field 3
 //  452  11     T3: trust account number text
 //  467  11     T2 and T5013: second number text
 //  478  20     apartment
@@ -54,9 +54,9 @@ struct SumRec_t {
     size_t offset, width;
   };
   static constexpr Text kUser{16, 4}, kName{68, 60}, kSurname{68, 30}, kGiven{98, 30},
-      kEmail{128, 40}, kReference{169, 20}, kPhone1{189, 15}, kPhone2{204, 15},
+      kMemo{128, 40}, kReference{169, 20}, kPhone1{189, 15}, kPhone2{204, 15},
       kPhone3{219, 15}, kContact{234, 30}, kStreet{264, 30}, kCity{294, 20}, kPostal{314, 7},
-      kCountry{325, 5}, kUser1{330, 40}, kUser2{370, 40}, kUser3{411, 40},
+      kCountry{325, 5}, kEmail{330, 40}, kUser2{370, 40}, kUser3{411, 40},
       kTrustNumber{452, 11}, kSecondNumber{467, 11}, kApartment{478, 20}, kUser4{511, 40},
       kUser5{552, 40}, kUser6{593, 40}, kEfileMessage{634, 40};
 

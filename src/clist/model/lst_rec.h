@@ -50,11 +50,11 @@ struct CLstRec {
       kLetters{15, 6}, kName{21, 40}, kIdNumber{61, 12}, kSecondNumber{73, 11}, kDate{84, 12},
       kAge{96, 4}, kLanguage{100, 4}, kProvince{104, 3}, kStatus1{107, 50}, kClass1{157, 1},
       kStatus2{158, 50}, kClass2{208, 1}, kStatus3{209, 50}, kStatus4{259, 50},
-      kClass4{309, 1}, kKind{310, 20}, kEmail{330, 40}, kReference{370, 20}, kEfile{390, 1},
+      kClass4{309, 1}, kKind{310, 20}, kMemo{330, 40}, kReference{370, 20}, kEfile{390, 1},
       kGap391{391, 1}, kActivity{392, 8}, kPreparer{400, 8}, kRestricted{408, 1},
       kGap409{409, 1}, kPhone1{410, 20}, kPhone2{430, 20}, kPhone3{450, 20},
       kContact{470, 30}, kAddress{500, 40}, kCity{540, 20}, kPostal{560, 8},
-      kAddrProvince{568, 3}, kCountry{571, 5}, kUser1{576, 40}, kUser2{616, 40},
+      kAddrProvince{568, 3}, kCountry{571, 5}, kEmail{576, 40}, kUser2{616, 40},
       kUser3{656, 40}, kUser4{696, 40}, kUser5{736, 40}, kUser6{776, 40},
       kEfileMessage{816, 40};
 

@@ -54,10 +54,10 @@ void FillFromSummary(R& r, const RowContext& ctx, const SumRec_t& s) {
   r.Set(R::kPostal, s.Get(SumRec_t::kPostal));
   r.Set(R::kAddrProvince, ProvinceLetters(ctx.plan, s.AddrProvince()));
   r.Set(R::kCountry, s.Get(SumRec_t::kCountry));
-  r.Set(R::kEmail, s.Get(SumRec_t::kEmail));
+  r.Set(R::kMemo, s.Get(SumRec_t::kMemo));
   r.Set(R::kReference, s.Get(SumRec_t::kReference));
   r.Set(R::kContact, s.Get(SumRec_t::kContact));
-  r.Set(R::kUser1, s.Get(SumRec_t::kUser1));
+  r.Set(R::kEmail, s.Get(SumRec_t::kEmail));
   r.Set(R::kUser2, s.Get(SumRec_t::kUser2));
   r.Set(R::kUser3, s.Get(SumRec_t::kUser3));
   r.Set(R::kUser4, s.Get(SumRec_t::kUser4));

@@ -60,7 +60,7 @@ class RowFillTest : public ::testing::Test {
     sum.SetDate(19800517);
     sum.Set(SumRec_t::kSurname, "Tremblay");
     sum.Set(SumRec_t::kGiven, "Marie");
-    sum.Set(SumRec_t::kEmail, "marie@example.ca");
+    sum.Set(SumRec_t::kMemo, "Client since 2009");
     sum.Set(SumRec_t::kReference, "REF-1");
     sum.Set(SumRec_t::kPhone1, "514 555-0101");
     sum.Set(SumRec_t::kPhone2, "514 555-0102");
@@ -72,7 +72,7 @@ class RowFillTest : public ::testing::Test {
     sum.Set(SumRec_t::kPostal, "H2X 1Y4");
     sum.SetAddrProvince(1);
     sum.Set(SumRec_t::kCountry, "CANAD");
-    sum.Set(SumRec_t::kUser1, "u1");
+    sum.Set(SumRec_t::kEmail, "marie@example.ca");
     sum.Set(SumRec_t::kUser2, "u2");
     sum.Set(SumRec_t::kUser3, "u3");
     sum.Set(SumRec_t::kUser4, "u4");
@@ -121,7 +121,7 @@ TEST_F(RowFillTest, AT1RowWithASummaryByteForByte) {
   EXPECT_EQ(Raw(r, R::kStatus2), Zeroed("", 50)) << "second code 0: no text";
   EXPECT_EQ(Raw(r, R::kStatus3), Zeroed("", 50)) << "third and fourth texts are T2's";
   EXPECT_EQ(Raw(r, R::kKind), Zeroed("Original", 20));
-  EXPECT_EQ(Raw(r, R::kEmail), Zeroed("marie@example.ca", 40));
+  EXPECT_EQ(Raw(r, R::kMemo), Zeroed("Client since 2009", 40));
   EXPECT_EQ(Raw(r, R::kReference), Zeroed("REF-1", 20));
   EXPECT_EQ(r.bytes[390], ' ');
   EXPECT_EQ(r.bytes[391], 0);
@@ -138,7 +138,7 @@ TEST_F(RowFillTest, AT1RowWithASummaryByteForByte) {
   EXPECT_EQ(Raw(r, R::kPostal), Zeroed("H2X 1Y4", 8));
   EXPECT_EQ(Raw(r, R::kAddrProvince), Zeroed("QC", 3));
   EXPECT_EQ(Raw(r, R::kCountry), "CANAD");
-  EXPECT_EQ(Raw(r, R::kUser1), Zeroed("u1", 40));
+  EXPECT_EQ(Raw(r, R::kEmail), Zeroed("marie@example.ca", 40));
   EXPECT_EQ(Raw(r, R::kUser6), Zeroed("u6", 40));
   EXPECT_EQ(Raw(r, R::kEfileMessage), Zeroed("accepted", 40));
 }
@@ -180,7 +180,7 @@ TEST_F(RowFillTest, WithoutASummaryTheDatabaseRecordGivesWhatItHas) {
   EXPECT_EQ(r.Get(R::kKind), "");
   // Nothing that only a summary gives.
   for (R::Field f : {R::kLetters, R::kLanguage, R::kProvince, R::kActivity, R::kPhone1,
-                     R::kAddress, R::kCity, R::kCountry, R::kEmail, R::kUser6})
+                     R::kAddress, R::kCity, R::kCountry, R::kMemo, R::kUser6})
     EXPECT_EQ(Raw(r, f), std::string(f.width, '\0')) << f.offset;
 }
 
