@@ -1,17 +1,27 @@
 // kxclients expr: compiles a filter expression and shows its value, or its error and where in
-// the text it was found. Field references take the values given with --field; the others are 0,
-// as for a client without that page.
+// the text it was found. Field references take the values given with --field, then those of
+// the computed pages of the client named with --data/--plan/--client; the others are 0, as
+// for a client without that page.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <memory>
+#include <optional>
+
 #include "clist/filters/edit_filter_exp.h"
 #include "clist/filters/page_field_ref.h"
 #include "clist/filters/page_field_table.h"
+#include "clist/filters/page_reader_source.h"
+#include "clist/model/plan.h"
+#include "clist/model/settings.h"
 #include "host/args.h"
 #include "host/commands.h"
+#include "suite/client_db.h"
 #include "suite/cp1252.h"
+#include "suite/kx_db.h"
+#include "suite/setup_file.h"
 
 namespace kx::host {
 namespace {
@@ -49,6 +59,55 @@ bool AddField(const std::string& word, clist::PageFieldTable* table) {
   return true;
 }
 
+// The values given on the command line, then those of a client's pages.
+class Overlay : public clist::PageFieldSource {
+ public:
+  Overlay(clist::PageFieldTable* given, clist::PageFieldSource* pages)
+      : given_(given), pages_(pages) {}
+  std::optional<double> PageField(const char* page, int32_t field) override {
+    if (auto v = given_->PageField(page, field)) return v;
+    return pages_ ? pages_->PageField(page, field) : std::nullopt;
+  }
+
+ private:
+  clist::PageFieldTable* given_;
+  clist::PageFieldSource* pages_;
+};
+
+// The computed pages of one client of the practice in `folder`, for the setup's tax year.
+struct ClientPageSource {
+  std::unique_ptr<ClientDb> db;
+  std::unique_ptr<clist::PageReaderSource> source;
+};
+
+// Opens them; prints why not and gives the exit status (1 or 2) when it cannot.
+int OpenClientPages(const std::string& folder, int plan, int32_t client, bool quiet,
+                    ClientPageSource* out) {
+  std::string error;
+  auto setup = SetupFile::Open(folder, &error);
+  clist::Settings settings;
+  if (!setup || !clist::ReadSettings(*setup, &settings, &error)) {
+    std::fprintf(stderr, "kxclients expr: %s\n", Cp1252ToUtf8(error).c_str());
+    return 1;
+  }
+  out->db = ClientDb::Open(ClientDb::PathInFolder(folder), ClientDb::Mode::kReadOnly, &error);
+  if (!out->db) {
+    std::fprintf(stderr, "kxclients expr: %s\n", Cp1252ToUtf8(error).c_str());
+    return 1;
+  }
+  int32_t file_id = CKxDb(*out->db, plan, settings.year).GetFileId(client);
+  if (file_id == 0) {
+    std::fprintf(stderr, "kxclients expr: there is no %s client %d in %d\n",
+                 clist::PlanName(plan).c_str(), client, settings.year);
+    return 1;
+  }
+  out->source = std::make_unique<clist::PageReaderSource>(*out->db, plan, settings.year);
+  if (!out->source->SetClient(file_id, client) && !quiet)
+    std::fprintf(stderr, "kxclients expr: note: nothing is computed for client %d in %d\n",
+                 client, settings.year);
+  return 0;
+}
+
 // The expression with a caret under the character at `position`.
 void ShowPosition(const std::string& text, int position) {
   std::string caret;
@@ -69,13 +128,16 @@ int RunExpr(const Words& words) {
                  kUsage);
     return 2;
   }
-  if (args.Has("data")) {
-    std::fprintf(stderr, "kxclients expr: reading a client's computed pages (--data) is not "
-                         "available yet; give field values with --field\n");
+  if (args.Has("data") != args.Has("client") || (args.Has("plan") && !args.Has("data"))) {
+    std::fprintf(stderr, "kxclients expr: --data and --client go together (--plan with them)\n%s",
+                 kUsage);
     return 2;
   }
-  if (args.Has("plan") || args.Has("client")) {
-    std::fprintf(stderr, "kxclients expr: --plan and --client go with --data\n%s", kUsage);
+  auto client = args.GetInt("client", 1, 99999999);
+  std::optional<int> plan = clist::ParsePlan(args.Get("plan").value_or("T1"));
+  if (!args.ok() || !plan) {
+    std::fprintf(stderr, "kxclients expr: %s\n",
+                 !args.ok() ? args.error().c_str() : "--plan must be T1, T2, T3 or T5013");
     return 2;
   }
   clist::PageFieldTable fields;
@@ -87,6 +149,12 @@ int RunExpr(const Words& words) {
     }
   }
   bool plain = args.Has("plain");
+  ClientPageSource pages;
+  if (client)
+    if (int rc = OpenClientPages(*args.Get("data"), *plan, int32_t(*client), plain, &pages))
+      return rc;
+  Overlay values(&fields, pages.source.get());
+
   std::string text = Utf8ToCp1252(args.Positional()[0]);
 
   // As the active filter does: collect the references once, then evaluate with their values.
@@ -98,7 +166,7 @@ int RunExpr(const Words& words) {
   int code = collect.Evaluate(text.c_str(), nullptr, &position);
   if (code == 0) {
     refs.Invalidate();
-    clist::EditFilterExpTest fetch(&refs, &fields);
+    clist::EditFilterExpTest fetch(&refs, &values);
     fetch.set_fetch(true);
     code = fetch.Evaluate(text.c_str(), &value, &position);
   }
@@ -117,7 +185,7 @@ int RunExpr(const Words& words) {
     return 1;
   }
   for (int i = 0; i < refs.size(); ++i)
-    if (!fields.PageField(refs[i].page, refs[i].field))
+    if (!values.PageField(refs[i].page, refs[i].field))
       std::fprintf(stderr, "kxclients expr: note: no value for %%%s:%d, 0 used\n",
                    Cp1252ToUtf8(refs[i].page).c_str(), refs[i].field);
   std::printf("%s\n", FormatValue(value).c_str());

@@ -3,6 +3,11 @@
 #include <string>
 
 #include "host/commands.h"
+#include "host/demo_practice.h"
+#include "suite/client_db.h"
+#include "suite/kx_db.h"
+#include "suite/pages.h"
+#include "suite/scratch_dir.h"
 
 namespace kx::host {
 namespace {
@@ -86,7 +91,10 @@ TEST(CmdExprTest, UnusableArguments) {
       {"1", "--field", "%A42:2044="},
       {"1", "--bogus", "x"},
       {"1", "--plan", "T1"},
-      {"1", "--data", "/tmp/nowhere", "--plan", "T1", "--client", "5"},
+      {"1", "--client", "5"},
+      {"1", "--data", "/tmp/nowhere"},
+      {"1", "--data", "/tmp/nowhere", "--client", "0"},
+      {"1", "--data", "/tmp/nowhere", "--client", "5", "--plan", "T4"},
       {"1", "--plain", "--field"},
   };
   for (const auto& words : cases) {
@@ -95,7 +103,72 @@ TEST(CmdExprTest, UnusableArguments) {
     EXPECT_EQ(o.out, "");
     EXPECT_NE(o.err, "");
   }
-  EXPECT_NE(RunCmd({"1", "--data", "/tmp/x"}).err.find("not available yet"), std::string::npos);
+}
+
+// A small demo practice in which one T1 client has known page values.
+class CmdExprDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DemoOptions options;
+    options.folder = dir.Path();
+    options.clients = 4;
+    options.year = 2025;
+    ASSERT_TRUE(CreateDemoPractice(options).ok);
+    std::string error;
+    auto db = ClientDb::Open(ClientDb::PathInFolder(dir.Path()), ClientDb::Mode::kOpenExisting,
+                             &error);
+    ASSERT_TRUE(db) << error;
+    CKxDb kx(*db, kPlanT1, 2025);
+    int32_t file_id = 0;
+    kx.WalkPhysical([&](const KxDbRec_t& rec, int32_t) {
+      client = rec.Client();
+      file_id = rec.FileId();
+      return false;
+    });
+    ASSERT_NE(client, 0);
+    ClientPages pages;
+    pages.pages.push_back({"A42", 0, {{2044, "12.5"}, {2045, "n/a"}}});
+    pages.pages.push_back({"S03", 0, {{360, " 3 "}}});
+    ASSERT_TRUE(StoreClientPages(*db, kPlanT1, 2025, file_id, client, pages));
+  }
+  Words For(const char* text) {
+    return {"--data", dir.Path(), "--plan", "T1", "--client", std::to_string(client), text};
+  }
+
+  ScratchDir dir;
+  int32_t client = 0;
+};
+
+TEST_F(CmdExprDataTest, ValuesComeFromTheClientsPagesUnlessGiven) {
+  struct Case {
+    Words extra;
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {{}, "%A42:2044 * 2 + %s03:360", "ok 28\n"},
+      {{}, "%A42:2045 + %A42:1 + %XYZ:1", "ok 0\n"},  // no number, no field, no page: 0
+      {{"--field", "%A42:2044=1"}, "%A42:2044 * 2 + %S03:360", "ok 5\n"},
+      {{}, "10 / %A42:2045", "error 7 at 14\n"},
+  };
+  for (const auto& c : cases) {
+    Words words = For(c.text);
+    words.insert(words.end(), c.extra.begin(), c.extra.end());
+    words.push_back("--plain");
+    Output o = RunCmd(words);
+    EXPECT_EQ(o.rc, 0) << c.text << o.err;
+    EXPECT_EQ(o.out, c.line) << c.text;
+  }
+}
+
+TEST_F(CmdExprDataTest, UnknownClientsAndPractices) {
+  Output o = RunCmd({"--data", dir.Path(), "--client", "99999998", "1", "--plain"});
+  EXPECT_EQ(o.rc, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_NE(o.err.find("no T1 client 99999998"), std::string::npos) << o.err;
+  ScratchDir empty;
+  o = RunCmd({"--data", empty.Path(), "--client", "1", "1"});
+  EXPECT_EQ(o.rc, 1);
+  EXPECT_NE(o.err, "");
 }
 
 }  // namespace
