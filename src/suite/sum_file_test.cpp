@@ -79,6 +79,19 @@ TEST_F(SumFileTest, AYearWithoutSummariesHasNoFileUntilOneIsCreated) {
   EXPECT_EQ(db->Summaries(kPlanT2)->Open(kYear), nullptr);  // each plan has its own
 }
 
+TEST_F(SumFileTest, AFileMadeByAnotherProgramIsSeen) {
+  EXPECT_EQ(mgr->Open(kYear), nullptr);
+  std::string error;
+  auto other = ClientDb::Open(ClientDb::PathInFolder(dir.Path()), ClientDb::Mode::kOpenExisting,
+                              &error);
+  ASSERT_TRUE(other) << error;
+  ASSERT_EQ(other->Summaries(kPlanT1)->OpenOrCreate(kYear)->Write(Sum(3, 30)), kBtrOk);
+  CSumFile* f = mgr->Open(kYear);
+  ASSERT_TRUE(f);
+  CSumRec r;
+  EXPECT_EQ(f->Read(3, &r), kBtrOk);
+}
+
 TEST_F(SumFileTest, NextWalksInNumberOrderAndDeleteRemoves) {
   CSumFile* f = mgr->OpenOrCreate(kYear);
   for (uint32_t i : {30u, 10u, 20u}) ASSERT_EQ(f->Write(Sum(i, int32_t(i))), kBtrOk);
