@@ -100,6 +100,8 @@ enum StatusCode : int {
   kScAmended = 22,         // amended return filed (provincial 40)
   kScChangedAfterFiling = 23,  // changed after it was accepted: an amendment is due
   kScPaperFiled = 43,      // filed on paper
+  kScEfiledCopyInPrintQueue = 47,  // accepted, its copy waiting in the print queue: the list
+                                   // turns 17 (or 35) into it from the print-queue word
   kScInEfileQueueList = 91,  // on the e-file queue, while the list shows that queue
 };
 constexpr int kScProvOffset = 18;     // provincial code = federal code + 18
