@@ -29,17 +29,20 @@ int RunDemo(const Words& words) {
     return 2;
   }
 
-  TerminalProgressOptions po = TerminalProgressDlg::ForStderr();
-  po.title = [](int) { return std::string("Creating the demo practice"); };
-  TerminalProgressDlg dlg(po);
-  dlg.Init(0, int(options.clients));
-  options.progress = [&](int64_t, int64_t) {
-    dlg.NextBatchTransaction();
-    dlg.CheckForMessages();
-    return !dlg.GetCancelled();
-  };
-  options.step = [&](const std::string& step) { dlg.TransactionStatusMessage(step); };
-  DemoResult r = CreateDemoPractice(options);
+  DemoResult r;
+  {
+    TerminalProgressOptions po = TerminalProgressDlg::ForStderr();
+    po.title = [](int) { return std::string("Creating the demo practice"); };
+    TerminalProgressDlg dlg(po);  // its bar ends before the result is told
+    dlg.Init(0, int(options.clients));
+    options.progress = [&](int64_t, int64_t) {
+      dlg.NextBatchTransaction();
+      dlg.CheckForMessages();
+      return !dlg.GetCancelled();
+    };
+    options.step = [&](const std::string& step) { dlg.TransactionStatusMessage(step); };
+    r = CreateDemoPractice(options);
+  }
   if (!r.ok) {
     std::fprintf(stderr, "kxclients demo: %s\n", Cp1252ToUtf8(r.error).c_str());
     return 1;
