@@ -218,7 +218,7 @@ bool ActiveFilter::FilterUserId(std::string* text) const {
 
 bool ActiveFilter::MatchesFilterUser(std::string_view userId) const {
   if (!rec_.Has(kFltUser)) return true;
-  char given[FilterRec_t::kUserWidth] = {};
+  char given[FilterRec_t::kUserWidth] = {' ', ' ', ' ', ' '};
   std::memcpy(given, userId.data(), std::min(userId.size(), sizeof given));
   return WildcardMatch(given, reinterpret_cast<const char*>(rec_.bytes + FilterRec_t::kUser),
                        int(FilterRec_t::kUserWidth));
@@ -229,11 +229,6 @@ bool ActiveFilter::ClientPasses(const uint8_t* record, int mode) {
   KxDbRec_t rec;
   std::memcpy(rec.bytes, record, KxDbRec_t::kSize);
   return ClientPasses(rec);
-}
-
-bool ActiveFilter::NeedsSummary() const {
-  return rec_.Has(kFltDays | kFltStatus) || statusSwitch_ ||
-         (rec_.Has(kFltDates) && env_.plan != kT3);
 }
 
 bool ActiveFilter::ClientPasses(const KxDbRec_t& rec) {
@@ -257,8 +252,11 @@ bool ActiveFilter::ClientPasses(const KxDbRec_t& rec) {
     return haveSum ? &sum : nullptr;
   };
 
-  if (NeedsSummary()) {
-    const CSumRec* s = summary();
+  if (rec_.Has(kFltDays | kFltDates | kFltStatus) || statusSwitch_) {
+    // Trusts take their reference date from the family file.
+    const bool needsSum =
+        rec_.Has(kFltDays | kFltStatus) || statusSwitch_ || env_.plan != kT3;
+    const CSumRec* s = needsSum ? summary() : nullptr;
     if ((flags & kFltDays) && !(s && DaysSinceInRange(s->Activity()))) return false;
     if (flags & kFltDates) {
       int32_t date = env_.plan == kT3 ? TrustReferenceDate(rec) : s ? s->Date() : 0;
@@ -286,6 +284,8 @@ bool ActiveFilter::DaysSinceInRange(uint32_t activity) const {
 }
 
 bool ActiveFilter::DateInRange(int32_t date) const {
+  // A client without a date has nothing to compare (a day number would make it 1 January).
+  if (date == 0) return false;
   const int32_t from = rec_.DateFrom(), to = rec_.DateTo();
   int year = date / 10000, month = (date % 10000) / 100, day = date % 100;
   const int fromYear = DayNumberToDate(from).year, toYear = DayNumberToDate(to).year;

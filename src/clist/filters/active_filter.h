@@ -81,7 +81,6 @@ class ActiveFilter : public RecordFilter {
 
  private:
   bool Tell(const std::string& text) const;
-  bool NeedsSummary() const;
   bool DaysSinceInRange(uint32_t activity) const;
   bool DateInRange(int32_t date) const;
   bool StatusMatches(const CSumRec& sum) const;

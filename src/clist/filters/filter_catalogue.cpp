@@ -51,6 +51,7 @@ FilterContext FilterContext::FromSettings(const Settings& s) {
   c.language = s.language;
   c.userId = s.userId;
   c.seesAllUsers = s.SeesAllUsers();
+  c.sixDigitUserIds = s.sixDigitUserIds;
   return c;
 }
 
@@ -122,7 +123,7 @@ void FilterCatalogue::FilterDefaults(FilterRec_t* rec) const {
 bool FilterCatalogue::LoadFilter(int n, FilterRec_t* rec, FilterDamage* damage) const {
   FilterDefaults(rec);
   FilterDamage found;
-  bool ok = false;
+  bool ok = n == kFilterNone;
   if (n >= SetupBlock::kFirstStoredFilter && n <= SetupBlock::kLastStoredFilter) {
     std::string ignored;
     SetupField head = SetupBlock::FilterHead(n);

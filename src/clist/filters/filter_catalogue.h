@@ -27,6 +27,7 @@ struct FilterContext {
   char language = 'E';        // 'F' French
   std::string userId;         // the current user, 4 characters
   bool seesAllUsers = true;   // user-rights bit 0
+  bool sixDigitUserIds = false;  // user ids are shown in their 6-digit form
   const CKwList* keywords = nullptr;  // null: the suite's keyword list
 
   static FilterContext FromSettings(const Settings& settings);

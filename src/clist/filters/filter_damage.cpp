@@ -1,6 +1,7 @@
 #include "clist/filters/filter_damage.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "clist/filters/edit_filter_exp.h"
 #include "clist/filters/exp_errors.h"
@@ -25,7 +26,8 @@ bool ValidStatusItem(int item, int plan) {
 
 void InspectStoredBytes(const FilterRec_t& raw, FilterDamage* damage) {
   damage->unsetStatusArea = raw.StatusAreaMarkedUnset();
-  damage->unterminatedExpression = raw.bytes[FilterRec_t::kLast] != 0;
+  damage->unterminatedExpression =
+      !std::memchr(raw.bytes + FilterRec_t::kExpression, 0, FilterRec_t::kExpressionWidth);
 }
 
 void InspectCriteria(const FilterRec_t& rec, int plan, const CKwList& keywords,

@@ -20,7 +20,9 @@ void FilterRec_t::SetNameAtOne(std::string_view name) {
 }
 
 std::string FilterRec_t::DisplayName() const {
-  std::string all = GetFixedText(bytes, kNameEnd);
+  // Byte 1 starts the name of the predefined entries; a NUL there is an unset lead.
+  const size_t start = bytes[1] == 0 ? kName : 0;
+  std::string all = GetFixedText(bytes + start, kNameEnd - start);
   size_t first = all.find_first_not_of(' ');
   if (first == std::string::npos) return "";
   size_t last = all.find_last_not_of(' ');
