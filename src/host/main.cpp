@@ -19,6 +19,7 @@ const Command kCommands[] = {
     {"setup", kx::host::RunSetup, "setup --data DIR [--set NAME=VALUE ...]"},
     {"expr", kx::host::RunExpr, "expr [--data DIR --plan P --client N] EXPRESSION [--plain]"},
     {"first-page", kx::host::RunFirstPage, "first-page --data DIR [--rows K]"},
+    {"list", kx::host::RunList, "list --data DIR --plan T1|T2|T3|T5013 [--type 0..12] [--from ...] [--all] [--tsv] ..."},
 };
 
 void Usage(FILE* out) {
