@@ -20,6 +20,7 @@ const Command kCommands[] = {
     {"expr", kx::host::RunExpr, "expr [--data DIR --plan P --client N] EXPRESSION [--plain]"},
     {"first-page", kx::host::RunFirstPage, "first-page --data DIR [--rows K]"},
     {"list", kx::host::RunList, "list --data DIR --plan T1|T2|T3|T5013 [--type 0..12] [--from ...] [--all] [--tsv] ..."},
+    {"filter", kx::host::RunFilter, "filter list|set|clear --data DIR [--plan P] [--id N] ... (filter help)"},
 };
 
 void Usage(FILE* out) {
