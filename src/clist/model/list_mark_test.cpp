@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 #include "fam_grp.h"
 #include "module_state.h"
 #include "platform/headless_progress.h"
+#include "row_test_support.h"
+#include "row_window.h"
 #include "test_practice.h"
 
 namespace kx::clist {
@@ -330,6 +333,68 @@ TEST(ListMarkFamilyTest, ARangeOfFamiliesTakesTheirMembers) {
   EXPECT_FALSE(marks.IsMarked(cy));
   EXPECT_EQ(MarkedClientsList(marks, false), (V{11, 12, 21, 31, 41, 42}));
   Module().Reset();
+}
+
+
+// The marks against the rows the row builder fills: what the window shows marked is what the
+// walk hands out, in a family list (names compared) and a number list.
+TEST(ListMarkWindowTest, TheWalkHandsOutTheRowsTheListShowsMarked) {
+  using testing::ListPractice;
+  using testing::Person;
+  ListPractice p;
+  p.Add({{11, "Adams", "Paul", 10, kHead},  {12, "Adams", "Marie", 10, kSpouse},
+         {21, "Brown", "Ann", 20, kHead},   {22, "Brown", "Cy", 20, kDep},
+         {31, "Cote", "Dee", 0, kHead},     {41, "C\xF4t\xE9", "Eve", 0, kHead},
+         {51, "Dunn", "Fay", 50, kHead},    {52, "Dunn", "Gus", 50, kDep},
+         {53, "Dunn", "Hal", 50, kDep},     {61, "Evans", "Ian", 0, kHead},
+         {71, "Ford", "Jo", 0, kHead}});
+  ListMark marks(2);
+  RowSource source = p.Source();
+  source.marks = &marks;
+  CRowWindow w(source, &p.Db(), p.File(), nullptr);
+  marks.SetCursorSource([&w] { return w.Builder() ? w.Builder()->GetCursor() : nullptr; });
+  w.SetWindowSize(50);
+
+  auto shownMarked = [&w] {
+    V out;
+    for (int r = 0; r < w.RowCount(); ++r)
+      if (w.GetRowRecord(r)->marked) out.push_back(w.GetRowRecord(r)->client);
+    return out;
+  };
+  auto rowOf = [&w](int32_t client) {
+    int r = -1;
+    EXPECT_TRUE(w.FindRow(client, &r)) << client;
+    return const_cast<CListRow*>(w.GetRowRecord(r));
+  };
+  struct Case {
+    int kind;
+    int32_t first, second, unmarked;
+    V marked;
+  } cases[] = {
+      // Families by name, the end points on members: a family's rows carry its head's name.
+      {2, 52, 22, 41, {21, 22, 31, 51, 52, 53}},
+      // Up to Cote Eve's family: folded, Cote Dee comes before it.
+      {2, 12, 41, 22, {11, 12, 21, 31, 41}},
+      // Client numbers.
+      {22, 53, 21, 31, {21, 22, 41, 51, 52, 53}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + ": " + std::to_string(c.first) + ", " +
+                 std::to_string(c.second));
+    w.SetSortKind(c.kind);
+    marks.Clear();
+    ASSERT_TRUE(w.GoHome());
+    ASSERT_FALSE(marks.SetRangeEndPoint(*rowOf(c.first)));
+    ASSERT_FALSE(marks.SetRangeEndPoint(*rowOf(c.second)));
+    ASSERT_FALSE(marks.Toggle(*rowOf(c.unmarked)));
+    // The builder applies the marks to the rows it fills.
+    ASSERT_TRUE(w.GoHome());
+    V shown = shownMarked();
+    V sorted = shown;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, c.marked);
+    EXPECT_EQ(MarkedClientsList(marks, false), shown);
+  }
 }
 
 }  // namespace
