@@ -1,0 +1,26 @@
+// The host application as a module sees it: its main window, message boxes, the wait cursor,
+// the user's profile settings and the document templates. The host fills it and hands it to
+// the modules it initialises; a null member means the service is absent (messages are then
+// dropped, boxes answered by their first button, settings read as their defaults).
+#pragma once
+
+namespace kx {
+
+class MessageWindow;
+class MessageBox;
+class WaitCursor;
+class Profile;
+class DocTemplateRegistry;
+struct DocTemplate;
+
+struct HostApp {
+  MessageWindow* mainWindow = nullptr;
+  MessageBox* messageBox = nullptr;
+  WaitCursor* waitCursor = nullptr;
+  Profile* profile = nullptr;
+  DocTemplateRegistry* templates = nullptr;
+  // The client list's template, once the list module registered it.
+  const DocTemplate* clientListTemplate = nullptr;
+};
+
+}  // namespace kx
