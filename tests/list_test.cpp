@@ -376,5 +376,19 @@ TEST(ListCliUserTest, AnotherUserSeesOnlyHisOwnClients) {
   }
 }
 
+
+TEST(ListCliEmptyTest, AnEmptyListIsItsHeaderAndPercentage) {
+  ScratchDir dir;
+  const std::string data = dir.File("practice");
+  ASSERT_EQ(Kx(dir, "demo --data " + data + " --clients 0").status, 0);
+  for (const char* args : {"--type 2 --all", "--type 0 --from end --pages -3", "--type 2 --from percent:5000"}) {
+    Outcome r = Kx(dir, "list --data " + data + " --plan T1 --tsv " + std::string(args));
+    ASSERT_EQ(r.status, 0) << args << ": " << r.err;
+    Listing l = Parse(r.out);
+    EXPECT_TRUE(l.rows.empty()) << args;
+    EXPECT_EQ(l.percent, 0) << args;
+  }
+}
+
 }  // namespace
 }  // namespace kx
