@@ -160,7 +160,7 @@ class Printer {
     std::string line = Pad(Title(58601), 9) + " " + Pad(lang_ == 'F' ? "Dossier" : "File", 9) +
                        " R " + Pad(Title(58602), 40) + " " +
                        Pad(Title(t1 ? 58603 : plan_ == 3 ? 0 : 58626), 12) + " " +
-                       Pad(Title(t1 ? 58608 : 58623), 12) + " " + Pad(Title(58610), 30) + " " +
+                       Pad(Title(t1 ? 58608 : 58623), 12) + " " + Pad(Title(58610), 32) + " " +
                        Title(58612);
     std::printf("%s\n", line.c_str());
   }
@@ -174,7 +174,7 @@ class Printer {
     }
     std::string line = Pad(std::to_string(l.client), 9) + " " + Pad(std::to_string(l.fileId), 9) +
                        " " + Pad(l.rel, 1) + " " + Pad(l.name, 40) + " " + Pad(l.number, 12) +
-                       " " + Pad(l.date, 12) + " " + Pad(l.status1, 30) + " " + l.user;
+                       " " + Pad(l.date, 12) + " " + Pad(l.status1, 32) + " " + l.user;
     while (!line.empty() && line.back() == ' ') line.pop_back();
     std::printf("%s\n", line.c_str());
     // A family ends with a blank line.

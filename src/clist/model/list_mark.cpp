@@ -178,6 +178,7 @@ bool ListMark::SetRangeEndPoint(const CListRow& row) {
     std::memcpy(text, row.name, size_t(kNameWidth));
     text[kNameWidth] = 0;
   };
+  if (row.client <= 0) return true;  // the empty row after the last one
   switch (rangeState_) {
     case kNoRange:
       rangeNumeric_ = NumericKey();

@@ -54,7 +54,8 @@ class ListMark : public RowMarks {
   // because the entries are full (nothing changed; the user is told).
   virtual bool Toggle(CListRow& row);
   // Sets the first, then the second end point of the range; the lower one (in the list's
-  // order) becomes the start. True when refused: a complete range takes no new point.
+  // order) becomes the start. True when refused: a complete range takes no new point, and
+  // the empty row is no point.
   virtual bool SetRangeEndPoint(const CListRow& row);
   bool IsMarked(const CListRow& row) override;
   // The first marked client and the next ones: the single marks in the order made, then the

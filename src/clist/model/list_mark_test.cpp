@@ -136,6 +136,8 @@ TEST_F(ListMarkTest, RangeEndsInEitherOrder) {
 
 TEST_F(ListMarkTest, OnePointIsARangeOfThatRow) {
   UseKey(1);
+  EXPECT_TRUE(marks.SetRangeEndPoint(CListRow{}));  // the empty row is no end point
+  EXPECT_FALSE(marks.AnyMarked());
   ASSERT_FALSE(marks.SetRangeEndPoint(RowOf(8)));
   EXPECT_EQ(marks.GetRangeState(), ListMark::kRangeStarted);
   EXPECT_TRUE(marks.AnyMarked());
