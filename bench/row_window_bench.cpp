@@ -1,0 +1,354 @@
+// The row window at practice sizes: 10,000, 100,000 and 1,000,000 T1 clients, for the family
+// list (list type 0) and the client-number list (list type 2): home, a page down of 40 rows, a
+// jump to 50 % by fraction, end, locating a client, the telephone search and the column sort
+// on a text column (a walk of the whole file, with its progress). BM_PagingPeakMemory runs a
+// process of its own that opens the list and pages through 1,000 pages, and reports its peak
+// resident size (getrusage ru_maxrss).
+//
+// The practices (T1 families with their summary records) are made once and kept under
+// /tmp/kx-bench/ for later runs.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "clist/model/module_state.h"
+#include "clist/model/row_window.h"
+#include "clist/model/settings.h"
+#include "suite/batch_progress.h"
+#include "suite/btrv_file.h"
+#include "suite/client_db.h"
+#include "suite/kx_db.h"
+#include "suite/sum_file.h"
+
+namespace kx {
+namespace {
+
+constexpr int kYear = 2025;
+constexpr int kPageRows = 40;
+constexpr int kCityColumn = 21;  // a text column of the T1 list
+constexpr int kFamilyType = 0, kNumberType = 2;
+
+const char* const kSurnames[] = {
+    "Tremblay", "Gagnon", "Roy", "C\xF4t\xE9", "Bouchard", "Gauthier", "Morin", "Lavoie",
+    "Fortin", "Gagn\xE9", "Ouellet", "Pelletier", "B\xE9langer", "L\xE9vesque", "Bergeron",
+    "Leblanc", "Paquette", "Girard", "Simard", "Boucher", "Smith", "Brown", "Wilson", "Taylor",
+    "Campbell", "Anderson", "Jones", "MacDonald", "Martin", "Thompson", "White", "O'Brien"};
+const char* const kGiven[] = {"Marie", "Jean", "Fran\xE7ois", "Sophie", "Luc", "Ren\xE9" "e",
+                              "John", "Emma", "Michael", "Olivia", "Andr\xE9", "Chlo\xE9"};
+const char* const kCities[] = {"Montr\xE9" "al", "Qu\xE9" "bec", "Laval", "Gatineau", "Toronto",
+                               "Ottawa", "Sherbrooke", "Halifax", "Calgary", "Vancouver"};
+
+std::string PracticeFolder(int64_t n) {
+  return "/tmp/kx-bench/rows-t1-" + std::to_string(n) + "-v1";
+}
+
+// The telephone number of a client: unique, from its number.
+std::string PhoneOf(int32_t client) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "(514) %03d-%04d", client / 10000 % 1000, client % 10000);
+  return buf;
+}
+
+// n T1 clients in families of one to four (head, spouse, dependants), each with a summary.
+bool MakePractice(int64_t n, const std::string& folder) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::string part = folder + "/clients.db.part", error;
+  auto db = ClientDb::Open(part, ClientDb::Mode::kCreateIfMissing, &error);
+  if (!db) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
+  std::mt19937 rng{uint32_t(n)};
+  int64_t made = 0, stored = 0;
+  int32_t head = 0;
+  int left = 0;
+  const char* surname = "";
+  int st = db->Clients(kPlanT1, kYear)->AddClients(
+      [&](CKxDb::NewClient* c) {
+        if (made == n) return false;
+        int32_t client = int32_t(1001 + made++);
+        int role = 1;
+        if (left == 0) {
+          head = client;
+          left = int(rng() % 4);
+          surname = kSurnames[rng() % std::size(kSurnames)];
+        } else {
+          role = left == 1 ? 2 : 3;
+          --left;
+        }
+        const char* given = kGiven[rng() % std::size(kGiven)];
+        c->role = role;
+        c->rec.SetClient(client);
+        c->rec.SetFileId(head);
+        c->rec.SetT1Name(surname, given);
+        c->rec.SetUser("ADM");
+        c->rec.SetNumber(int32_t(100000000 + rng() % 900000000));
+        c->rec.SetDate(int32_t(19300101 + (rng() % 90) * 10000 + (rng() % 12) * 100 + rng() % 28));
+        c->rec.SetActivity(uint32_t(1600000000 + rng() % 100000000));
+        SumRec_t& s = c->sum;
+        s.Set(SumRec_t::kSurname, surname);
+        s.Set(SumRec_t::kGiven, given);
+        s.Set(SumRec_t::kUser, "ADM");
+        s.SetNumber(c->rec.Number());
+        s.SetDate(c->rec.Date());
+        s.SetActivity(c->rec.Activity());
+        s.SetFlagFields(false, role, rng() % 3 == 0, 1 + int(rng() % 12));
+        s.SetStatus(uint32_t(rng()) & 0x1FFF);
+        s.Set(SumRec_t::kPhone1, PhoneOf(client));
+        char street[SumRec_t::kStreet.width + 1];
+        std::snprintf(street, sizeof street, "%u rue Principale", unsigned(1 + rng() % 9999));
+        s.Set(SumRec_t::kStreet, street);
+        s.Set(SumRec_t::kCity, kCities[rng() % std::size(kCities)]);
+        return true;
+      },
+      &stored);
+  db.reset();
+  if (st != kBtrOk || stored != n) {
+    std::fprintf(stderr, "making %s failed: status %d\n", folder.c_str(), st);
+    return false;
+  }
+  std::filesystem::rename(part, ClientDb::PathInFolder(folder));
+  std::filesystem::remove(part + "-wal");
+  std::filesystem::remove(part + "-shm");
+  return true;
+}
+
+// A progress dialog that only counts, as a batch without a screen would show it.
+class CountingProgress : public CBatchProgressDlg {
+ public:
+  void CheckForMessages() override { ++pumps; }
+  bool GetCancelled() const override { return false; }
+  void SetCancelled(bool) override {}
+  void Reset() override { steps = pumps = 0; }
+  void Init(int, int count) override { total = count; }
+  void NextBatchTransaction() override { ++steps; }
+  void InitAtomicProgressBar(int) override {}
+  void AdvanceAtomicProgressBar() override {}
+  void FillAtomicProgressBar() override {}
+  void PostToLog(std::string_view) override {}
+  void TransactionStatusMessage(std::string_view, int) override {}
+  void ClearStatusLines() override {}
+  int64_t steps = 0, pumps = 0, total = 0;
+};
+
+// An open practice and its list, as a document would hold them.
+struct OpenList {
+  std::unique_ptr<ClientDb> db;
+  clist::Settings settings;
+  std::unique_ptr<clist::CRowWindow> window;
+  std::vector<int32_t> clients;  // some clients spread over the list, for the lookups
+};
+
+OpenList* Open(int64_t n, int type) {
+  static std::map<std::pair<int64_t, int>, std::unique_ptr<OpenList>> open;
+  auto& slot = open[{n, type}];
+  if (slot) return slot.get();
+  std::string folder = PracticeFolder(n);
+  if (!std::filesystem::exists(ClientDb::PathInFolder(folder)) && !MakePractice(n, folder))
+    return nullptr;
+  auto list = std::make_unique<OpenList>();
+  std::string error;
+  list->db = ClientDb::Open(ClientDb::PathInFolder(folder), ClientDb::Mode::kOpenExisting, &error);
+  if (!list->db) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return nullptr;
+  }
+  clist::Settings& s = list->settings;
+  s.plan = kPlanT1;
+  s.year = kYear;
+  s.userId = "ADM ";
+  s.rights = 0x0001;
+  s.dataPath = folder + "/";
+  clist::Module().year = kYear;
+  clist::Module().sumFiles = list->db->Summaries(kPlanT1);
+  clist::Module().SetUserId(s.userId);
+  clist::RowSource source;
+  source.settings = &s;
+  source.summaries = list->db->Summaries(kPlanT1);
+  source.clients = list->db->Clients(kPlanT1, kYear);
+  list->window = std::make_unique<clist::CRowWindow>(
+      source, list->db.get(), list->db->RecordFile(kPlanT1, kYear), nullptr);
+  list->window->SetSortKind(type == kFamilyType ? 2 : 22);
+  list->window->SetWindowSize(kPageRows);
+  std::mt19937 rng(7);
+  for (int i = 0; i < 64; ++i) list->clients.push_back(int32_t(1001 + rng() % uint64_t(n)));
+  slot = std::move(list);
+  return slot.get();
+}
+
+clist::CRowWindow* Window(benchmark::State& state, OpenList** list = nullptr) {
+  OpenList* l = Open(state.range(0), int(state.range(1)));
+  if (!l) {
+    state.SkipWithError("no practice");
+    return nullptr;
+  }
+  if (list) *list = l;
+  return l->window.get();
+}
+
+void BM_Home(benchmark::State& state) {
+  auto* w = Window(state);
+  if (!w) return;
+  for (auto _ : state) benchmark::DoNotOptimize(w->GoHome());
+}
+
+void BM_PageDown(benchmark::State& state) {
+  auto* w = Window(state);
+  if (!w) return;
+  w->GoHome();
+  int32_t moved = 0;
+  for (auto _ : state) {
+    w->ScrollRows(kPageRows, &moved);
+    if (w->EndInWindow()) {
+      state.PauseTiming();
+      w->GoHome();
+      state.ResumeTiming();
+    }
+  }
+}
+
+// Jumps by half the list, down from the start and back.
+void BM_JumpHalf(benchmark::State& state) {
+  auto* w = Window(state);
+  if (!w) return;
+  w->GoHome();
+  int32_t moved = 0;
+  bool down = true;
+  for (auto _ : state) {
+    w->ScrollRows(down ? 5000 : -5000, &moved);
+    down = !down;
+  }
+}
+
+void BM_End(benchmark::State& state) {
+  auto* w = Window(state);
+  if (!w) return;
+  for (auto _ : state) benchmark::DoNotOptimize(w->GoEnd());
+}
+
+void BM_Locate(benchmark::State& state) {
+  OpenList* l = nullptr;
+  auto* w = Window(state, &l);
+  if (!w) return;
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(w->Locate(l->clients[i++ % l->clients.size()]));
+}
+
+// The telephone of a client somewhere in the list, searched from another: a walk of the
+// summary files up to the match.
+void BM_FindByPhone(benchmark::State& state) {
+  OpenList* l = nullptr;
+  auto* w = Window(state, &l);
+  if (!w) return;
+  size_t i = 0;
+  int found = 0;
+  for (auto _ : state) {
+    int32_t file = 0, client = 0;
+    int32_t wanted = l->clients[i % l->clients.size()];
+    int32_t from = l->clients[(i + 1) % l->clients.size()];
+    ++i;
+    ClientDb::ReadScope scope(*l->db);
+    found += w->Builder()->FindByPhone(file, client, PhoneOf(wanted).substr(6), from);
+  }
+  if (found != int(state.iterations())) state.SkipWithError("a telephone was not found");
+}
+
+void BM_SortByColumn(benchmark::State& state) {
+  auto* w = Window(state);
+  if (!w) return;
+  CountingProgress progress;
+  for (auto _ : state)
+    if (!w->SortByColumn(kCityColumn, &progress)) state.SkipWithError("sort failed");
+  state.counters["records"] = double(progress.steps);
+  state.SetItemsProcessed(state.iterations() * progress.steps);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int64_t n : {10000, 100000, 1000000})
+    for (int type : {kFamilyType, kNumberType}) b->Args({n, type});
+  b->ArgNames({"clients", "type"});
+}
+
+BENCHMARK(BM_Home)->Apply(Sizes);
+BENCHMARK(BM_PageDown)->Apply(Sizes);
+BENCHMARK(BM_JumpHalf)->Apply(Sizes);
+BENCHMARK(BM_End)->Apply(Sizes);
+BENCHMARK(BM_Locate)->Apply(Sizes);
+BENCHMARK(BM_FindByPhone)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByColumn)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- peak memory of paging, in a process of its own ---
+
+long PeakKilobytes() {
+  struct rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss;
+}
+
+// Run by BM_PagingPeakMemory in a fresh process: open, home, then 1,000 pages down (from the
+// start again whenever the end is reached). Writes the peaks after opening and after paging to
+// the file named by KX_BENCH_PEAK_OUT.
+void BM_PagingProcess(benchmark::State& state) {
+  const char* out = std::getenv("KX_BENCH_PEAK_OUT");
+  for (auto _ : state) {
+    auto* w = Window(state);
+    if (!w) return;
+    w->GoHome();
+    long opened = PeakKilobytes();
+    int32_t moved = 0;
+    for (int page = 0; page < 1000; ++page) {
+      w->ScrollRows(kPageRows, &moved);
+      if (w->EndInWindow()) w->GoHome();
+    }
+    long paged = PeakKilobytes();
+    if (out) std::ofstream(out) << opened << ' ' << paged << '\n';
+    state.counters["peak_kB_open"] = double(opened);
+    state.counters["peak_kB_paged"] = double(paged);
+  }
+}
+BENCHMARK(BM_PagingProcess)->Apply(Sizes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PagingPeakMemory(benchmark::State& state) {
+  if (!Open(state.range(0), int(state.range(1)))) return state.SkipWithError("no practice");
+  std::string name = "BM_PagingProcess/clients:" + std::to_string(state.range(0)) +
+                     "/type:" + std::to_string(state.range(1));
+  std::string out = "/tmp/kx-bench/peak-" + std::to_string(getpid()) + ".txt";
+  for (auto _ : state) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      setenv("KX_BENCH_PEAK_OUT", out.c_str(), 1);
+      std::string filter = "--benchmark_filter=^" + name + "/iterations:1";
+      std::freopen("/dev/null", "w", stdout);
+      execl("/proc/self/exe", "kx_bench", filter.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    struct rusage ru {};
+    wait4(pid, &status, 0, &ru);
+    long opened = 0, paged = 0;
+    std::ifstream(out) >> opened >> paged;
+    std::filesystem::remove(out);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || paged == 0)
+      return state.SkipWithError("the paging process failed");
+    state.counters["peak_kB_open"] = double(opened);
+    state.counters["peak_kB_after_1000_pages"] = double(paged);
+    state.counters["process_peak_kB"] = double(ru.ru_maxrss);
+  }
+}
+BENCHMARK(BM_PagingPeakMemory)->Apply(Sizes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kx
