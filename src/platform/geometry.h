@@ -26,7 +26,9 @@ struct Rect {
   int32_t Height() const { return bottom - top; }
   Size GetSize() const { return {Width(), Height()}; }
   bool IsEmpty() const { return right <= left || bottom <= top; }
-  bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+  bool Contains(Point p) const {
+    return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+  }
   Rect Offset(int32_t dx, int32_t dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
   // The common part; an empty rectangle (all zero) when there is none.
   Rect Intersect(const Rect& o) const {

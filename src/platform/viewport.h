@@ -28,6 +28,7 @@ class ViewportHandler : public MessageHandler {
   virtual void OnScroll(Bar, ScrollCode, int32_t /*pos*/) {}
   // `delta` is kWheelDelta per notch away from the user; false leaves it to the platform.
   virtual bool OnWheel(int32_t /*delta*/, uint32_t /*mods*/, Point) { return false; }
+  // A key of the Key list pressed (others, and modifier keys alone, are not reported).
   virtual bool OnKeyDown(Key, uint32_t /*mods*/) { return false; }
   // A typed character (Windows-1252), after its key-down.
   virtual bool OnChar(unsigned char, uint32_t /*mods*/) { return false; }

@@ -1,0 +1,103 @@
+#include "qt_controls.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qt_system_settings.h"
+
+namespace kx {
+namespace {
+
+struct Recorder : ToolBarHandler, EditHandler {
+  void OnCommand(int command) override { events.push_back("command " + std::to_string(command)); }
+  void OnReturn() override { events.push_back("return"); }
+  std::vector<std::string> events;
+};
+
+TEST(QtToolBarTest, ButtonsSitWhereTheLayoutSaysAndReportTheirCommand) {
+  Recorder rec;
+  QtImages images;
+  QPixmap icon(24, 24);
+  icon.fill(Qt::blue);
+  images.Add(734, icon);
+  QtToolBar bar(nullptr, rec, &images);
+  bar.SetRect({0, 0, 600, 36});
+  ToolButton first;
+  first.command = 34776;
+  first.image = 734;
+  EXPECT_EQ(bar.AddButton(first), 0);
+  EXPECT_EQ(bar.AddSpace(128), (Rect{24, 0, 152, 36}));
+  ToolButton zoom;
+  zoom.command = 32902;
+  zoom.minWidth = 32;
+  EXPECT_EQ(bar.AddButton(zoom), 152);
+  EXPECT_EQ(bar.ItemsRight(), 184);
+  EXPECT_EQ(bar.Button(32902)->geometry(), QRect(152, 0, 32, 36));
+
+  bar.SetButtonState(34776, true, true);
+  bar.Bar()->show();
+  QTest::mouseClick(bar.Button(34776), Qt::LeftButton);
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"command 34776"}));
+  EXPECT_TRUE(bar.Button(34776)->isChecked());  // the owner's state, not a toggle
+  bar.SetButtonState(32902, false, false);
+  QTest::mouseClick(bar.Button(32902), Qt::LeftButton);
+  EXPECT_EQ(rec.events.size(), 1u);
+}
+
+TEST(QtEditTest, TypedTextComesBackInWindows1252) {
+  Recorder rec;
+  QtEdit edit(nullptr, rec);
+  edit.Line()->show();
+  QTest::keyClicks(edit.Line(), QString::fromUtf8("\xC3\x89mile"));  // "Émile"
+  QTest::keyClick(edit.Line(), Qt::Key_Return);
+  EXPECT_EQ(edit.Text(), "\xC9mile");
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"return"}));
+  edit.SetMaxLength(3);
+  edit.SetText("Tremblay");
+  EXPECT_EQ(edit.Text(), "Tre");
+}
+
+TEST(QtSystemSettingsTest, WheelLinesAndHighContrastFollowTheApplication) {
+  QtSystemSettings settings;
+  const int lines = QApplication::wheelScrollLines();
+  QApplication::setWheelScrollLines(5);
+  EXPECT_EQ(settings.WheelScrollLines(), 5);
+  QApplication::setWheelScrollLines(lines);
+
+  QPalette contrast;
+  for (auto [bg, fg] : {std::pair{QPalette::Base, QPalette::Text},
+                        std::pair{QPalette::Button, QPalette::ButtonText},
+                        std::pair{QPalette::Highlight, QPalette::HighlightedText}}) {
+    contrast.setColor(bg, Qt::black);
+    contrast.setColor(fg, Qt::white);
+  }
+  EXPECT_TRUE(QtSystemSettings::PaletteIsHighContrast(contrast));
+  QPalette usual = contrast;
+  usual.setColor(QPalette::Highlight, QColor(0, 120, 215));  // white on blue: 4.5 to 1
+  EXPECT_FALSE(QtSystemSettings::PaletteIsHighContrast(usual));
+
+  settings.SetHighContrast(true);
+  EXPECT_TRUE(settings.HighContrast());
+  settings.SetHighContrast(false);
+  EXPECT_FALSE(settings.HighContrast());
+}
+
+TEST(QtSystemSettingsTest, SystemColoursComeFromThePaletteRedInTheLowByte) {
+  const QPalette saved = QApplication::palette();
+  QPalette p = saved;
+  p.setColor(QPalette::Base, QColor(255, 255, 192));
+  QApplication::setPalette(p);
+  EXPECT_EQ(QtSystemSettings().GetColor(SystemColor::Window), 0xC0FFFFu);
+  QApplication::setPalette(saved);
+}
+
+}  // namespace
+}  // namespace kx
