@@ -1,22 +1,18 @@
 // The row window at practice sizes: 10,000, 100,000 and 1,000,000 T1 clients, for the family
 // list (list type 0) and the client-number list (list type 2): home, a page down of 40 rows, a
 // jump to 50 % by fraction, end, locating a client, the telephone search and the column sort
-// on a text column (a walk of the whole file, with its progress). BM_PagingPeakMemory runs a
-// process of its own that opens the list and pages through 1,000 pages, and reports its peak
-// resident size (getrusage ru_maxrss).
+// on a text column (a walk of the whole file, with its progress). BM_PagingPeakMemory opens
+// the list and pages through 1,000 pages, and reports the peak resident size (getrusage
+// ru_maxrss); run it alone.
 //
 // The practices (T1 families with their summary records) are made once and kept under
 // /tmp/kx-bench/ for later runs.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -290,7 +286,7 @@ BENCHMARK(BM_Locate)->Apply(Sizes);
 BENCHMARK(BM_FindByPhone)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByColumn)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// --- peak memory of paging, in a process of its own ---
+// --- peak memory of paging ---
 
 long PeakKilobytes() {
   struct rusage ru {};
@@ -298,11 +294,24 @@ long PeakKilobytes() {
   return ru.ru_maxrss;
 }
 
-// Run by BM_PagingPeakMemory in a fresh process: open, home, then 1,000 pages down (from the
-// start again whenever the end is reached). Writes the peaks after opening and after paging to
-// the file named by KX_BENCH_PEAK_OUT.
-void BM_PagingProcess(benchmark::State& state) {
-  const char* out = std::getenv("KX_BENCH_PEAK_OUT");
+// The resident memory of the process's own (anonymous) pages now, from /proc/self/status: the
+// rest of the peak is the database file's memory map.
+long AnonKilobytes() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) break;
+  std::fclose(f);
+  return kb;
+}
+
+// Opens the list, goes home, then pages down 1,000 times (from the start again whenever the
+// end is reached), and reports the process's peak resident size after opening and after
+// paging. The peak is the whole process's: run it alone, one size at a time, e.g.
+//   kx_bench --benchmark_filter='BM_PagingPeakMemory/clients:1000000/type:0'
+void BM_PagingPeakMemory(benchmark::State& state) {
   for (auto _ : state) {
     auto* w = Window(state);
     if (!w) return;
@@ -313,39 +322,9 @@ void BM_PagingProcess(benchmark::State& state) {
       w->ScrollRows(kPageRows, &moved);
       if (w->EndInWindow()) w->GoHome();
     }
-    long paged = PeakKilobytes();
-    if (out) std::ofstream(out) << opened << ' ' << paged << '\n';
     state.counters["peak_kB_open"] = double(opened);
-    state.counters["peak_kB_paged"] = double(paged);
-  }
-}
-BENCHMARK(BM_PagingProcess)->Apply(Sizes)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_PagingPeakMemory(benchmark::State& state) {
-  if (!Open(state.range(0), int(state.range(1)))) return state.SkipWithError("no practice");
-  std::string name = "BM_PagingProcess/clients:" + std::to_string(state.range(0)) +
-                     "/type:" + std::to_string(state.range(1));
-  std::string out = "/tmp/kx-bench/peak-" + std::to_string(getpid()) + ".txt";
-  for (auto _ : state) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      setenv("KX_BENCH_PEAK_OUT", out.c_str(), 1);
-      std::string filter = "--benchmark_filter=^" + name + "/iterations:1";
-      std::freopen("/dev/null", "w", stdout);
-      execl("/proc/self/exe", "kx_bench", filter.c_str(), (char*)nullptr);
-      _exit(127);
-    }
-    int status = 0;
-    struct rusage ru {};
-    wait4(pid, &status, 0, &ru);
-    long opened = 0, paged = 0;
-    std::ifstream(out) >> opened >> paged;
-    std::filesystem::remove(out);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || paged == 0)
-      return state.SkipWithError("the paging process failed");
-    state.counters["peak_kB_open"] = double(opened);
-    state.counters["peak_kB_after_1000_pages"] = double(paged);
-    state.counters["process_peak_kB"] = double(ru.ru_maxrss);
+    state.counters["peak_kB_paged"] = double(PeakKilobytes());
+    state.counters["anon_kB_paged"] = double(AnonKilobytes());
   }
 }
 BENCHMARK(BM_PagingPeakMemory)->Apply(Sizes)->Iterations(1)->Unit(benchmark::kMillisecond);
