@@ -1,6 +1,7 @@
 #include "qt_controls.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
@@ -16,10 +17,16 @@
 namespace kx {
 namespace {
 
-struct Recorder : ToolBarHandler, EditHandler {
+struct Recorder : ToolBarHandler, EditHandler, DropDownHandler {
   void OnCommand(int command) override { events.push_back("command " + std::to_string(command)); }
   void OnReturn() override { events.push_back("return"); }
+  void OnOpening() override {
+    events.push_back("opening");
+    if (refill) refill->AddEntry("Unpaid");
+  }
+  void OnClosed() override { events.push_back("closed"); }
   std::vector<std::string> events;
+  DropDown* refill = nullptr;
 };
 
 TEST(QtToolBarTest, ButtonsSitWhereTheLayoutSaysAndReportTheirCommand) {
@@ -50,6 +57,22 @@ TEST(QtToolBarTest, ButtonsSitWhereTheLayoutSaysAndReportTheirCommand) {
   bar.SetButtonState(32902, false, false);
   QTest::mouseClick(bar.Button(32902), Qt::LeftButton);
   EXPECT_EQ(rec.events.size(), 1u);
+}
+
+TEST(QtDropDownTest, TheOwnerRefillsTheListAsItOpens) {
+  Recorder rec;
+  QtDropDown box(nullptr, rec);
+  rec.refill = &box;
+  box.AddEntry("All clients");
+  box.Select(0);
+  box.Box()->show();
+  box.Box()->showPopup();
+  EXPECT_EQ(box.EntryCount(), 2);
+  EXPECT_EQ(box.EntryText(1), "Unpaid");
+  box.Box()->hidePopup();
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"opening", "closed"}));
+  box.Select(5);  // out of range: ignored
+  EXPECT_EQ(box.Selected(), 0);
 }
 
 TEST(QtEditTest, TypedTextComesBackInWindows1252) {

@@ -73,6 +73,15 @@ TEST_F(QtHeaderTest, AResizeReachesTheHandlerOnceWhenTheButtonIsLetGo) {
   EXPECT_EQ(header.ItemWidth(0), 90);
 }
 
+TEST_F(QtHeaderTest, ADragReachesTheHandlerOnceWhenTheItemIsDropped) {
+  Mouse(QEvent::MouseButtonPress, {30, 10}, Qt::LeftButton, Qt::LeftButton);
+  for (int x = 40; x <= 250; x += 10)
+    Mouse(QEvent::MouseMove, {x, 10}, Qt::NoButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, {250, 10}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(handler.events, (std::vector<std::string>{"moved 0 to 2"}));
+  EXPECT_EQ(header.Order(), (std::vector<int>{1, 2, 0}));
+}
+
 TEST_F(QtHeaderTest, ChangesMadeByTheProgramAreNotReported) {
   header.SetItemWidth(2, 40);
   ASSERT_TRUE(header.SetOrder({2, 0, 1}));

@@ -92,9 +92,29 @@ TEST_F(QtViewportTest, ABarRequestReachesTheViewAndTheThumbStaysWhereTheViewPuts
   vp.SetBarRange(Bar::Vertical, 0, 1000, 100);
   vp.SetBarPos(Bar::Vertical, 300);
   vp.Area()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  EXPECT_EQ(view.scrolls, (std::vector<Recorder::ScrollCall>{{Bar::Vertical, kScrollPageDown, 0}}));
+  EXPECT_EQ(view.scrolls,
+            (std::vector<Recorder::ScrollCall>{{Bar::Vertical, kScrollPageDown, 0}}));
   EXPECT_EQ(vp.Area()->verticalScrollBar()->value(), 300);
   EXPECT_EQ(vp.GetBar(Bar::Vertical).pos, 300);
+}
+
+TEST_F(QtViewportTest, ADraggedThumbReportsItsTrackPositionAndReturnsToTheView) {
+  vp.ShowBar(Bar::Vertical, true);
+  vp.SetBarRange(Bar::Vertical, 0, 1000, 100);
+  vp.SetBarPos(Bar::Vertical, 300);
+  QScrollBar* q = vp.Area()->verticalScrollBar();
+  std::vector<int32_t> tracked;
+  q->setSliderDown(true);  // the user holds the thumb
+  q->setSliderPosition(600);
+  tracked.push_back(vp.GetBar(Bar::Vertical).trackPos);
+  EXPECT_EQ(vp.GetBar(Bar::Vertical).pos, 300);
+  q->setSliderDown(false);  // and lets go there
+  EXPECT_EQ(tracked, (std::vector<int32_t>{600}));
+  EXPECT_EQ(view.scrolls, (std::vector<Recorder::ScrollCall>{
+                             {Bar::Vertical, kScrollThumbTrack, 600},
+                             {Bar::Vertical, kScrollThumbPosition, 600},
+                             {Bar::Vertical, kScrollEnd, 0}}));
+  EXPECT_EQ(q->value(), 300);  // the view did not move it
 }
 
 TEST_F(QtViewportTest, AWheelTurnReachesTheView) {
