@@ -17,6 +17,8 @@ constexpr int kKeys = 10;           // key numbers 0..9; 8 is not a key
 constexpr int64_t kRung = 32;      // keys per rung of a fresh ladder
 constexpr int64_t kSplitAt = 4 * kRung;
 
+constexpr int64_t kMaxClientNumber = 99999999;
+
 bool ValidKey(int key) { return (key >= 0 && key <= 7) || key == CBtrvEx::kExtraKey; }
 bool TextKey(int key) { return key == 1 || key == 4 || key == CBtrvEx::kExtraKey; }
 
@@ -279,7 +281,12 @@ struct CBtrvEx::Impl {
     int none = how == Seek::kEqual ? kBtrNotFound : kBtrEndOfFile;
     if (!Readable(key)) return none;
     if (key == kExtraKey && v.numeric) {
-      // A client number finds that client's own item.
+      // A client number finds that client's own item. Numbers outside the clients' range
+      // stand before the first item (0 and below) or after the last (above 99999999), so that
+      // seeking the ends of the list works on this key as on the numeric ones.
+      if (how == Seek::kGreaterOrEqual && v.number <= 0) return End(key, true, out, len, pos);
+      if (how == Seek::kLessOrEqual && v.number > kMaxClientNumber)
+        return End(key, false, out, len, pos);
       Stmt* st = Q(Select(key) + " WHERE r.client = ?1");
       if (!st) return kBtrIoError;
       st->Bind(1, int64_t(v.number));

@@ -289,6 +289,12 @@ TEST_F(BtrvFileTest, ExtraKeyItemsOrderTheirRecordsByFoldedTextThenClient) {
   EXPECT_EQ(f->GetNext(9, &pos, r.bytes, sizeof r.bytes), kBtrOk);
   EXPECT_EQ(r.Client(), 2);
   EXPECT_EQ(f->GetEqual(9, KeyValue::Number(5), r.bytes, sizeof r.bytes, &pos), kBtrNotFound);
+  // The ends of the list, as a numeric cursor seeks them: 0 forward, 999999999 backward.
+  EXPECT_EQ(f->GetGreaterOrEqual(9, KeyValue::Number(0), r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(r.Client(), 3);
+  EXPECT_EQ(f->GetLessOrEqual(9, KeyValue::Number(999999999), r.bytes, sizeof r.bytes, &pos),
+            kBtrOk);
+  EXPECT_EQ(r.Client(), 2);
   EXPECT_EQ(f->GetGreaterOrEqual(9, KeyValue::Text("c"), r.bytes, sizeof r.bytes, &pos), kBtrOk);
   EXPECT_EQ(r.Client(), 2);
   int pct = -1;
