@@ -1,0 +1,190 @@
+// CClDoc: the document of the client list, the object through which the host, the list view
+// and the suite's other modules see the list. It holds the sort kind, the active row and the
+// current client, keeps the host told which client is current (message 32778 with the
+// transfer record), answers the row questions from the row window, and carries out the file
+// commands of the list's menu.
+//
+// The module-wide objects (settings, row window, builder, marks, filter) are built with the
+// document and destroyed with it. Without a row window every operation answers false, 0 or
+// nothing. All calls come on the user-interface thread; OnViewRefresh and UpdateList do nothing
+// when called again while they run (a host answering a message may call back).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "client_file_id.h"
+#include "host_messages.h"
+#include "lst_rec.h"
+#include "platform/document.h"
+#include "platform/view_messages.h"
+
+namespace kx {
+struct HostApp;
+class SetupFile;
+}
+
+namespace kx::clist {
+
+class CCLInactivateDlg;
+class CRowWindow;
+class ListObjects;
+struct SuiteContext;
+
+// The update hint of one row: the hint number (low 16 bits) is the row.
+class CClHint : public UpdateHint {};
+
+// What the document asks of its list view.
+class ClientListView {
+ public:
+  virtual ~ClientListView() = default;
+  // The view is re-laying itself out (active-row changes are then ignored).
+  virtual bool InLayout() const = 0;
+  // Recomputes its layout after a reload.
+  virtual void RecalcLayout() = 0;
+};
+
+// Command ids of the list's menu that reach the document.
+enum DocCommand : int {
+  kCmdViewRefresh = 32860,
+  kCmdFileOpen = 57601,
+  kCmdFileNewClient = 33069,
+  kCmdFileDelete = 32775,
+  kCmdFileActivate = 33168,
+  kCmdHelp = 33073,
+  kCmdAllVerified = 33086,  // the host's command; the document only enables it
+};
+
+class CClDoc : public Document {
+ public:
+  static constexpr int kHelpTopic = 33073;
+  static constexpr int kMaxListType = 12;
+
+  // A document on the module's context (InitCListDLL), or on `context`.
+  CClDoc();
+  explicit CClDoc(SuiteContext* context);
+  ~CClDoc() override;
+  CClDoc(const CClDoc&) = delete;
+  CClDoc& operator=(const CClDoc&) = delete;
+
+  // --- list control ---
+  // Selects the host's list type 0-12 and reloads (types 3-6 always from the start); 0 for
+  // another type or without a window, else 1.
+  int ChangeListType(unsigned listType, bool force);
+  // Makes a catalogue filter current; with a list type 0-6 that type is selected too (-1 keeps
+  // the sort). Returns 0.
+  int ChangeFilter(unsigned filterId, int listType);
+  // Sorts on a list column (list type 11); column 99 only builds its sort key (returns 0).
+  int ClientListSort(unsigned column, bool force);
+  unsigned char GetListType() const { return sortKind_; }
+  int GetFilterId() const;
+  bool GetListKeyInfo(bool* alphabetic, int* isT1) const;
+  int GetDbRowCount() const;
+  void GetCurrentPercentPosition(int* position, int* scale) const;
+  bool ScrollDbList(int amount, int* moved);
+
+  // --- rows ---
+  bool GetClientForRow(unsigned row, int32_t* fileId, int32_t* client) const;
+  bool GetRowForClient(int32_t client, unsigned* row);
+  bool GetClientListFieldDataForRow(unsigned row, CLstRec* fields, bool* endOfGroup,
+                                    bool* marked) const;
+  bool GetClientListPrintData(int32_t fileId, int32_t client, CLstRec* fields);
+  unsigned GetActiveRowNo() const { return activeRow_; }
+  void SetActiveRowNo(int row, bool notify);
+  bool GetHiLitedClient(int32_t* fileId, int32_t* client) const;
+
+  // --- the current client ---
+  int32_t GetCurrentClient() const { return currentClient_; }
+  int32_t GetCurrentFileId() const { return currentFileId_; }
+  int32_t GetCurrentDetail() const { return currentDetail_; }
+  // The host's answer to 32778: the record's client (its last nine digits) becomes current.
+  void SetCurrentClient(const ClientTransfer_t* record);
+  // Asks the host to make the client current (sends 32778 with the transfer record). A file
+  // id of 0 with a client is shown first in a diagnostic box naming `tag`.
+  void RequestChangeClient(int32_t fileId, int32_t client, uint32_t detail,
+                           int tag = kTagNone);
+  ClientTransfer_t* GetTransferFileId() { return &transfer_; }
+  // Whether the client's return waits for its notice of assessment.
+  bool IsWaitingNOA(int32_t client) const;
+
+  // --- changes from outside ---
+  // After the host changed a client: kind 1 makes it current, kind 2 re-reads its row.
+  void UpdateList(unsigned kind, int32_t client);
+  // The view shows `rows` rows.
+  void UpdateDbListSize(unsigned rows);
+  void UpdateAllViewsRow(DocView* skip, unsigned row);
+  void OnViewRefresh();
+  void OnSetupChange();
+
+  // --- search ---
+  // Moves the list to the client found by `text` of search kind 0 (name), 1 (client number),
+  // 2 (insurance or business number) or 3 (telephone); see jump_dlg.h.
+  bool JumpTo(std::string_view text, int kind);
+
+  // --- marks ---
+  bool ToggleMarkForRow(unsigned row);
+  bool SetMarkRangeEndPoint(unsigned row);
+  void ClearMarks();
+  bool IsAnyMarkedClients() const;
+  std::vector<int32_t> MarkedClientsList(bool useCopy);
+
+  // --- links ---
+  void SetBackpointer(CClDoc** backPointer) { backPointer_ = backPointer; }
+  void SetClViewPtr(ClientListView* view) { view_ = view; }
+  void SetSetupHandle(const SetupFile* setup) { setupHandle_ = setup; }
+  const SetupFile* GetSetupHandle() const { return setupHandle_; }
+  void SetFieldsNeeded(const bool*) {}
+
+  // --- commands ---
+  // Carries out a command of the list's menu; false when the document does not handle it.
+  bool OnCommand(int command);
+  // Whether the command is enabled for the current user and plan.
+  bool IsCommandEnabled(int command) const;
+  void OnFileOpen();
+  void OnFileNewClient();
+  void OnFileDelete();
+  void OnFileActivate();
+  void OnHelp();
+  // Presents the activation dialog (a form, a script); true when closed by OK. Without one the
+  // dialog counts as cancelled.
+  using ActivationPresenter = std::function<bool(CCLInactivateDlg&)>;
+  void SetActivationPresenter(ActivationPresenter presenter) {
+    activationPresenter_ = std::move(presenter);
+  }
+
+  // The module-wide objects (null when the setup values could not be read).
+  ListObjects* Objects() { return objects_.get(); }
+  const ListObjects* Objects() const { return objects_.get(); }
+
+ private:
+  class Guard;
+  CRowWindow* Window() const;
+  HostApp* App() const;
+  LResult SendToHost(unsigned message, WParam wParam, LParam lParam);
+  void PostToHost(unsigned message, WParam wParam, LParam lParam);
+  void ShowBox(std::string_view text);
+  // After a reload: the current client's row becomes active, or row 0 and its client.
+  void ChooseCurrentRow();
+  // The client of the active row when its number is positive.
+  bool ActiveClient(int32_t* fileId, int32_t* client) const;
+  bool JumpByNumber(std::string_view text, int32_t* fileId, int32_t* client);
+  bool LocateKeyText(std::string_view text);
+
+  SuiteContext* context_;
+  std::unique_ptr<ListObjects> objects_;
+  const SetupFile* setupHandle_ = nullptr;
+  ClientTransfer_t transfer_;
+  unsigned char sortKind_ = 2;
+  unsigned activeRow_ = 0;
+  int32_t currentClient_ = 0;
+  int32_t currentFileId_ = 0;
+  int32_t currentDetail_ = 0;
+  CClDoc** backPointer_ = nullptr;
+  ClientListView* view_ = nullptr;
+  ActivationPresenter activationPresenter_;
+};
+
+}  // namespace kx::clist

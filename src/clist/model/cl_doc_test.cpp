@@ -1,0 +1,439 @@
+#include "cl_doc.h"
+
+#include <gtest/gtest.h>
+
+#include "activation_dlg.h"
+#include "doc_test_practice.h"
+#include "list_objects.h"
+#include "member_activation.h"
+#include "platform/doc_templates.h"
+#include "suite/fam_file.h"
+#include "suite/status_words.h"
+
+namespace kx::clist {
+namespace {
+
+using testing::DocClient;
+using testing::DocPractice;
+
+// Five clients of the T1 family list, in name order 10, 20, 30, 40, 50.
+void AddFive(DocPractice& p) {
+  p.Add({{30, "Côté", "Anne", "ADM", 111222333, "(514) 555-0101"},
+         {10, "Abbott", "Paul", "ADM", 222333444, "418-555-0202"},
+         {50, "Young", "Zoe", "XYZ", 333444555, ""},
+         {20, "Brown", "Lea", "ADM", 444555666, "819 555 0303"},
+         {40, "Smith", "John", "XYZ", 555666777, ""}});
+}
+
+struct RecordingView : DocView, ClientListView {
+  std::vector<long> rowHints;  // hint numbers of the one-row updates
+  int updates = 0, layouts = 0;
+  bool inLayout = false;
+  void OnUpdate(DocView*, long hint, const UpdateHint* object) override {
+    ++updates;
+    if (dynamic_cast<const CClHint*>(object)) rowHints.push_back(hint);
+  }
+  bool InLayout() const override { return inLayout; }
+  void RecalcLayout() override { ++layouts; }
+};
+
+TEST(ClDocOpen, ShowsTheSetupsCurrentClientWithoutTellingTheHost) {
+  DocPractice p;
+  AddFive(p);
+  p.SetStart(30, 30);
+  auto doc = p.Open();
+  EXPECT_EQ(DocPractice::Rows(*doc), (std::vector<int32_t>{30, 40, 50}));  // from it on
+  EXPECT_EQ(doc->GetActiveRowNo(), 0u);
+  EXPECT_EQ(doc->GetCurrentClient(), 30);
+  EXPECT_EQ(doc->GetListType(), 2);
+  EXPECT_TRUE(p.host.window.Sent().empty());
+  EXPECT_EQ(ClistDll().document, doc.get());
+  CClDoc* back = doc.get();
+  doc->SetBackpointer(&back);
+  doc.reset();
+  EXPECT_EQ(back, nullptr);
+  EXPECT_EQ(ClistDll().document, nullptr);
+}
+
+TEST(ClDocOpen, AMissingStartClientMakesTheFirstRowCurrent) {
+  DocPractice p;
+  AddFive(p);
+  p.SetStart(99, 99);
+  auto doc = p.Open();
+  EXPECT_EQ(doc->GetActiveRowNo(), 0u);
+  ASSERT_EQ(p.changes.size(), 1u);
+  EXPECT_EQ(p.changes[0].id.client, 10);
+  EXPECT_EQ(p.changes[0].id.fileId, 10);
+  EXPECT_EQ(p.changes[0].detail, 0);
+  EXPECT_EQ(doc->GetCurrentClient(), 10);
+  // The record the host was given is the document's transfer record.
+  EXPECT_EQ(p.host.window.Sent()[0].lParam, reinterpret_cast<LParam>(doc->GetTransferFileId()));
+  EXPECT_EQ(p.host.window.Sent()[0].wParam, 0u);
+}
+
+TEST(ClDocEmptyList, CurrentClientBecomesZeroAndNothingActsOnTheEmptyRow) {
+  DocPractice p;
+  p.SetStart(7, 7);
+  auto doc = p.Open();
+  ASSERT_EQ(p.changes.size(), 1u);
+  EXPECT_EQ(p.changes[0].id.client, 0);
+  EXPECT_EQ(p.changes[0].id.fileId, 0);
+  EXPECT_EQ(doc->GetCurrentClient(), 0);
+  EXPECT_EQ(doc->GetDbRowCount(), 1);
+  int32_t f = -1, c = -1;
+  EXPECT_FALSE(doc->GetHiLitedClient(&f, &c));
+  EXPECT_TRUE(doc->GetClientForRow(0, &f, &c));  // the empty row after the last
+  EXPECT_EQ(c, 0);
+  EXPECT_FALSE(doc->GetClientForRow(1, &f, &c));
+  p.host.window.Clear();
+  doc->OnFileDelete();
+  doc->OnFileOpen();
+  doc->OnFileActivate();
+  EXPECT_TRUE(p.host.window.Sent().empty());
+  EXPECT_TRUE(p.host.window.Posted().empty());
+  doc->OnViewRefresh();
+  ASSERT_EQ(p.changes.size(), 2u);
+  EXPECT_EQ(p.changes[1].id.client, 0);
+  EXPECT_FALSE(doc->JumpTo("Smith", 0));
+}
+
+TEST(ClDocWithoutList, EveryOperationAnswersAsWithoutAWindow) {
+  DocPractice p;
+  p.Block().SetNumber(SetupBlock::kClientFileHandle, 0);  // no client file
+  auto doc = p.Open();
+  EXPECT_EQ(doc->ChangeListType(0, true), 0);
+  EXPECT_EQ(doc->GetDbRowCount(), 0);
+  EXPECT_EQ(doc->GetFilterId(), 0);
+  int32_t f = 0, c = 0;
+  EXPECT_FALSE(doc->GetClientForRow(0, &f, &c));
+  bool end = false;
+  EXPECT_FALSE(doc->GetClientListFieldDataForRow(0, nullptr, &end, nullptr));
+  EXPECT_TRUE(end);
+  int moved = 5;
+  EXPECT_FALSE(doc->ScrollDbList(3, &moved));
+  EXPECT_EQ(moved, 0);
+  doc->OnViewRefresh();
+  doc->UpdateList(1, 5);
+  EXPECT_FALSE(doc->JumpTo("1", 1));
+  EXPECT_TRUE(p.host.window.Sent().empty());
+  int error = 0;
+  EXPECT_EQ(NewClientNumber(&error), -1);
+  EXPECT_EQ(error, 99);
+}
+
+TEST(ClDocCurrentClient, TheHostsAnswerKeepsTheLastNineDigits) {
+  DocPractice p;
+  AddFive(p);
+  p.SetStart(10, 10);
+  auto doc = p.Open();
+  RecordingView view;
+  doc->AddView(&view);
+  ClientTransfer_t answer{{999, 1000000040}, 77};  // ten digits: client 40
+  doc->SetCurrentClient(&answer);
+  EXPECT_EQ(doc->GetCurrentClient(), 40);
+  EXPECT_EQ(doc->GetCurrentDetail(), 77);
+  EXPECT_EQ(doc->GetCurrentFileId(), 10);  // the record's file id is not taken
+  EXPECT_EQ(doc->GetActiveRowNo(), 3u);
+  EXPECT_EQ(view.rowHints, std::vector<long>{3});
+  EXPECT_TRUE(p.host.window.Sent().empty());
+}
+
+TEST(ClDocCurrentClient, ActiveRowChangesAskTheHostUnlessLayingOut) {
+  DocPractice p;
+  AddFive(p);
+  p.SetStart(10, 10);
+  auto doc = p.Open();
+  RecordingView view;
+  doc->SetClViewPtr(&view);
+  doc->SetActiveRowNo(1, true);
+  ASSERT_EQ(p.changes.size(), 1u);
+  EXPECT_EQ(p.changes[0].id.client, 20);
+  EXPECT_EQ(p.changes[0].id.fileId, 20);
+  EXPECT_EQ(doc->GetCurrentClient(), 20);  // through the host's answer
+  doc->SetActiveRowNo(5, true);           // the empty row: nothing to tell
+  EXPECT_EQ(p.changes.size(), 1u);
+  view.inLayout = true;
+  doc->SetActiveRowNo(3, true);
+  EXPECT_EQ(doc->GetActiveRowNo(), 5u);
+  EXPECT_EQ(p.changes.size(), 1u);
+}
+
+// Each operation that makes a client with file id 0 current: the host is still told, after a
+// diagnostic box naming where the change came from.
+TEST(ClDocCallerTags, ADiagnosticBoxNamesTheOperation) {
+  struct Case {
+    const char* name;
+    int tag;
+    std::function<void(CClDoc&)> act;
+  };
+  const ClientTransfer_t elsewhere{{0, 999}, 0};  // a client the list does not hold
+  const std::vector<Case> cases = {
+      {"refresh", 599, [](CClDoc& d) { d.OnViewRefresh(); }},
+      {"jump", 506, [](CClDoc& d) { d.JumpTo("AAA", 0); }},
+      {"open", 713, [](CClDoc& d) { d.OnFileOpen(); }},
+      {"list type", 406,
+       [&](CClDoc& d) {
+         d.SetCurrentClient(&elsewhere);
+         d.ChangeListType(3, false);
+       }},
+      {"filter", 341,
+       [&](CClDoc& d) {
+         d.SetCurrentClient(&elsewhere);
+         d.ChangeFilter(0, -1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocPractice p;
+    p.Add({{5, "AAA", "", "ADM", 0, "", 0, true}, {20, "Brown", "Lea"}});
+    p.answer = false;
+    auto doc = p.Open();
+    doc->ChangeListType(3, true);  // names, one row per client: client 5 first
+    const ClientTransfer_t five{{0, 5}, 0};
+    doc->SetCurrentClient(&five);
+    ASSERT_EQ(doc->GetActiveRowNo(), 0u);
+    p.host.boxes.Clear();
+    p.changes.clear();
+    c.act(*doc);
+    ASSERT_FALSE(p.host.boxes.Boxes().empty());
+    EXPECT_EQ(p.host.boxes.Boxes().back().text,
+              "Ccldoc::RequestChangeClient FileId=[0], ClientId=[5] Line+=" +
+                  std::to_string(c.tag));
+    ASSERT_FALSE(p.changes.empty());
+    EXPECT_EQ(p.changes.back().id.client, 5);
+    EXPECT_EQ(p.changes.back().id.fileId, 0);
+  }
+}
+
+TEST(ClDocFileCommands, EachSendsItsMessageWithItsParameters) {
+  DocPractice p;
+  AddFive(p);
+  p.SetStart(20, 20);
+  auto doc = p.Open();
+  auto& w = p.host.window;
+
+  doc->OnFileOpen();  // the change first, then the open request posted
+  ASSERT_EQ(w.Sent().size(), 1u);
+  EXPECT_EQ(w.Sent()[0].id, kMsgChangeClient);
+  EXPECT_EQ(p.changes.back().id.client, 20);
+  EXPECT_EQ(p.changes.back().detail, 0);
+  ASSERT_EQ(w.Posted().size(), 1u);
+  EXPECT_EQ(w.Posted()[0], (Message{kMsgOpenClient, 0, 0}));
+
+  w.Clear();
+  doc->OnFileNewClient();
+  ASSERT_EQ(w.Sent().size(), 1u);
+  EXPECT_EQ(w.Sent()[0], (Message{kMsgNewClient, 0, 0}));
+
+  w.Clear();
+  w.SetReply(kMsgDeleteClient, 1);
+  EXPECT_TRUE(doc->OnCommand(kCmdFileDelete));
+  ASSERT_GE(w.Sent().size(), 2u);
+  EXPECT_EQ(w.Sent()[0], (Message{kMsgDeleteClient, 0, 20}));
+  EXPECT_EQ(w.Sent()[1].id, kMsgChangeClient);  // the list is refreshed
+
+  EXPECT_FALSE(doc->OnCommand(kCmdAllVerified));  // the host's own
+  EXPECT_TRUE(doc->IsCommandEnabled(kCmdAllVerified));
+  EXPECT_TRUE(doc->IsCommandEnabled(kCmdFileActivate));
+}
+
+TEST(ClDocFileCommands, RightsDisableDeleteAndActivate) {
+  DocPractice p;
+  AddFive(p);
+  p.SetStart(20, 20);
+  p.Block().SetNumber(SetupBlock::kUserRights, SetupBlock::kRightAllUsers);
+  auto doc = p.Open();
+  EXPECT_FALSE(doc->IsCommandEnabled(kCmdFileDelete));
+  EXPECT_FALSE(doc->IsCommandEnabled(kCmdFileActivate));
+  EXPECT_TRUE(doc->IsCommandEnabled(kCmdFileOpen));
+  EXPECT_TRUE(doc->OnCommand(kCmdFileDelete));
+  EXPECT_TRUE(p.host.window.Received(kMsgDeleteClient).empty());
+}
+
+TEST(ClDocActivation, OkWritesTheStateAndYearAndTellsTheHost) {
+  DocPractice p;
+  AddFive(p);
+  p.SetStart(30, 30);
+  auto doc = p.Open();
+  int shownState = -1;
+  std::string shownYear = "?";
+  doc->SetActivationPresenter([&](CCLInactivateDlg& dlg) {
+    shownState = dlg.state;
+    shownYear = dlg.year;
+    dlg.state = kMemberInactive;
+    dlg.year = "2023";
+    return true;
+  });
+  doc->OnFileActivate();
+  EXPECT_EQ(shownState, kMemberActive);
+  EXPECT_EQ(shownYear, "2025");  // the module's year
+  EXPECT_EQ(p.host.window.Received(kMsgClientActivated),
+            (std::vector<Message>{{kMsgClientActivated, 0, 30}}));
+  auto fam = p.Db().Families(kPlanT1)->Open(30, testing::kDocYear, false);
+  ASSERT_TRUE(fam);
+  MemberActivation now;
+  ASSERT_TRUE(ReadMemberActivation(*fam, 30, 1999, &now));
+  EXPECT_EQ(now.state, kMemberInactive);
+  EXPECT_EQ(now.year, 2023);
+
+  // Shown again with what was stored; a cancel changes nothing.
+  p.host.window.Clear();
+  doc->SetActivationPresenter([&](CCLInactivateDlg& dlg) {
+    shownState = dlg.state;
+    shownYear = dlg.year;
+    dlg.state = kMemberActive;
+    return false;
+  });
+  doc->OnFileActivate();
+  EXPECT_EQ(shownState, kMemberInactive);
+  EXPECT_EQ(shownYear, "2023");
+  EXPECT_TRUE(p.host.window.Sent().empty());
+}
+
+TEST(ClDocGuards, AHostCallingBackDuringARefreshChangesNothing) {
+  DocPractice p;
+  AddFive(p);
+  p.SetStart(20, 20);
+  auto doc = p.Open();
+  int nested = 0;
+  p.host.window.OnMessage(kMsgChangeClient, [&](const Message& m) {
+    p.changes.push_back(*reinterpret_cast<const ClientTransfer_t*>(m.lParam));
+    ++nested;
+    doc->OnViewRefresh();   // while refreshing: nothing
+    doc->UpdateList(1, 40);  // while updating: nothing
+    return LResult(0);
+  });
+  doc->UpdateList(1, 30);
+  EXPECT_EQ(nested, 1);
+  ASSERT_EQ(p.changes.size(), 1u);
+  EXPECT_EQ(p.changes[0].id.client, 30);
+  EXPECT_EQ(doc->GetCurrentClient(), 30);
+  EXPECT_FALSE(ClistDll().refreshing);
+  EXPECT_FALSE(ClistDll().updating);
+  // Outside the guards a refresh runs again; the update nested in it is no longer stopped by
+  // its own guard, but its refresh is.
+  doc->OnViewRefresh();
+  EXPECT_EQ(nested, 2);
+  EXPECT_EQ(doc->GetCurrentClient(), 40);
+}
+
+TEST(ClDocRefresh, KeepsTheDetailOfAnUnchangedClient) {
+  DocPractice p;
+  AddFive(p);
+  p.SetStart(20, 20);
+  auto doc = p.Open();
+  RecordingView view;
+  doc->SetClViewPtr(&view);
+  p.answer = false;
+  ClientTransfer_t host{{20, 20}, 9};
+  doc->SetCurrentClient(&host);
+  doc->OnViewRefresh();
+  ASSERT_EQ(p.changes.size(), 1u);
+  EXPECT_EQ(p.changes[0].id.client, 20);
+  EXPECT_EQ(p.changes[0].detail, 9);
+  EXPECT_EQ(view.layouts, 1);
+}
+
+TEST(ClDocListType, OutsideTheTypesNothingChanges) {
+  DocPractice p;
+  AddFive(p);
+  p.SetStart(20, 20);
+  auto doc = p.Open();
+  EXPECT_EQ(doc->ChangeListType(13, true), 0);
+  EXPECT_EQ(doc->GetListType(), 2);
+  EXPECT_EQ(doc->ChangeListType(4, false), 1);  // client numbers
+  EXPECT_EQ(doc->GetListType(), 21);
+  EXPECT_EQ(DocPractice::Rows(*doc), (std::vector<int32_t>{10, 20, 30, 40, 50}));
+  EXPECT_EQ(doc->GetActiveRowNo(), 1u);  // the current client stays current
+  EXPECT_TRUE(p.changes.empty());
+  bool alpha = true;
+  int t1 = 0;
+  EXPECT_TRUE(doc->GetListKeyInfo(&alpha, &t1));
+  EXPECT_FALSE(alpha);
+  EXPECT_EQ(t1, 1);
+}
+
+TEST(ClDocFilter, AListTypeOfSevenKeepsTheSortAndReloadsFromTheStart) {
+  DocPractice p;
+  AddFive(p);
+  p.SetStart(50, 50);
+  p.Block().SetUserId("XYZ");
+  auto doc = p.Open();
+  EXPECT_EQ(doc->ChangeFilter(1, 7), 0);  // your clients only: 40 and 50
+  EXPECT_EQ(doc->GetListType(), 2);
+  EXPECT_EQ(doc->GetFilterId(), 1);
+  EXPECT_EQ(DocPractice::Rows(*doc), (std::vector<int32_t>{40, 50}));
+  EXPECT_EQ(doc->GetActiveRowNo(), 1u);
+  EXPECT_TRUE(p.changes.empty());  // 50 is still shown
+  // No filter: the list is placed on the current client.
+  EXPECT_EQ(doc->ChangeFilter(0, -1), 0);
+  EXPECT_EQ(DocPractice::Rows(*doc), (std::vector<int32_t>{50}));
+}
+
+TEST(ClDocListSize, GrowingFillsTheRowsAndShrinkingTellsTheActiveRow) {
+  DocPractice p;
+  for (int i = 1; i <= 30; ++i)
+    p.Add({{i, ("Name" + std::string(1, char('A' + (i - 1) / 10)) + char('0' + (i - 1) % 10)).c_str(), ""}});
+  p.SetStart(1, 1);
+  auto doc = p.Open();
+  EXPECT_EQ(DocPractice::Rows(*doc).size(), 11u);  // window of 10, one more held
+  doc->UpdateDbListSize(20);
+  EXPECT_EQ(DocPractice::Rows(*doc).size(), 21u);
+  RecordingView view;
+  doc->AddView(&view);
+  doc->SetActiveRowNo(15, false);
+  doc->UpdateDbListSize(12);
+  EXPECT_EQ(view.rowHints, std::vector<long>{15});
+}
+
+TEST(ClDocMarks, ToggledRowsAreListed) {
+  DocPractice p;
+  AddFive(p);
+  p.SetStart(10, 10);
+  auto doc = p.Open();
+  EXPECT_FALSE(doc->IsAnyMarkedClients());
+  EXPECT_TRUE(doc->ToggleMarkForRow(1));
+  EXPECT_TRUE(doc->ToggleMarkForRow(3));
+  EXPECT_FALSE(doc->ToggleMarkForRow(9));  // no row
+  bool marked = false, end = false;
+  EXPECT_TRUE(doc->GetClientListFieldDataForRow(1, nullptr, &end, &marked));
+  EXPECT_TRUE(marked);
+  EXPECT_EQ(doc->MarkedClientsList(true), (std::vector<int32_t>{20, 40}));
+  doc->ClearMarks();
+  EXPECT_FALSE(doc->IsAnyMarkedClients());
+}
+
+TEST(ClDocNoa, AnAcceptedT2ReturnWaitsForItsNotice) {
+  DocPractice p(kPlanT2);
+  p.Add({{7, "Acme Ltd", "", "ADM", 0, "", 1u << kStBitFedEfiled}, {8, "Beta Inc", ""}});
+  auto doc = p.Open();
+  EXPECT_TRUE(doc->IsWaitingNOA(7));
+  EXPECT_FALSE(doc->IsWaitingNOA(8));
+  EXPECT_FALSE(doc->IsWaitingNOA(9));  // no such client
+}
+
+TEST(ClDocModule, InitRegistersTheTemplateThatOpensTheDocument) {
+  DocPractice p;
+  AddFive(p);
+  EXPECT_FALSE(InitCListDLL(nullptr));
+  ASSERT_TRUE(InitCListDLL(&p.Context()));
+  const DocTemplate* t = p.host.templates.Find(kClientListTemplateId);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(p.host.app()->clientListTemplate, t);
+  EXPECT_EQ(t->viewClass, "CClView");
+  EXPECT_TRUE(InitCListDLL(&p.Context()));  // again: the same template
+  EXPECT_EQ(p.host.templates.size(), 1u);
+  p.Open().reset();  // writes the setup block
+  std::unique_ptr<Document> d = p.host.templates.OpenDocument(kClientListTemplateId);
+  auto* doc = dynamic_cast<CClDoc*>(d.get());
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(DocPractice::Rows(*doc).size(), 5u);
+  int error = -1;
+  EXPECT_EQ(NewClientNumber(&error), 1);
+  EXPECT_EQ(error, 0);
+  d.reset();
+  ClistDll() = ClistModule();
+}
+
+}  // namespace
+}  // namespace kx::clist
