@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include "qt_canvas.h"
+#include "suite/cp1252.h"
 
 namespace kx {
 namespace {
@@ -83,7 +84,11 @@ class QtViewportArea : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent* e) override {
     const uint32_t mods = FromQtModifiers(e->modifiers());
     if (const Key key = FromQtKey(e->key()); key != Key::None) owner_.handler_.OnKeyDown(key, mods);
-    for (unsigned char ch : FromQString(e->text())) owner_.handler_.OnChar(ch, mods);
+    // A character without a Windows-1252 byte is not typed into the module.
+    bool lossless = true;
+    const std::string typed = Utf8ToCp1252(e->text().toStdString(), &lossless);
+    if (lossless)
+      for (unsigned char ch : typed) owner_.handler_.OnChar(ch, mods);
     e->accept();
   }
   void mousePressEvent(QMouseEvent* e) override {

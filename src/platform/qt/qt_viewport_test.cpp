@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <vector>
 
 namespace kx {
@@ -25,6 +27,10 @@ struct Recorder : ViewportHandler {
   }
   bool OnWheel(int32_t delta, uint32_t mods, Point) override {
     wheels.push_back({delta, int(mods)});
+    return true;
+  }
+  bool OnChar(unsigned char ch, uint32_t) override {
+    chars += char(ch);
     return true;
   }
   bool OnKeyDown(Key key, uint32_t mods) override {
@@ -46,6 +52,7 @@ struct Recorder : ViewportHandler {
   std::vector<ScrollCall> scrolls;
   std::vector<std::pair<int, int>> wheels, keys;
   std::vector<Message> messages;
+  std::string chars;
 };
 
 class QtViewportTest : public ::testing::Test {
@@ -141,6 +148,16 @@ TEST_F(QtViewportTest, TabAndShiftTabAreKeysOfTheView) {
   EXPECT_EQ(view.keys, (std::vector<std::pair<int, int>>{
                            {int(Key::Tab), 0}, {int(Key::Tab), int(kShift)},
                            {int(Key::PageDown), 0}}));
+}
+
+TEST_F(QtViewportTest, TypedCharactersArriveInWindows1252) {
+  vp.SetFocus();
+  // "é", "t", the euro sign and a character that Windows-1252 lacks.
+  for (QChar ch : QString::fromUtf8("\xC3\xA9t\xE2\x82\xAC\xE4\xB8\x80")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(vp.Area(), &press);
+  }
+  EXPECT_EQ(view.chars, "\xE9t\x80");
 }
 
 TEST_F(QtViewportTest, UpdateNowPaintsTheInvalidatedPartBeforeReturning) {
