@@ -18,7 +18,7 @@ using testing::DocPractice;
 
 // Five clients of the T1 family list, in name order 10, 20, 30, 40, 50.
 void AddFive(DocPractice& p) {
-  p.Add({{30, "Côté", "Anne", "ADM", 111222333, "(514) 555-0101"},
+  p.Add({{30, "C\xF4t\xE9", "Anne", "ADM", 111222333, "(514) 555-0101"},
          {10, "Abbott", "Paul", "ADM", 222333444, "418-555-0202"},
          {50, "Young", "Zoe", "XYZ", 333444555, ""},
          {20, "Brown", "Lea", "ADM", 444555666, "819 555 0303"},
