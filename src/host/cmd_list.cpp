@@ -12,6 +12,7 @@
 
 #include "clist/filters/active_filter.h"
 #include "clist/filters/filter_catalogue.h"
+#include "clist/model/list_filters.h"
 #include "clist/model/module_state.h"
 #include "clist/model/plan.h"
 #include "clist/model/resource_strings.h"
@@ -45,37 +46,6 @@ int SortKindOfType(int type, int plan) {
 }
 
 bool IsFamilyKind(int kind) { return kind == 2 || kind == 4 || kind == 28; }
-
-// The practice's filter catalogue and the one active filter, as the row builder asks them.
-class CatalogueFilters : public clist::ListFilters {
- public:
-  CatalogueFilters(const SetupFile& setup, const clist::Settings& s, ClientDb* db)
-      : catalogue_(setup, clist::FilterContext::FromSettings(s)),
-        active_(clist::FilterEnvironment{db, s.plan, s.year, s.summaryYearsBack, s.language,
-                                         nullptr}) {
-    active_.SetNotifier([](const std::string& text) {
-      std::fprintf(stderr, "kxclients: %s\n", Cp1252ToUtf8(text).c_str());
-    });
-  }
-  int Count() override { return catalogue_.FilterCount(); }
-  bool Activate(int id, std::string* preparer) override {
-    preparer->clear();
-    if (!catalogue_.Exists(id)) return false;
-    activeId_ = id;
-    if (id == clist::kFilterNone) return true;
-    if (!active_.ActivateEntry(catalogue_, id)) return false;
-    active_.FilterUserId(preparer);
-    return true;
-  }
-  clist::RecordFilter* Active() override {
-    return activeId_ == clist::kFilterNone ? nullptr : &active_;
-  }
-
- private:
-  clist::FilterCatalogue catalogue_;
-  clist::ActiveFilter active_;
-  int activeId_ = clist::kFilterNone;
-};
 
 // Where the window starts.
 struct From {
@@ -274,7 +244,14 @@ int RunList(const Words& words) {
   clist::Module().sumFiles = db->Summaries(settings.plan);
   SuiteEditions editions;  // the firm editions change nothing this command shows
 
-  CatalogueFilters filters(*setup, settings, db.get());
+  clist::FilterCatalogue catalogue(*setup, clist::FilterContext::FromSettings(settings));
+  clist::ActiveFilter activeFilter(clist::FilterEnvironment{
+      db.get(), settings.plan, settings.year, settings.summaryYearsBack, settings.language,
+      nullptr});
+  activeFilter.SetNotifier([](const std::string& text) {
+    std::fprintf(stderr, "kxclients list: %s\n", Cp1252ToUtf8(text).c_str());
+  });
+  clist::CatalogueFilters filters(catalogue, activeFilter);
   clist::RowSource source;
   source.settings = &settings;
   source.summaries = db->Summaries(settings.plan);
