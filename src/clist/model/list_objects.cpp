@@ -8,6 +8,7 @@
 #include "plan.h"
 #include "platform/host_app.h"
 #include "platform/live_objects.h"
+#include "platform/message_box.h"
 #include "row_window.h"
 #include "suite/client_db.h"
 #include "suite/editions.h"
@@ -76,6 +77,10 @@ void ListObjects::Build(const SuiteContext& context) {
   catalogue = std::make_unique<FilterCatalogue>(setup_, fc);
   filter = std::make_unique<ActiveFilter>(FilterEnvironment{
       db, plan, year, settings.summaryYearsBack, settings.language, fc.keywords});
+  if (context.app && context.app->messageBox) {
+    MessageBox* box = context.app->messageBox;
+    filter->SetNotifier([box](const std::string& text) { box->Show(text, "", kMbOk); });
+  }
   filters = std::make_unique<CatalogueFilters>(*catalogue, *filter);
   marks = std::make_unique<ListMark>(kFirstSortKind);
 

@@ -1,0 +1,70 @@
+#include "list_session.h"
+
+#include "clist/model/clist_module.h"
+#include "clist/model/host_messages.h"
+#include "clist/model/list_objects.h"
+#include "platform/doc_templates.h"
+#include "suite/client_db.h"
+#include "suite/cp1252.h"
+#include "suite/log_error.h"
+#include "suite/setup_file.h"
+
+namespace kx::host {
+
+std::unique_ptr<ListSession> ListSession::Open(const std::string& folder,
+                                               const clist::SuiteSession& session,
+                                               std::string* error) {
+  std::unique_ptr<ListSession> s(new ListSession());
+  s->setup_ = SetupFile::Open(folder, error);
+  if (!s->setup_) return nullptr;
+  SetErrorLogFolder(s->setup_->Folder());
+  s->db_ = ClientDb::Open(ClientDb::PathInFolder(folder), ClientDb::Mode::kReadOnly, error);
+  if (!s->db_) return nullptr;
+
+  // The open client file reaches the module by its registry id in the setup block.
+  s->dbId_ = std::make_unique<LiveObjectId<ClientDb>>(s->db_.get());
+  const SetupField handle[] = {SetupBlock::kClientFileHandle};
+  SetupBlock block;
+  if (s->setup_->ReadFields(handle, &block, error) != kSetupDone) return nullptr;
+  if (block.Unsigned(SetupBlock::kClientFileHandle) != s->dbId_->id()) {
+    block.SetNumber(SetupBlock::kClientFileHandle, s->dbId_->id());
+    if (s->setup_->WriteFields(block, handle, error) != kSetupDone) return nullptr;
+  }
+
+  ListSession* self = s.get();
+  s->app_.window.OnMessage(clist::kMsgChangeClient, [self](const Message& m) {
+    const auto* rec = reinterpret_cast<const clist::ClientTransfer_t*>(m.lParam);
+    self->lastChange_ = *rec;
+    if (self->doc_) self->doc_->SetCurrentClient(rec);
+    return LResult(0);
+  });
+  s->context_.setup = s->setup_.get();
+  s->context_.app = s->app_.app();
+  s->context_.session = session;
+  if (!clist::InitCListDLL(&s->context_)) {
+    if (error) *error = "the client list module could not be initialised";
+    return nullptr;
+  }
+  s->document_ = s->app_.templates.OpenDocument(clist::kClientListTemplateId);
+  s->doc_ = dynamic_cast<clist::CClDoc*>(s->document_.get());
+  if (!s->doc_ || !s->doc_->Objects() || !s->doc_->Objects()->window) {
+    if (error) *error = "the client list cannot be opened (see " + ErrorLogPath() + ")";
+    return nullptr;
+  }
+  return s;
+}
+
+ListSession::~ListSession() {
+  document_.reset();
+  doc_ = nullptr;
+}
+
+std::string ListSession::TakeBoxes() {
+  std::string out;
+  const auto& boxes = app_.boxes.Boxes();
+  for (; boxesTaken_ < boxes.size(); ++boxesTaken_)
+    out += Cp1252ToUtf8(boxes[boxesTaken_].text) + "\n";
+  return out;
+}
+
+}  // namespace kx::host
