@@ -96,6 +96,18 @@ struct SumRec_t {
   void SetAdjust(uint32_t v) { PutLE32(bytes + kAdjust, v); }
   uint16_t Inputs() const { return GetLE16(bytes + kInputs); }
   void SetInputs(uint16_t v) { PutLE16(bytes + kInputs, v); }
+  // The e-file codes A to D of the status inputs for a return type (1 T1, 2 T2, 3 T3,
+  // 4 T5013): T1 A is byte 47 and B byte 46; other plans A is bits 12-15 and B bits 0-3, and
+  // for T2 only C bits 8-11 and D bits 4-7. Codes a plan does not have are 0.
+  struct EfileCodes {
+    int a = 0, b = 0, c = 0, d = 0;
+  };
+  EfileCodes InputCodes(int plan) const {
+    const uint16_t w = Inputs();
+    if (plan == 1) return {w >> 8, w & 0xFF, 0, 0};
+    const bool t2 = plan == 2;
+    return {(w >> 12) & 0xF, w & 0xF, t2 ? (w >> 8) & 0xF : 0, t2 ? (w >> 4) & 0xF : 0};
+  }
   uint32_t Kind() const { return GetLE32(bytes + kKind); }
   void SetKind(uint32_t v) { PutLE32(bytes + kKind, v); }
   int Variant() const { return GetLE16(bytes + kVariant) & 0x3F; }

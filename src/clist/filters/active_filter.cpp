@@ -14,6 +14,7 @@
 #include "clist/filters/time_text.h"
 #include "clist/model/resource_strings.h"
 #include "suite/client_db.h"
+#include "suite/client_records.h"
 #include "suite/clock.h"
 #include "suite/fam_file.h"
 #include "suite/keyword_list.h"
@@ -28,31 +29,13 @@ namespace {
 constexpr int kT1 = 1, kT2 = 2, kT3 = 3, kT5013 = 4;
 constexpr uint32_t kPermanentBufferSize = 32020, kDataBufferSize = 32020,
                    kTrustBufferSize = 16150;
-constexpr int kPermanentType = 1, kDataRecordType = 22;
+constexpr int kPermanentType = ClientRecord::kPermanentType,
+              kDataRecordType = ClientRecord::kDataType;
 // Bytes of the permanent record the keyword conditions read.
-constexpr size_t kPermLanguage = 107, kPermDeceased = 124, kPermFlags = 126;
+constexpr size_t kPermLanguage = ClientRecord::Perm::kLanguage.offset,
+                 kPermDeceased = ClientRecord::Perm::kDeceased.offset,
+                 kPermFlags = ClientRecord::Perm::kFlags;
 constexpr int kKwDeceased = 706, kKwOperatingName = 103, kKwTrustDate = 30040;
-
-// The e-file codes of a summary record's status inputs (T2's further two jurisdictions in c, d).
-struct EfileCodes {
-  int a = 0, b = 0, c = 0, d = 0;
-};
-EfileCodes CodesOf(const SumRec_t& sum, int plan) {
-  EfileCodes e;
-  uint16_t w = sum.Inputs();
-  if (plan == kT1) {
-    e.a = w >> 8;
-    e.b = w & 0xFF;
-  } else {
-    e.a = (w >> 12) & 0xF;
-    e.b = w & 0xF;
-    if (plan == kT2) {
-      e.c = (w >> 8) & 0xF;
-      e.d = (w >> 4) & 0xF;
-    }
-  }
-  return e;
-}
 
 bool EligibleForEfile(int code) {
   switch (code) {
@@ -299,7 +282,7 @@ bool ActiveFilter::DateInRange(int32_t date) const {
 
 bool ActiveFilter::StatusMatches(const CSumRec& sum) const {
   const bool quebec = sum.Province() == 1;
-  EfileCodes e = CodesOf(sum, env_.plan);
+  const SumRec_t::EfileCodes e = sum.InputCodes(env_.plan);
   int code = 0, mark = 0, unused3 = 0, unused4 = 0;
   StatusFromBits(&code, &mark, &unused3, &unused4, sum.Status2(), sum.Status(), 0, e.a, e.b, 0,
                  0);
@@ -331,7 +314,7 @@ bool ActiveFilter::EfileRule(const CSumRec& sum) const {
   if (bits == 0) return false;
   auto bit = [&](int n) { return GetStatusBit(bits, n); };
   if (env_.plan == kT1 && !bit(21) && bit(11) && bit(24)) return true;
-  EfileCodes e = CodesOf(sum, env_.plan);
+  const SumRec_t::EfileCodes e = sum.InputCodes(env_.plan);
   bool holds;
   if (EligibleForEfile(e.a) && !bit(11)) {
     holds = true;
@@ -378,7 +361,7 @@ bool ActiveFilter::KeywordConditionsMatch(const KxDbRec_t& rec) {
           if (c.id == kKwDeceased)
             c.present = permByte(kPermDeceased) == '1';
           else if (c.id == kKwOperatingName && (env_.plan == kT2 || env_.plan == kT5013))
-            c.present = (permByte(kPermFlags) & 2) != 0;
+            c.present = (permByte(kPermFlags) & ClientRecord::Perm::kFlagOperatingName) != 0;
           else
             c.present = true;
           c.searchData = !c.present && env_.plan != kT1;

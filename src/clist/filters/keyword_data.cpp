@@ -25,13 +25,7 @@ bool KeywordDataHas(const uint8_t* data, size_t length, int id, int value) {
 }
 
 std::optional<std::string> KeywordDataValue(const uint8_t* data, size_t length, int id) {
-  std::optional<std::string> out;
-  if (!data) return out;
-  ForEachKeywordEntry(data, length, [&](int entryId, std::string_view text) {
-    if (entryId == id) out = std::string(text);
-    return !out;
-  });
-  return out;
+  return FirstKeywordValue(data, length, id);
 }
 
 }  // namespace kx::clist

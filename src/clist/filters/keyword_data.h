@@ -1,7 +1,7 @@
-// Keyword data of a client's records: a run of entries, each a 16-bit keyword id (little-endian)
-// followed by a NUL-terminated text; a byte 0xFB directly after the id is skipped. The permanent
-// record's entries start at byte 150, the client data record's at byte 20. Reading never goes
-// past the given length: an entry cut short ends the run.
+// Keyword data of a client's records (suite/client_records.h): a run of entries, each a 16-bit
+// keyword id (little-endian) followed by a NUL-terminated text; a byte 0xFB directly after the
+// id is skipped. The permanent record's entries start at byte 150, the client data record's at
+// byte 20. Reading never goes past the given length: an entry cut short ends the run.
 #pragma once
 
 #include <cstddef>
@@ -10,27 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "suite/client_records.h"
+
 namespace kx::clist {
 
-constexpr size_t kPermanentKeywordStart = 150;
-constexpr size_t kDataRecordKeywordStart = 20;
+constexpr size_t kPermanentKeywordStart = ClientRecord::kPermanentKeywordStart;
+constexpr size_t kDataRecordKeywordStart = ClientRecord::kDataKeywordStart;
 
 // Calls visit(id, text) for each entry in order until it returns false.
-template <typename Visit>
-void ForEachKeywordEntry(const uint8_t* data, size_t length, Visit visit) {
-  size_t i = 0;
-  while (i + 2 <= length) {
-    int id = data[i] | data[i + 1] << 8;
-    i += 2;
-    if (i < length && data[i] == 0xFB) ++i;
-    size_t start = i;
-    while (i < length && data[i] != 0) ++i;
-    std::string_view text(reinterpret_cast<const char*>(data + start), i - start);
-    if (!visit(id, text)) return;
-    if (i >= length) return;
-    ++i;  // the NUL
-  }
-}
+using kx::ForEachKeywordEntry;
 
 // Whether an entry has keyword `id` (never 0) and either `value` is 0 or `value` is positive
 // and the leading integer of the entry's text.

@@ -31,22 +31,10 @@ StatusCodes DeriveStatus(const SumRec_t* sum, int sumYear, const StatusContext& 
     SetStatusBit(&bits, kStBitYearMismatch);
   out.kind = sum->Kind();
 
-  int a, b, c = 0, d = 0;
-  uint16_t w = sum->Inputs();
-  if (ctx.plan == kT1) {
-    a = w >> 8;    // byte 47
-    b = w & 0xFF;  // byte 46
-  } else {
-    a = (w >> 12) & 0xF;
-    b = w & 0xF;
-    if (ctx.plan == kT2) {
-      c = (w >> 8) & 0xF;
-      d = (w >> 4) & 0xF;
-    }
-  }
+  const SumRec_t::EfileCodes e = sum->InputCodes(ctx.plan);
   int s1 = 0, s2 = 0, s3 = 0, s4 = 0;
   StatusFromBitsFn fromBits = ctx.fromBits ? ctx.fromBits : &StatusFromBits;
-  fromBits(&s1, &s2, &s3, &s4, sum->Status2(), bits, ctx.queueMode, a, b, c, d);
+  fromBits(&s1, &s2, &s3, &s4, sum->Status2(), bits, ctx.queueMode, e.a, e.b, e.c, e.d);
 
   if (ctx.efileOption &&
       (AnyBit(bits, {kStBitFedFiledOther, kStBitFedEfiled, kStBitProvFiledOther,

@@ -1,0 +1,99 @@
+#include "client_records.h"
+
+#include <algorithm>
+
+#include "btrieve_status.h"
+#include "byte_layout.h"
+#include "fam_file.h"
+
+namespace kx {
+
+std::optional<std::string> FirstKeywordValue(const uint8_t* data, size_t length, int id) {
+  std::optional<std::string> out;
+  if (!data) return out;
+  ForEachKeywordEntry(data, length, [&](int entryId, std::string_view text) {
+    if (entryId == id) out = std::string(text);
+    return !out;
+  });
+  return out;
+}
+
+size_t ClientRecord::KeywordStart(int type) {
+  return type == kPermanentType ? kPermanentKeywordStart
+         : type == kDataType    ? kDataKeywordStart
+                                : 0;
+}
+
+size_t ClientRecord::KeywordRoom(int type) {
+  return type == kPermanentType ? kPermanentKeywordRoom
+         : type == kDataType    ? kDataKeywordRoom
+                                : 0;
+}
+
+ClientRecord::ClientRecord(int type)
+    : type_(type), start_(KeywordStart(type)), bytes_(start_, 0) {}
+
+int ClientRecord::Read(CFamFile& fam, int32_t client, int type, ClientRecord* out) {
+  *out = ClientRecord(type);
+  std::vector<uint8_t> buf(out->start_ + KeywordRoom(type) + 20);
+  uint32_t length = 0;
+  int st = fam.GetClientRec(client, type, buf.data(), uint32_t(buf.size()), &length);
+  if (st == kBtrBufferShort) {
+    buf.resize(length);
+    st = fam.GetClientRec(client, type, buf.data(), uint32_t(buf.size()), &length);
+  }
+  if (st != kBtrOk) return st;
+  buf.resize(std::min<size_t>(length, buf.size()));
+  if (buf.size() < out->start_) buf.resize(out->start_, 0);
+  out->bytes_ = std::move(buf);
+  return kBtrOk;
+}
+
+void ClientRecord::Write(CFamFile& fam, int32_t client) const {
+  fam.SetClientRec(client, type_, bytes_.data(), uint32_t(bytes_.size()));
+}
+
+std::string ClientRecord::Get(Text f) const {
+  return InFixedPart(f.offset, f.width) ? GetFixedText(bytes_.data() + f.offset, f.width) : "";
+}
+
+void ClientRecord::Set(Text f, std::string_view v) {
+  if (InFixedPart(f.offset, f.width)) PutFixedText(bytes_.data() + f.offset, f.width, v);
+}
+
+uint8_t ClientRecord::Byte(size_t offset) const {
+  return InFixedPart(offset, 1) ? bytes_[offset] : 0;
+}
+
+void ClientRecord::SetByte(size_t offset, uint8_t v) {
+  if (InFixedPart(offset, 1)) bytes_[offset] = v;
+}
+
+void ClientRecord::SetLE32(size_t offset, uint32_t v) {
+  if (InFixedPart(offset, 4)) PutLE32(bytes_.data() + offset, v);
+}
+
+bool ClientRecord::Add(int id, std::string_view text) {
+  if (id < 1 || id > 0xFFFF || text.find('\0') != std::string_view::npos) return false;
+  if (EntriesLength() + 2 + text.size() + 1 > KeywordRoom(type_)) return false;
+  bytes_.push_back(uint8_t(id & 0xFF));
+  bytes_.push_back(uint8_t(id >> 8));
+  bytes_.insert(bytes_.end(), text.begin(), text.end());
+  bytes_.push_back(0);
+  return true;
+}
+
+std::optional<std::string> ClientRecord::Value(int id) const {
+  return FirstKeywordValue(Entries(), EntriesLength(), id);
+}
+
+std::vector<std::pair<int, std::string>> ClientRecord::EntryList() const {
+  std::vector<std::pair<int, std::string>> out;
+  ForEachKeywordEntry(Entries(), EntriesLength(), [&](int id, std::string_view text) {
+    out.emplace_back(id, std::string(text));
+    return true;
+  });
+  return out;
+}
+
+}  // namespace kx
