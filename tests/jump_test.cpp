@@ -163,7 +163,9 @@ TEST_F(JumpCliTest, EveryKindFindsItsClient) {
     int32_t fileId = 0;
     EXPECT_EQ(Current(r.out, &fileId), c.client);
     EXPECT_EQ(fileId, c.fileId);
-    if (c.onTop) EXPECT_EQ(FirstRow(r.out), c.client) << r.out;
+    if (c.onTop) {
+      EXPECT_EQ(FirstRow(r.out), c.client) << r.out;
+    }
     EXPECT_NE(r.out.find("\n" + std::to_string(c.client) + "\t"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.rfind("client\tfileid\trel\tname", 0), 0u);
   }

@@ -104,7 +104,9 @@ TEST_F(JumpTest, EachKindFindsItsClientAndTellsTheHost) {
     EXPECT_EQ(p.changes[0].id.client, c.found);
     EXPECT_EQ(p.changes[0].id.fileId, c.found);
     EXPECT_EQ(doc->GetCurrentClient(), c.found);  // the host's answer
-    if (c.kind <= kSearchNumber) EXPECT_EQ(Top(), c.found);
+    if (c.kind <= kSearchNumber) {
+      EXPECT_EQ(Top(), c.found);
+    }
   }
 }
 
