@@ -6,13 +6,11 @@
 
 #include "clist/filters/date_text.h"
 #include "clist/filters/edit_filter_exp.h"
-#include "clist/filters/exp_errors.h"
 #include "clist/filters/filter_catalogue.h"
 #include "clist/filters/keyword_data.h"
 #include "clist/filters/page_reader_source.h"
 #include "clist/filters/text_match.h"
 #include "clist/filters/time_text.h"
-#include "clist/model/resource_strings.h"
 #include "suite/client_db.h"
 #include "suite/client_records.h"
 #include "suite/clock.h"
@@ -167,15 +165,7 @@ bool ActiveFilter::ActivateFilter(const FilterRec_t& rec, bool quiet) {
   int position = 0;
   int error = collect.Evaluate(rec_.ExpressionText(), &result, &position);
   if (error == 0) return true;
-  if (!quiet) {
-    const bool fr = env_.language == 'F';
-    auto why = ResourceString(ExprErrorStringId(error), env_.language);
-    Tell(std::string(fr ? "L'expression du filtre est refus\xE9\x65 (erreur "
-                        : "The filter's expression is refused (error ") +
-         std::to_string(error) + (fr ? ", position " : " at position ") +
-         std::to_string(position) + "): " + (why ? *why : ExpErrorText(error)) +
-         (fr ? " Le filtre s'applique sans elle." : " The filter applies without it."));
-  }
+  if (!quiet) Tell(ExpressionRefusedMessage(error, position, env_.language));
   rec_.SetFlags(rec_.Flags() & ~kFltExpression);
   refs_.Clear();
   return false;

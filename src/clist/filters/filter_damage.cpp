@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "clist/filters/edit_filter_exp.h"
 #include "clist/filters/exp_errors.h"
@@ -14,6 +15,27 @@ namespace {
 std::string ErrorText(int code, char lang) {
   auto text = ResourceString(ExprErrorStringId(code), lang);
   return text ? *text : ExpErrorText(code);
+}
+
+// String `id` with its "%d" and "%s" replaced by `args` in order ("%%" is one "%").
+std::string Formatted(int id, char lang, std::initializer_list<std::string> args) {
+  const std::string format = ResourceString(id, lang).value_or("");
+  std::string out;
+  auto next = args.begin();
+  for (size_t i = 0; i < format.size(); ++i) {
+    const char c = format[i];
+    const char conversion = i + 1 < format.size() && c == '%' ? format[i + 1] : '\0';
+    if (conversion == 'd' || conversion == 's') {
+      if (next != args.end()) out += *next++;
+      ++i;
+    } else if (conversion == '%') {
+      out += '%';
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -54,36 +76,31 @@ void InspectCriteria(const FilterRec_t& rec, int plan, const CKwList& keywords,
 }
 
 std::string DamageMessage(int n, const FilterRec_t& rec, const FilterDamage& d, char lang) {
-  const bool fr = lang == 'F';
-  std::string name = rec.DisplayName();
-  std::string text = fr ? "Le filtre " + std::to_string(n) : "Filter " + std::to_string(n);
-  if (!name.empty()) text += " (" + name + ")";
-  text += fr ? " est endommag\xE9 :" : " is damaged:";
-  auto add = [&](const std::string& what) { text += " " + what + ";"; };
-  if (d.unsetStatusArea)
-    add(fr ? "ses statuts \xE9taient marqu\xE9s non d\xE9" "finis et ont \xE9t\xE9 effac\xE9s"
-           : "its statuses were marked unset and have been cleared");
-  if (d.unterminatedExpression)
-    add(fr ? "son expression n'avait pas de fin et a \xE9t\xE9 coup\xE9\x65 \xE0 119 caract\xE8res"
-           : "its expression had no end and was cut at 119 characters");
+  std::string which = std::to_string(n);
+  if (std::string name = rec.DisplayName(); !name.empty()) which += " (" + name + ")";
+  std::string text = Formatted(kStrFilterDamaged, lang, {which});
+  auto add = [&](int id, std::initializer_list<std::string> args) {
+    text += ' ';
+    text += Formatted(id, lang, args);
+    text += ';';
+  };
+  if (d.unsetStatusArea) add(kStrDamageUnsetStatuses, {});
+  if (d.unterminatedExpression) add(kStrDamageUnterminatedExpr, {});
   if (d.expressionError)
-    add((fr ? "son expression est refus\xE9\x65 (erreur " : "its expression is refused (error ") +
-        std::to_string(d.expressionError) + (fr ? " \xE0 la position " : " at position ") +
-        std::to_string(d.expressionPosition) + ": " + ErrorText(d.expressionError, lang) +
-        (fr ? ") et n'est pas appliqu\xE9\x65" : ") and is not applied"));
-  if (d.badStatusItem)
-    add((fr ? "le statut " : "status item ") + std::to_string(d.badStatusItem) +
-        (fr ? " n'existe pas et ne correspond \xE0 aucun client"
-            : " does not exist and matches no client"));
-  if (d.badStatusMode >= 0)
-    add((fr ? "le mode de statut " : "status mode ") + std::to_string(d.badStatusMode) +
-        (fr ? " n'existe pas" : " does not exist"));
-  if (d.badKeywordId)
-    add((fr ? "le mot-cl\xE9 " : "keyword ") + std::to_string(d.badKeywordId) +
-        (fr ? " est inconnu et n'est jamais trouv\xE9" : " is unknown and is never found"));
-  text.pop_back();
-  text += fr ? ". Modifiez-le ou effacez-le." : ". Edit or clear it.";
-  return text;
+    add(kStrDamageExprRefused, {std::to_string(d.expressionError),
+                                std::to_string(d.expressionPosition),
+                                ErrorText(d.expressionError, lang)});
+  if (d.badStatusItem) add(kStrDamageStatusItem, {std::to_string(d.badStatusItem)});
+  if (d.badStatusMode >= 0) add(kStrDamageStatusMode, {std::to_string(d.badStatusMode)});
+  if (d.badKeywordId) add(kStrDamageKeyword, {std::to_string(d.badKeywordId)});
+  while (!text.empty() && (text.back() == ';' || text.back() == ':' || text.back() == ' '))
+    text.pop_back();
+  return text + ". " + Formatted(kStrDamageAdvice, lang, {});
+}
+
+std::string ExpressionRefusedMessage(int error, int position, char lang) {
+  return Formatted(kStrFilterExprRefused, lang,
+                   {std::to_string(error), std::to_string(position), ErrorText(error, lang)});
 }
 
 }  // namespace kx::clist

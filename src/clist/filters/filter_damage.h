@@ -43,4 +43,8 @@ void InspectCriteria(const FilterRec_t& rec, int plan, const CKwList& keywords,
 // "Filter 3 (Name) is damaged: ..." in English or French ('F').
 std::string DamageMessage(int n, const FilterRec_t& rec, const FilterDamage& damage, char lang);
 
+// The message when a filter's expression is refused as the filter is made active, with the
+// compiler's error code, its position and its text, in English or French ('F').
+std::string ExpressionRefusedMessage(int error, int position, char lang);
+
 }  // namespace kx::clist

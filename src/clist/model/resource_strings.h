@@ -44,5 +44,17 @@ constexpr int ExprErrorStringId(int code) {
 constexpr int kStrUnknownKeyword = 90300;
 constexpr int kStrBadDate = 90301;
 constexpr int kStrExprTooLong = 90302;
+// A filter's expression refused when the filter is made active (%d error, %d position, %s why).
+constexpr int kStrFilterExprRefused = 90303;
+// The message on a damaged stored filter: its head (%s the filter's number and name), one part
+// for each fault found, and the closing advice.
+constexpr int kStrFilterDamaged = 90310;
+constexpr int kStrDamageUnsetStatuses = 90311;
+constexpr int kStrDamageUnterminatedExpr = 90312;
+constexpr int kStrDamageExprRefused = 90313;   // %d error, %d position, %s why
+constexpr int kStrDamageStatusItem = 90314;    // %d item
+constexpr int kStrDamageStatusMode = 90315;    // %d mode
+constexpr int kStrDamageKeyword = 90316;       // %d keyword id
+constexpr int kStrDamageAdvice = 90317;
 
 }  // namespace kx::clist

@@ -217,6 +217,17 @@ constexpr ResourceStringEntry kTable[] = {
     {90300, "This keyword does not exist."},
     {90301, "This date is not valid."},
     {90302, "The expression is too long: at most 119 characters."},
+    {90303,
+     "The filter's expression is refused (error %d at position %d): %s The filter applies "
+     "without it."},
+    {90310, "Filter %s is damaged:"},
+    {90311, "its statuses were marked unset and have been cleared"},
+    {90312, "its expression had no end and was cut at 119 characters"},
+    {90313, "its expression is refused (error %d at position %d: %s) and is not applied"},
+    {90314, "status item %d does not exist and matches no client"},
+    {90315, "status mode %d does not exist"},
+    {90316, "keyword %d is unknown and is never found"},
+    {90317, "Edit or clear it."},
 };
 
 }  // namespace
