@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "clist/model/lst_rec.h"
+
 namespace kx::clist {
 
 struct Settings;
 
 constexpr int kColumnSlots = 38;  // slots 0..37; tags are below this too
 
-// Where a cell's text is read.
+// Where a cell's text is read: a field of the row's block (never read past its width), or
+// the display-name buffer.
 struct ColumnSource {
   enum Kind : uint8_t { None, Block, DisplayName } kind = None;
-  uint16_t offset = 0;  // into the row's field block, for Block
+  CLstRec::Field field{0, 0};  // for Block
 };
 
 // One row of a catalogue table.

@@ -128,6 +128,7 @@ class CListColumns {
   void SaveChoice();
 
  private:
+  const Settings& SettingsOrPlain() const;
   void BuildCatalogue();
   void LoadChoice();
   void UseDefaults();

@@ -1,0 +1,19 @@
+#include "clist/window/header_bar.h"
+
+namespace kx::clist {
+
+CHeaderBar::CHeaderBar(WindowFactory& factory, Window* frameWindow, MessageWindow* frame)
+    : bar_(factory.CreateToolBar(frameWindow, *this)), frame_(frame) {
+  headerPlace_ = bar_->AddSpace(kHeaderPlaceWidth);
+  bar_->AddSpace(kSeparatorWidth);
+  bar_->SetBackground(std::nullopt);
+  Rect r = bar_->GetRect();
+  r.bottom = r.top + kHeight;
+  bar_->SetRect(r);
+}
+
+void CHeaderBar::NotifyHeaderChanged() {
+  if (frame_) frame_->Post({kMsgHeaderChanged, 0, 0});
+}
+
+}  // namespace kx::clist
