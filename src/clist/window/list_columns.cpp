@@ -205,7 +205,9 @@ void CListColumns::Layout(Canvas& dc, bool printing) {
     }
   }
   totalWidth_ = x;
-  if (!printing) {
+  if (printing) {
+    dirty_ = true;  // the screen layout is redone next time
+  } else {
     dirty_ = false;
     dc.SetFont(previous);
   }
