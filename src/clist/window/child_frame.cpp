@@ -1,6 +1,7 @@
 #include "child_frame.h"
 
 #include "clist/model/cl_doc.h"
+#include "clist/window/header_bar.h"
 #include "platform/profile.h"
 #include "platform/system_settings.h"
 #include "platform/window_factory.h"
@@ -66,14 +67,9 @@ bool CMDI_FS2_ChildWnd::Create(FrameWindow& window, WindowFactory& factory,
     return false;
   }
   styleBar_->SetCommandRoute([this](int command) { RouteCommand(command); });
+  headerBar_ = std::make_unique<CHeaderBar>(factory, &window, this);
   RecalcLayout();
   return true;
-}
-
-void CMDI_FS2_ChildWnd::SetHeaderBar(Window* bar, int32_t height) {
-  headerBar_ = bar;
-  headerHeight_ = bar ? height : 0;
-  RecalcLayout();
 }
 
 void CMDI_FS2_ChildWnd::SetView(Window* viewWindow, MessageWindow* viewMessages) {
@@ -95,8 +91,8 @@ void CMDI_FS2_ChildWnd::RecalcLayout() {
     top = CTaxToolBar::kHeight;
   }
   if (headerBar_) {
-    headerBar_->SetRect({0, top, client.cx, top + headerHeight_});
-    top += headerHeight_;
+    headerBar_->Bar().SetRect({0, top, client.cx, top + CHeaderBar::kHeight});
+    top += CHeaderBar::kHeight;
   }
   if (viewWindow_) viewWindow_->SetRect({0, top, client.cx, std::max(top, client.cy)});
 }

@@ -24,6 +24,7 @@ class WindowFactory;
 namespace kx::clist {
 
 class CClDoc;
+class CHeaderBar;
 
 // The frame's private messages.
 enum FrameMessage : uint32_t {
@@ -60,12 +61,9 @@ class CMDI_FS2_ChildWnd : public FrameHandler, public MessageWindow {
   CMDI_FS2_ChildWnd(const CMDI_FS2_ChildWnd&) = delete;
   CMDI_FS2_ChildWnd& operator=(const CMDI_FS2_ChildWnd&) = delete;
 
-  // Makes the style bar inside `window` (which has this frame as its handler); false when it
-  // cannot be made.
+  // Makes the style bar and then the header bar inside `window` (which has this frame as its
+  // handler); false when the style bar cannot be made.
   bool Create(FrameWindow& window, WindowFactory& factory, const TaxBarInfo& info);
-
-  // The header bar under the style bar, `height` pixels high (not owned).
-  void SetHeaderBar(Window* bar, int32_t height);
   // The list view: its window fills the rest of the frame and its messages window receives
   // what the frame passes on (neither owned).
   void SetView(Window* viewWindow, MessageWindow* viewMessages);
@@ -75,6 +73,7 @@ class CMDI_FS2_ChildWnd : public FrameHandler, public MessageWindow {
   bool RouteCommand(int command);
 
   CCLstStyleBar* StyleBar() const { return styleBar_.get(); }
+  CHeaderBar* HeaderBar() const { return headerBar_.get(); }
   FrameWindow* Frame() const { return window_; }
   int Activations() const { return activations_; }
   // Lays the bars and the view out in the client area.
@@ -103,8 +102,7 @@ class CMDI_FS2_ChildWnd : public FrameHandler, public MessageWindow {
   const SystemSettings* screen_ = nullptr;
   FrameWindow* window_ = nullptr;
   std::unique_ptr<CCLstStyleBar> styleBar_;
-  Window* headerBar_ = nullptr;
-  int32_t headerHeight_ = 0;
+  std::unique_ptr<CHeaderBar> headerBar_;
   Window* viewWindow_ = nullptr;
   MessageWindow* view_ = nullptr;
   std::vector<CommandTarget> targets_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "clist/model/doc_test_practice.h"
+#include "clist/window/header_bar.h"
 #include "platform/headless_controls.h"
 #include "platform/headless_desktop.h"
 #include "platform/headless_frame_window.h"
@@ -157,13 +158,22 @@ TEST_F(ChildFrameTest, AMinimizedWindowIsSavedMinimizedWithItsNormalPlace) {
 
 TEST_F(ChildFrameTest, LaysOutStyleBarHeaderBarAndView) {
   Make();
-  HeadlessLabel header(desktop, nullptr, ""), list(desktop, nullptr, "");
-  frame->SetHeaderBar(&header, 22);
+  HeadlessLabel list(desktop, nullptr, "");
   frame->SetView(&list, &view);
   window->SetRect({0, 0, 900, 600});
-  EXPECT_EQ(desktop.All<HeadlessToolBar>().back()->GetRect(), (Rect{0, 0, 900, 36}));
-  EXPECT_EQ(header.GetRect(), (Rect{0, 36, 900, 58}));
-  EXPECT_EQ(list.GetRect(), (Rect{0, 58, 900, 600}));
+  auto bars = desktop.All<HeadlessToolBar>();
+  ASSERT_EQ(bars.size(), 2u);  // the style bar, then the header bar
+  EXPECT_EQ(bars[0]->GetRect(), (Rect{0, 0, 900, 36}));
+  EXPECT_EQ(bars[1]->GetRect(), (Rect{0, 36, 900, 36 + CHeaderBar::kHeight}));
+  EXPECT_EQ(list.GetRect(), (Rect{0, 36 + CHeaderBar::kHeight, 900, 600}));
+}
+
+TEST_F(ChildFrameTest, TheHeaderBarsNoticeReachesTheView) {
+  Make();
+  HeadlessLabel list(desktop, nullptr, "");
+  frame->SetView(&list, &view);
+  frame->HeaderBar()->NotifyHeaderChanged();
+  EXPECT_EQ(view.Posted(), (std::vector<Message>{{kMsgHeaderChanged, 0, 0}}));
 }
 
 TEST_F(ChildFrameTest, PassesTheListMessagesToTheView) {
@@ -202,7 +212,7 @@ TEST_F(ChildFrameTest, CommandsGoToTheFirstTargetThatTakesThem) {
     asked.push_back({2, c});
     return c == 33069;
   });
-  HeadlessToolBar* bar = desktop.All<HeadlessToolBar>().back();
+  HeadlessToolBar* bar = desktop.All<HeadlessToolBar>().front();
   EXPECT_TRUE(bar->UserClick(32902));
   EXPECT_TRUE(bar->UserClick(33069));
   EXPECT_FALSE(frame->RouteCommand(12345));
