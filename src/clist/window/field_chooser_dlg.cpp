@@ -47,8 +47,11 @@ int CCListFieldDlg::BoxId(int tag) const {
 
 std::vector<int> CCListFieldDlg::Tags() const {
   std::vector<int> out;
-  for (const BoxRow& row : kBoxes)
-    if (row.ids[plan_ - 1] != 0) out.push_back(row.tag);
+  for (const BoxRow& row : kBoxes) {
+    if (row.ids[plan_ - 1] == 0) continue;
+    for (const CatalogueEntry& e : ColumnCatalogue(plan_))
+      if (e.tag == row.tag) out.push_back(row.tag);
+  }
   return out;
 }
 

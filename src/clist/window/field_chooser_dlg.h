@@ -29,7 +29,8 @@ class CCListFieldDlg {
   // The control id of the tag's box; 0 when the variant has none.
   int BoxId(int tag) const;
   bool HasBox(int tag) const { return BoxId(tag) != 0; }
-  // The tags that have a box, ascending.
+  // The tags shown with a box: those of the return type's columns that have one, ascending.
+  // (The templates also hold a box for province of residence where that column is missing.)
   std::vector<int> Tags() const;
   bool Checked(int tag) const;
   // False (nothing changes) for a tag without a box.
