@@ -75,6 +75,9 @@ class CRowVwDb : public CScrollVw32 {
   void SetVisibleRows(int32_t rows) { visibleRows_ = rows; }
   void SetLastPaintedActiveRow(int32_t row) { lastPaintedActive_ = row; }
   void SetRowFont(std::optional<Font> font) { rowFont_ = std::move(font); }
+  void SetRowHeight(int32_t height) {
+    if (height > 0) rowHeight_ = height;
+  }
   // The background colour outside the rows.
   Color WindowColor() const;
 

@@ -85,6 +85,8 @@ class CScrollVw32 : public ViewportHandler {
   const SystemSettings* System() const { return system_; }
   WindowFactory* Factory() const { return factory_; }
   bool HasBar(Bar bar) const;
+  // A derived view whose members the viewport's handler calls reach destroys it first.
+  void DestroyViewport() { viewport_.reset(); }
 
  private:
   int mapMode_ = 0;
