@@ -379,6 +379,9 @@ void CClView::MoveActiveRow(int32_t delta, bool notify) {
   if (IsScrollSentinel(delta)) {
     scroll = delta;
   } else if (delta > 0) {
+    // Below the list's last client the highlight does not go on: it stays on that client.
+    int32_t fileId = 0, client = 0;
+    if (!doc_->GetClientForRow(unsigned(cur + 1), &fileId, &client) || client <= 0) return;
     if (cur + 1 < visible) newRow = cur + 1;
     else newRow = std::max(visible - 1, 0), scroll = 1;
   } else {
