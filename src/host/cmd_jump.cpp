@@ -10,6 +10,7 @@
 #include "clist/model/jump_dlg.h"
 #include "clist/model/list_objects.h"
 #include "clist/model/plan.h"
+#include "clist/model/sort_kinds.h"
 #include "host/args.h"
 #include "host/commands.h"
 #include "host/list_page.h"
@@ -36,8 +37,6 @@ std::optional<int> KindOf(const std::string& word) {
   return std::nullopt;
 }
 
-bool IsFamilyKind(int kind) { return kind == 2 || kind == 4 || kind == 28; }
-
 }  // namespace
 
 int RunJump(const Words& words) {
@@ -51,7 +50,7 @@ int RunJump(const Words& words) {
   if (!plan) return Usage("--plan is T1, T2, T3 or T5013");
   std::optional<int> kind = KindOf(*args.Get("kind"));
   if (!kind) return Usage("--kind is name, number, sin, bn or phone");
-  auto type = args.GetInt("type", 0, clist::CClDoc::kMaxListType);
+  auto type = args.GetInt("type", 0, clist::kMaxListType);
   if (!args.ok()) return Usage(args.error());
   const std::string text = Utf8ToCp1252(args.Positional()[0]);
 
@@ -81,7 +80,7 @@ int RunJump(const Words& words) {
   const bool found = doc.JumpTo(dialog.text, dialog.kind);
 
   ListPrinter out(args.Has("tsv"), settings.plan, settings.language,
-                  IsFamilyKind(doc.GetListType()));
+                  clist::IsFamilySortKind(doc.GetListType()));
   out.Header();
   for (unsigned r = 0, n = RowsHeld(doc); r < n; ++r) out.Row(LineOfRow(doc, r));
   int percent = 0, scale = 0;

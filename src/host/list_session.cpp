@@ -59,11 +59,11 @@ ListSession::~ListSession() {
   doc_ = nullptr;
 }
 
-std::string ListSession::TakeBoxes() {
+std::string ListSession::TakeBoxes(std::string_view prefix) {
   std::string out;
   const auto& boxes = app_.boxes.Boxes();
   for (; boxesTaken_ < boxes.size(); ++boxesTaken_)
-    out += Cp1252ToUtf8(boxes[boxesTaken_].text) + "\n";
+    out += std::string(prefix) + Cp1252ToUtf8(boxes[boxesTaken_].text) + "\n";
   return out;
 }
 

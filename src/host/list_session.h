@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "clist/model/cl_doc.h"
 #include "clist/model/suite_context.h"
@@ -34,8 +35,8 @@ class ListSession {
   HeadlessApp& App() { return app_; }
   // The record of the last change-client message, if any was sent.
   const std::optional<clist::ClientTransfer_t>& LastChange() const { return lastChange_; }
-  // The message boxes shown since the last call, as UTF-8 lines.
-  std::string TakeBoxes();
+  // The message boxes shown since the last call, as UTF-8 lines, each after `prefix`.
+  std::string TakeBoxes(std::string_view prefix = "");
 
  private:
   ListSession() = default;

@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/wait_cursor.h"
 #include "row_window.h"
+#include "sort_kinds.h"
 #include "suite/client_db.h"
 #include "suite/fam_file.h"
 #include "suite/help.h"
@@ -26,13 +27,6 @@ namespace {
 
 constexpr int kStartWindowSize = 10;
 constexpr int32_t kClientModulus = 1000000000;  // a client number keeps its last nine digits
-
-// The sort kind of each host list type (list type 1: T1 8, other plans 23).
-int SortKindOf(unsigned listType, int plan) {
-  static constexpr int kKinds[] = {2, 8, 22, 1, 21, 5, 25, 20, 10, 11, 12, 24, 28};
-  if (listType == 1 && plan != 1) return 23;
-  return kKinds[listType];
-}
 
 }  // namespace
 
@@ -169,7 +163,7 @@ int CClDoc::ChangeListType(unsigned listType, bool force) {
   CRowWindow* w = Window();
   if (!w || listType > unsigned(kMaxListType)) return 0;
   if (listType >= 3 && listType <= 6) force = true;
-  sortKind_ = static_cast<unsigned char>(SortKindOf(listType, objects_->settings.plan));
+  sortKind_ = static_cast<unsigned char>(SortKindOfListType(listType, objects_->settings.plan));
   w->SetSortKind(sortKind_);
   if (force || !w->Locate(currentClient_)) w->GoHome();
   const int32_t before = currentClient_;
@@ -237,6 +231,45 @@ bool CClDoc::ScrollDbList(int amount, int* moved) {
   if (moved) *moved = m;
   SetActiveRowNo(int(activeRow_), true);
   return ok;
+}
+
+// --- placing the list without a view ---
+
+bool CClDoc::IsListStartInWindow() const { return Window() && Window()->StartInWindow(); }
+
+bool CClDoc::IsListEndInWindow() const { return Window() && Window()->EndInWindow(); }
+
+bool CClDoc::IsFilterApplied() const { return Window() && Window()->FilterApplied(); }
+
+bool CClDoc::LocateClient(int32_t client) {
+  CRowWindow* w = Window();
+  if (!w || !w->Locate(client)) return false;
+  int row = 0;
+  if (!w->FindRow(client, &row)) row = 0;
+  SetActiveRowNo(row, true);
+  return true;
+}
+
+bool CClDoc::GoToPercent(int percent) {
+  CRowWindow* w = Window();
+  if (!w) return false;
+  bool placed = w->GoHome();
+  BuildFamilyBase* b = w->Builder();
+  int32_t landed = 0;
+  if (placed && percent > 0 && b &&
+      b->MoveByFraction(percent, CRowWindow::kScale, w->Groups().At(w->Groups().First()).position,
+                        landed))
+    placed = LocateCursorClient();
+  SetActiveRowNo(0, true);
+  return placed;
+}
+
+bool CClDoc::GoToListEnd() {
+  CRowWindow* w = Window();
+  if (!w) return false;
+  const bool placed = w->GoEnd();
+  SetActiveRowNo(w->RowCount() > 0 ? w->RowCount() - 1 : 0, true);
+  return placed;
 }
 
 // --- rows ---
@@ -401,11 +434,15 @@ void CClDoc::OnSetupChange() {
 // --- search ---
 
 bool CClDoc::LocateKeyText(std::string_view text) {
+  BuildFamilyBase* b = Window()->Builder();
+  int32_t position = 0;
+  return b && b->FindByKeyText(text, position) && LocateCursorClient();
+}
+
+bool CClDoc::LocateCursorClient() {
   CRowWindow* w = Window();
   BuildFamilyBase* b = w->Builder();
-  int32_t position = 0;
-  if (!b || !b->FindByKeyText(text, position) || !b->GetCursor()) return false;
-  const uint8_t* rec = b->GetCursor()->GetRecord(nullptr);
+  const uint8_t* rec = b && b->GetCursor() ? b->GetCursor()->GetRecord(nullptr) : nullptr;
   if (!rec) return false;
   KxDbRec_t r;
   std::copy(rec, rec + KxDbRec_t::kSize, r.bytes);

@@ -21,6 +21,7 @@
 #include "lst_rec.h"
 #include "platform/document.h"
 #include "platform/view_messages.h"
+#include "sort_kinds.h"
 
 namespace kx {
 struct HostApp;
@@ -61,7 +62,7 @@ enum DocCommand : int {
 class CClDoc : public Document {
  public:
   static constexpr int kHelpTopic = 33073;
-  static constexpr int kMaxListType = 12;
+  static constexpr int kMaxListType = clist::kMaxListType;
 
   // A document on the module's context (InitCListDLL), or on `context`.
   CClDoc();
@@ -85,6 +86,22 @@ class CClDoc : public Document {
   int GetDbRowCount() const;
   void GetCurrentPercentPosition(int* position, int* scale) const;
   bool ScrollDbList(int amount, int* moved);
+
+  // --- placing the list without a view (the command-line host) ---
+  // Whether the first (last) row of the list is in the window: scrolling up (down) moves
+  // nothing more. Both for an empty list; false without a window.
+  bool IsListStartInWindow() const;
+  bool IsListEndInWindow() const;
+  // Whether the rows pass the filter GetFilterId() names: false when the catalogue refused it.
+  bool IsFilterApplied() const;
+  // Moves the window whatever it shows now: from a client on (the next one shown when the user
+  // may not see it), from the first entry at or after `percent` (0 to 10000) of the list (0:
+  // from its start), or with the list's last row at the bottom. The row reached becomes active
+  // and the host is told, as SetActiveRowNo does. False when the list has no such place (an
+  // empty list, a client it does not hold).
+  bool LocateClient(int32_t client);
+  bool GoToPercent(int percent);
+  bool GoToListEnd();
 
   // --- rows ---
   bool GetClientForRow(unsigned row, int32_t* fileId, int32_t* client) const;
@@ -172,6 +189,8 @@ class CClDoc : public Document {
   bool ActiveClient(int32_t* fileId, int32_t* client) const;
   bool JumpByNumber(std::string_view text, int32_t* fileId, int32_t* client);
   bool LocateKeyText(std::string_view text);
+  // The window from the client of the builder's cursor record on.
+  bool LocateCursorClient();
 
   SuiteContext* context_;
   std::unique_ptr<ListObjects> objects_;

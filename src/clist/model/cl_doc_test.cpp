@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "activation_dlg.h"
 #include "doc_test_practice.h"
 #include "list_objects.h"
@@ -115,6 +118,12 @@ TEST(ClDocWithoutList, EveryOperationAnswersAsWithoutAWindow) {
   doc->OnViewRefresh();
   doc->UpdateList(1, 5);
   EXPECT_FALSE(doc->JumpTo("1", 1));
+  EXPECT_FALSE(doc->IsListStartInWindow());
+  EXPECT_FALSE(doc->IsListEndInWindow());
+  EXPECT_FALSE(doc->IsFilterApplied());
+  EXPECT_FALSE(doc->LocateClient(10));
+  EXPECT_FALSE(doc->GoToPercent(5000));
+  EXPECT_FALSE(doc->GoToListEnd());
   EXPECT_TRUE(p.host.window.Sent().empty());
   int error = 0;
   EXPECT_EQ(NewClientNumber(&error), -1);
@@ -370,10 +379,107 @@ TEST(ClDocFilter, AListTypeOfSevenKeepsTheSortAndReloadsFromTheStart) {
   EXPECT_EQ(DocPractice::Rows(*doc), (std::vector<int32_t>{50}));
 }
 
-TEST(ClDocListSize, GrowingFillsTheRowsAndShrinkingTellsTheActiveRow) {
-  DocPractice p;
+// Thirty T1 clients 1 to 30, in that order on the family list.
+void AddThirty(DocPractice& p) {
   for (int i = 1; i <= 30; ++i)
     p.Add({{i, ("Name" + std::string(1, char('A' + (i - 1) / 10)) + char('0' + (i - 1) % 10)).c_str(), ""}});
+}
+
+std::vector<int32_t> Clients(int32_t from, int32_t to) {
+  std::vector<int32_t> out;
+  for (int32_t c = from; c <= to; ++c) out.push_back(c);
+  return out;
+}
+
+// The moves of a host without a view: each moves the window even when what it asks for is
+// on screen, makes the row reached active and tells the host.
+TEST(ClDocPlacing, PlainMovesWhateverTheWindowShows) {
+  DocPractice p;
+  AddThirty(p);
+  p.SetStart(1, 1);
+  auto doc = p.Open();
+  doc->UpdateDbListSize(4);  // a page of four, five rows held
+  doc->ScrollDbList(INT32_MIN, nullptr);
+  EXPECT_EQ(DocPractice::Rows(*doc), Clients(1, 5));
+  EXPECT_TRUE(doc->IsListStartInWindow());
+  EXPECT_FALSE(doc->IsListEndInWindow());
+
+  struct Case {
+    const char* move;
+    std::function<bool(CClDoc&)> run;
+    std::vector<int32_t> rows;
+    unsigned active;
+    bool start, end;
+  } cases[] = {
+      {"locate a client on screen", [](CClDoc& d) { return d.LocateClient(2); }, Clients(2, 6),
+       0, false, false},
+      // The last row at the bottom of a page less two rows.
+      {"the end", [](CClDoc& d) { return d.GoToListEnd(); }, Clients(29, 30), 1, false, true},
+      {"0 %", [](CClDoc& d) { return d.GoToPercent(0); }, Clients(1, 5), 0, true, false},
+      {"the end shown already", [](CClDoc& d) { return d.LocateClient(27) && d.GoToListEnd(); },
+       Clients(29, 30), 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.move);
+    p.changes.clear();
+    ASSERT_TRUE(c.run(*doc));
+    EXPECT_EQ(DocPractice::Rows(*doc), c.rows);
+    EXPECT_EQ(doc->GetActiveRowNo(), c.active);
+    ASSERT_FALSE(p.changes.empty());
+    EXPECT_EQ(p.changes.back().id.client, c.rows[c.active]);
+    EXPECT_EQ(doc->GetCurrentClient(), c.rows[c.active]);
+    EXPECT_EQ(doc->IsListStartInWindow(), c.start);
+    EXPECT_EQ(doc->IsListEndInWindow(), c.end);
+  }
+
+  // Half way, even with fewer rows to go than a page: a jump, not a scroll of 50 rows.
+  ASSERT_TRUE(doc->GoToPercent(5000));
+  const std::vector<int32_t> half = DocPractice::Rows(*doc);
+  ASSERT_FALSE(half.empty());
+  EXPECT_NEAR(half.front(), 15, 3);
+  ASSERT_TRUE(doc->GoToPercent(3));  // 0.03 %: not three rows down
+  EXPECT_EQ(DocPractice::Rows(*doc), Clients(1, 5));
+  // A client the list does not hold moves nothing and tells nothing.
+  ASSERT_TRUE(doc->GoToPercent(5000));
+  p.changes.clear();
+  EXPECT_FALSE(doc->LocateClient(99));
+  EXPECT_EQ(DocPractice::Rows(*doc), half);
+  EXPECT_TRUE(p.changes.empty());
+}
+
+TEST(ClDocPlacing, AnEmptyListHasNoPlaceAndBothEnds) {
+  DocPractice p;
+  auto doc = p.Open();
+  EXPECT_TRUE(doc->IsListStartInWindow());
+  EXPECT_TRUE(doc->IsListEndInWindow());
+  EXPECT_FALSE(doc->GoToPercent(5000));
+  EXPECT_FALSE(doc->GoToListEnd());
+  EXPECT_FALSE(doc->LocateClient(1));
+  EXPECT_TRUE(DocPractice::Rows(*doc).empty());
+}
+
+TEST(ClDocFilter, ARefusedFilterIsNotApplied) {
+  DocPractice p;
+  AddFive(p);
+  p.SetStart(10, 10);
+  p.Block().SetUserId("XYZ");
+  auto doc = p.Open();
+  EXPECT_TRUE(doc->IsFilterApplied());  // no filter
+  doc->ChangeFilter(1, -1);             // your clients only
+  EXPECT_TRUE(doc->IsFilterApplied());
+  EXPECT_EQ(DocPractice::Rows(*doc), (std::vector<int32_t>{40, 50}));
+  doc->ChangeFilter(12, -1);  // no predefined expression filter on this practice
+  EXPECT_EQ(doc->GetFilterId(), 12);
+  EXPECT_FALSE(doc->IsFilterApplied());
+  doc->ChangeListType(2, true);  // a new sort applies the refused filter again, in vain
+  EXPECT_FALSE(doc->IsFilterApplied());
+  doc->ChangeFilter(0, -1);
+  EXPECT_TRUE(doc->IsFilterApplied());
+}
+
+TEST(ClDocListSize, GrowingFillsTheRowsAndShrinkingTellsTheActiveRow) {
+  DocPractice p;
+  AddThirty(p);
   p.SetStart(1, 1);
   auto doc = p.Open();
   EXPECT_EQ(DocPractice::Rows(*doc).size(), 11u);  // window of 10, one more held

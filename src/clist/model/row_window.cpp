@@ -8,6 +8,7 @@
 #include "plan.h"
 #include "platform/profile.h"
 #include "settings.h"
+#include "sort_kinds.h"
 #include "suite/client_db.h"
 
 namespace kx::clist {
@@ -69,7 +70,7 @@ void CRowWindow::SetSortKind(int kind) {
   Reset();
   Refill();
   sortKind_ = kind;
-  const bool family = kind == 2 || kind == 4 || kind == 28;
+  const bool family = IsFamilySortKind(kind);
   const bool plain = kind == 1 || (kind >= 5 && kind <= 8) || (kind >= 10 && kind <= 12) ||
                      (kind >= 20 && kind <= 27);
   int key;
@@ -85,9 +86,10 @@ void CRowWindow::SetSortKind(int kind) {
                 kind == 28;
   if (family) builder_ = std::make_unique<BuildFamily>(source_, groups_);
   else if (plain) builder_ = std::make_unique<BuildFamilyBase>(source_, groups_);
+  filterApplied_ = false;
   if (builder_) {
     builder_->Open(file_, key, queueFilter_);
-    builder_->ApplyFilter(filterId_);
+    filterApplied_ = builder_->ApplyFilter(filterId_);
     builder_->SetQueueMode(queueFilter_);
   }
   if (source_.marks) source_.marks->SetMarkSortKind(kind);
@@ -97,8 +99,10 @@ bool CRowWindow::SetFilter(int filterId, bool goHome) {
   if (profile_) profile_->SetInt(FilterSection(), kLastFilter, filterId);
   filterId_ = filterId;
   queueFilter_ = QueueOfFilter(filterId);
+  filterApplied_ = false;
   if (!builder_) return false;
   bool accepted = builder_->ApplyFilter(filterId);
+  filterApplied_ = accepted;
   builder_->SetQueueMode(queueFilter_);
   if (accepted && goHome) GoHome();
   return accepted;

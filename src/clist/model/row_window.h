@@ -49,6 +49,9 @@ class CRowWindow {
   // asked and the filter was accepted. Returns whether it was accepted.
   bool SetFilter(int filterId, bool goHome);
   int FilterId() const { return filterId_; }
+  // Whether the rows pass filter FilterId(): false after the catalogue refused it (the rows
+  // then pass the filter applied before it).
+  bool FilterApplied() const { return filterApplied_; }
 
   bool GoHome();
   bool GoEnd();
@@ -123,6 +126,7 @@ class CRowWindow {
   int rowCount_ = 0;
   bool alphabetic_ = false;
   int filterId_ = 0;
+  bool filterApplied_ = false;
 };
 
 }  // namespace kx::clist
