@@ -1,0 +1,294 @@
+#include "desktop_window.h"
+
+#include <QActionGroup>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "client_deletion.h"
+#include "clist/model/cl_doc.h"
+#include "clist/model/host_messages.h"
+#include "clist/model/list_objects.h"
+#include "clist/model/lst_rec.h"
+#include "gui_images.h"
+#include "gui_session.h"
+#include "list_window.h"
+#include "platform/qt/qt_convert.h"
+#include "suite/cp1252.h"
+#include "suite/help.h"
+
+namespace kx::host {
+namespace {
+
+using clist::CLstRec;
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  size_t start = s.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : s.substr(start);
+}
+
+const char* const kPlanNames[][2] = {{"T1 - Individuals", "T1 - Particuliers"},
+                                     {"T2 - Corporations", "T2 - Soci\xC3\xA9t\xC3\xA9s"},
+                                     {"T3 - Trusts", "T3 - Fiducies"},
+                                     {"T5013 - Partnerships", "T5013 - Soci\xC3\xA9t\xC3\xA9s de personnes"}};
+
+}  // namespace
+
+DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
+    : folder_(std::move(folder)), profile_(profilePath), host_(this), qtBoxes_(this),
+      boxes_(&qtBoxes_) {
+  LoadGuiImages(factory_.images);
+  setWindowIcon(QIcon(*factory_.images.Find(219)));
+  area_ = new QMdiArea(this);
+  area_->setViewMode(QMdiArea::SubWindowView);
+  area_->setBackground(QColor(0x9a, 0xa5, 0xb1));
+  setCentralWidget(area_);
+  clientLabel_ = new QLabel(this);
+  statusBar()->addPermanentWidget(clientLabel_);
+
+  host_.OnMessage(clist::kMsgChangeClient, [this](const Message& m) {
+    OnChangeClient(reinterpret_cast<const void*>(m.lParam));
+    return LResult(0);
+  });
+  host_.OnMessage(clist::kMsgOpenClient, [this](const Message&) {
+    if (session_) ShowSummary(session_->Doc().GetCurrentClient());
+    return LResult(0);
+  });
+  host_.OnMessage(clist::kMsgDeleteClient,
+                  [this](const Message& m) { return OnDeleteClient(int32_t(m.lParam)); });
+  host_.OnMessage(clist::kMsgNewClient, [this](const Message&) {
+    boxes_->Show(Utf8ToCp1252(T("New clients are added with \"kxclients import\".",
+                                "Les nouveaux clients sont ajout\xC3\xA9s avec \"kxclients "
+                                "import\".")
+                                  .toStdString()),
+                 "", kMbOk | kMbIconInformation);
+    return LResult(0);
+  });
+  host_.OnMessage(clist::kMsgClientActivated, [this](const Message&) {
+    ShowStatus();
+    return LResult(0);
+  });
+}
+
+DesktopWindow::~DesktopWindow() {
+  list_.reset();
+  session_.reset();
+}
+
+QString DesktopWindow::T(const char* english, const char* french) const {
+  return QString::fromUtf8(language_ == 'F' ? french : english);
+}
+
+void DesktopWindow::SetMessageBox(MessageBox* boxes) {
+  boxes_ = boxes ? boxes : &qtBoxes_;
+  if (session_) session_->App().messageBox = boxes_;
+}
+
+bool DesktopWindow::OpenList(int plan, std::string* error) {
+  list_.reset();
+  session_.reset();
+  HostApp app;
+  app.mainWindow = &host_;
+  app.messageBox = boxes_;
+  app.waitCursor = &wait_;
+  app.profile = &profile_;
+  clist::SuiteSession s;
+  s.plan = plan;
+  session_ = GuiSession::Open(folder_, s, app, error);
+  if (!session_) return false;
+  language_ = session_->Doc().Objects()->settings.language == 'F' ? 'F' : 'E';
+  if (commands_.empty()) BuildMenus();
+  list_ = std::make_unique<ListWindow>(area_, factory_, *session_,
+                                       [this](int command) { return HostCommand(command); });
+  const int shown = session_->Doc().Objects()->settings.plan;
+  for (auto& [p, action] : planActions_) action->setChecked(p == shown);
+  list_->Window().SetTitle(ResourceTitle());
+  list_->Window().ShowAs(ShowState::Maximized);
+  area_->setActiveSubWindow(list_->Window().SubWindow());
+  if (Viewport* v = list_->ListViewport()) v->SetFocus();
+  setWindowTitle(T("Korvax client list", "Liste des clients Korvax") + QStringLiteral(" - ") +
+                 QString::fromUtf8(kPlanNames[shown - 1][language_ == 'F']) +
+                 QStringLiteral(" %1").arg(session_->Doc().Objects()->settings.year));
+  ShowStatus();
+  UpdateCommands();
+  return true;
+}
+
+std::string DesktopWindow::ResourceTitle() const {
+  return T("Client list", "Liste des clients").toStdString();
+}
+
+QAction* DesktopWindow::AddCommand(QMenu* menu, int command, const char* english,
+                                   const char* french, const char* icon, QChar glyph) {
+  QAction* a = menu->addAction(T(english, french));
+  if (icon) a->setIcon(ThemeIcon(QString::fromLatin1(icon), glyph, 16));
+  connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  commands_[command] = a;
+  return a;
+}
+
+void DesktopWindow::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(T("&File", "&Fichier"));
+  AddCommand(file, clist::kCmdFileOpen, "&Open client", "&Ouvrir le client", "document-open", 'O');
+  AddCommand(file, clist::kCmdFileNewClient, "&New client", "&Nouveau client", "contact-new", 'N');
+  AddCommand(file, clist::kCmdFileDelete, "&Delete client", "&Supprimer le client", "edit-delete",
+             'X');
+  AddCommand(file, clist::kCmdFileActivate, "&Activate or inactivate...",
+             "&Activer ou d\xC3\xA9sactiver...");
+  file->addSeparator();
+  AddCommand(file, clist::kCmdViewRefresh, "&Refresh", "&Actualiser", "view-refresh", 'R');
+  file->addSeparator();
+  QAction* quit = file->addAction(T("&Quit", "&Quitter"));
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* list = menuBar()->addMenu(T("&List", "&Liste"));
+  AddCommand(list, 32914, "&Find a client...", "&Trouver un client...", "edit-find", 'F');
+  AddCommand(list, 32804, "Select a &filter...", "Choisir un &filtre...");
+  AddCommand(list, 33411, "Filter &on or off", "Filtre &actif ou non");
+  AddCommand(list, 33132, "&Default list", "Liste par &d\xC3\xA9" "faut");
+  AddCommand(list, 605, "Choose &columns...", "Choisir les &colonnes...");
+  list->addSeparator();
+  AddCommand(list, 32845, "&Mark or unmark", "&Marquer ou non");
+  AddCommand(list, 32789, "C&lear marks", "E&ffacer les marques");
+
+  QMenu* view = menuBar()->addMenu(T("&View", "&Affichage"));
+  AddCommand(view, 32902, "Zoom &in", "&Agrandir", "zoom-in", '+');
+  AddCommand(view, 32905, "Zoom &out", "&R\xC3\xA9" "duire", "zoom-out", '-');
+  AddCommand(view, 33068, "&Normal size", "Taille &normale");
+
+  QMenu* types = menuBar()->addMenu(T("&Return type", "&Type de d\xC3\xA9" "claration"));
+  auto* group = new QActionGroup(this);
+  for (int plan = 1; plan <= 4; ++plan) {
+    QAction* a = types->addAction(QString::fromUtf8(kPlanNames[plan - 1][language_ == 'F']));
+    a->setCheckable(true);
+    group->addAction(a);
+    planActions_[plan] = a;
+    connect(a, &QAction::triggered, this, [this, plan] {
+      std::string error;
+      if (!OpenList(plan, &error)) statusBar()->showMessage(QString::fromStdString(error));
+    });
+  }
+
+  QMenu* window = menuBar()->addMenu(T("&Window", "Fe&n\xC3\xAAtre"));
+  window->addAction(T("&Cascade", "En &cascade"), area_, &QMdiArea::cascadeSubWindows);
+  window->addAction(T("&Tile", "&Mosa\xC3\xAFque"), area_, &QMdiArea::tileSubWindows);
+  QMenu* help = menuBar()->addMenu(T("&Help", "&Aide"));
+  AddCommand(help, clist::kCmdHelp, "&Help on the client list", "&Aide sur la liste des clients",
+             "help-browser", '?');
+
+  for (QMenu* m : {file, list, view})
+    connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+
+  QToolBar* bar = addToolBar(T("Commands", "Commandes"));
+  bar->setMovable(false);
+  bar->setIconSize(QSize(16, 16));
+  for (int command : {int(clist::kCmdFileOpen), int(clist::kCmdFileNewClient),
+                      int(clist::kCmdFileDelete), int(clist::kCmdViewRefresh), 32914})
+    bar->addAction(commands_[command]);
+}
+
+void DesktopWindow::UpdateCommands() {
+  if (!list_) return;
+  for (auto& [command, action] : commands_) action->setEnabled(list_->IsEnabled(command));
+}
+
+bool DesktopWindow::RunCommand(int command) {
+  return list_ && list_->Frame().RouteCommand(command);
+}
+
+bool DesktopWindow::HostCommand(int command) {
+  statusBar()->showMessage(T("This command is not available here.",
+                             "Cette commande n'est pas offerte ici."),
+                           4000);
+  (void)command;
+  return false;
+}
+
+void DesktopWindow::OnChangeClient(const void* record) {
+  if (!session_) return;
+  session_->Doc().SetCurrentClient(static_cast<const clist::ClientTransfer_t*>(record));
+  ShowStatus();
+}
+
+QString DesktopWindow::CurrentClientText() const { return clientLabel_->text(); }
+
+void DesktopWindow::ShowStatus() {
+  if (!session_) return;
+  clist::CClDoc& doc = session_->Doc();
+  const int32_t client = doc.GetCurrentClient();
+  if (client <= 0) {
+    clientLabel_->setText(T("No client", "Aucun client"));
+    return;
+  }
+  CLstRec rec;
+  doc.GetClientListPrintData(doc.GetCurrentFileId(), client, &rec);
+  clientLabel_->setText(T("Client %1: %2", "Client %1 : %2")
+                            .arg(client)
+                            .arg(ToQString(Trimmed(rec.Get(CLstRec::kName)))));
+}
+
+void DesktopWindow::ShowSummary(int32_t client) {
+  if (!session_ || client <= 0) return;
+  CLstRec rec;
+  session_->Doc().GetClientListPrintData(session_->Doc().GetCurrentFileId(), client, &rec);
+  auto* form = new QWidget;
+  auto* layout = new QFormLayout(form);
+  const struct {
+    CLstRec::Field field;
+    const char* english;
+    const char* french;
+  } kRows[] = {
+      {CLstRec::kClient, "Client number", "Num\xC3\xA9ro de client"},
+      {CLstRec::kName, "Name", "Nom"},
+      {CLstRec::kIdNumber, "Number", "Num\xC3\xA9ro"},
+      {CLstRec::kDate, "Date", "Date"},
+      {CLstRec::kStatus1, "Status", "\xC3\x89tat"},
+      {CLstRec::kStatus2, "Second status", "Deuxi\xC3\xA8me \xC3\xA9tat"},
+      {CLstRec::kPhone1, "Telephone", "T\xC3\xA9l\xC3\xA9phone"},
+      {CLstRec::kPhone2, "Second telephone", "Deuxi\xC3\xA8me t\xC3\xA9l\xC3\xA9phone"},
+      {CLstRec::kEmail, "E-mail", "Courriel"},
+      {CLstRec::kAddress, "Address", "Adresse"},
+      {CLstRec::kCity, "City", "Ville"},
+      {CLstRec::kPostal, "Postal code", "Code postal"},
+      {CLstRec::kPreparer, "Preparer", "Pr\xC3\xA9parateur"},
+      {CLstRec::kActivity, "Last activity", "Derni\xC3\xA8re activit\xC3\xA9"},
+  };
+  for (const auto& row : kRows) {
+    auto* value = new QLabel(ToQString(Trimmed(rec.Get(row.field))));
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addRow(T(row.english, row.french) + QLatin1Char(':'), value);
+  }
+  QMdiSubWindow* sub = area_->addSubWindow(form);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowTitle(T("Client %1", "Client %1").arg(client));
+  sub->resize(460, 420);
+  sub->showNormal();
+}
+
+LResult DesktopWindow::OnDeleteClient(int32_t client) {
+  if (!session_ || client <= 0) return 0;
+  if (profile_.GetInt("Client list", "SuppressConfirmDelete", 0) != 1) {
+    const std::string text =
+        T("Delete client %1? This cannot be undone.",
+          "Supprimer le client %1? Cette op\xC3\xA9ration est d\xC3\xA9" "finitive.")
+            .arg(client)
+            .toStdString();
+    if (boxes_->Show(Utf8ToCp1252(text), "", kMbYesNo | kMbIconQuestion) != kIdYes) return 0;
+  }
+  const clist::Settings& settings = session_->Doc().Objects()->settings;
+  std::string error;
+  if (!DeleteClient(session_->Db(), settings.plan, settings.year, client, &error)) {
+    boxes_->Show(Utf8ToCp1252(error), "", kMbOk | kMbIconError);
+    return 0;
+  }
+  statusBar()->showMessage(T("Client %1 deleted.", "Client %1 supprim\xC3\xA9.").arg(client), 4000);
+  return 1;
+}
+
+}  // namespace kx::host

@@ -1,0 +1,77 @@
+// The desktop host's main window: a multi-document area in which the client list opens as a
+// child window for the session's return type and year, menus and a tool bar whose commands go
+// through the list's routing, a status bar naming the current client, and the host's side of
+// the list's messages (the current client, opening a client's summary, deleting a client, the
+// list's notices). The return type is chosen from a menu; texts follow the setup block's
+// language.
+#pragma once
+
+#include <QMainWindow>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "clist/model/suite_context.h"
+#include "host_services.h"
+#include "platform/ini_profile.h"
+#include "platform/qt/qt_window_factory.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+
+namespace kx::host {
+
+class GuiSession;
+class ListWindow;
+
+class DesktopWindow : public QMainWindow {
+ public:
+  // `profilePath`: the INI file of the user's settings.
+  DesktopWindow(std::string folder, const std::string& profilePath);
+  ~DesktopWindow() override;
+
+  // Opens the list of a return type (0: the setup block's); false with `error` when the
+  // practice or the list cannot be opened (the previous list stays closed).
+  bool OpenList(int plan, std::string* error);
+  GuiSession* Session() const { return session_.get(); }
+  ListWindow* List() const { return list_.get(); }
+  QMdiArea* Area() const { return area_; }
+  // The status bar's text about the current client.
+  QString CurrentClientText() const;
+  // Message boxes are shown through this (tests put a scripted one).
+  void SetMessageBox(MessageBox* boxes);
+  // Carries out a command as the menus do; false when nobody handled it.
+  bool RunCommand(int command);
+
+ private:
+  QString T(const char* english, const char* french) const;
+  std::string ResourceTitle() const;
+  void BuildMenus();
+  QAction* AddCommand(QMenu* menu, int command, const char* english, const char* french,
+                      const char* icon = nullptr, QChar glyph = QChar());
+  void UpdateCommands();
+  bool HostCommand(int command);
+  void OnChangeClient(const void* record);
+  void ShowSummary(int32_t client);
+  LResult OnDeleteClient(int32_t client);
+  void ShowStatus();
+
+  std::string folder_;
+  IniProfile profile_;
+  QtWindowFactory factory_;
+  QtHostWindow host_;
+  QtMessageBox qtBoxes_;
+  MessageBox* boxes_;
+  QtWaitCursor wait_;
+  std::unique_ptr<GuiSession> session_;
+  std::unique_ptr<ListWindow> list_;
+  QMdiArea* area_ = nullptr;
+  QLabel* clientLabel_ = nullptr;
+  char language_ = 'E';
+  std::map<int, QAction*> commands_;
+  std::map<int, QAction*> planActions_;
+};
+
+}  // namespace kx::host

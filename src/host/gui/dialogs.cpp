@@ -1,0 +1,287 @@
+#include "dialogs.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <vector>
+
+#include "clist/filters/filter_catalogue.h"
+#include "clist/filters/filter_edit_dlg.h"
+#include "clist/filters/filter_select_dlg.h"
+#include "clist/filters/filter_status_pick_dlg.h"
+#include "clist/model/activation_dlg.h"
+#include "clist/model/jump_dlg.h"
+#include "platform/qt/qt_convert.h"
+#include "suite/help.h"
+
+namespace kx::host {
+namespace {
+
+QString T(char lang, const char* english, const char* french) {
+  return QString::fromUtf8(lang == 'F' ? french : english);
+}
+
+// OK, Cancel and Help; OK runs `accept` and closes only when it answers true.
+QDialogButtonBox* Buttons(QDialog& dlg, char lang, int helpTopic, std::function<bool()> accept) {
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                                   QDialogButtonBox::Help);
+  box->button(QDialogButtonBox::Cancel)->setText(T(lang, "Cancel", "Annuler"));
+  box->button(QDialogButtonBox::Help)->setText(T(lang, "Help", "Aide"));
+  QObject::connect(box, &QDialogButtonBox::accepted, &dlg, [&dlg, accept] {
+    if (accept()) dlg.accept();
+  });
+  QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  QObject::connect(box, &QDialogButtonBox::helpRequested, &dlg,
+                   [helpTopic] { KorvaxHelp(helpTopic); });
+  return box;
+}
+
+void Refuse(QWidget* parent, const std::string& message) {
+  QMessageBox::warning(parent, QString(), ToQString(message));
+}
+
+}  // namespace
+
+bool PresentJump(QWidget* parent, clist::CDlgCLstJmp& dialog, const clist::JumpDialogEnv& env) {
+  const char lang = env.language;
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("jumpDialog"));
+  dlg.setWindowTitle(T(lang, "Find a client", "Trouver un client"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* edit = new QLineEdit(ToQString(dialog.text));
+  edit->setObjectName(QStringLiteral("jumpText"));
+  layout->addWidget(new QLabel(T(lang, "Find:", "Trouver :")));
+  layout->addWidget(edit);
+  auto* kinds = new QGroupBox(T(lang, "Search by", "Rechercher par"));
+  auto* kindLayout = new QVBoxLayout(kinds);
+  auto* group = new QButtonGroup(&dlg);
+  const char* const names[][2] = {{"Name", "Nom"},
+                                  {"Client number", "Num\xC3\xA9ro de client"},
+                                  {"Social insurance or business number",
+                                   "Num\xC3\xA9ro d'assurance sociale ou d'entreprise"},
+                                  {"Telephone number", "Num\xC3\xA9ro de t\xC3\xA9l\xC3\xA9phone"}};
+  for (int k = 0; k < 4; ++k) {
+    auto* b = new QRadioButton(T(lang, names[k][0], names[k][1]));
+    b->setEnabled((k != clist::kSearchName || dialog.NameEnabled()) &&
+                  (k != clist::kSearchSin || dialog.SinEnabled()));
+    b->setChecked(k == dialog.kind);
+    group->addButton(b, k);
+    kindLayout->addWidget(b);
+  }
+  layout->addWidget(kinds);
+  layout->addWidget(Buttons(dlg, lang, clist::CDlgCLstJmp::kHelpTopic, [&] {
+    dialog.Choose(group->checkedId());
+    dialog.text = FromQString(edit->text());
+    return dialog.Ok(env);
+  }));
+  edit->setFocus();
+  if (dialog.caretAtEnd) edit->setCursorPosition(edit->text().size());
+  else edit->selectAll();
+  return dlg.exec() == QDialog::Accepted;
+}
+
+bool PresentFilterSelect(QWidget* parent, clist::FilterSelectDlg& dialog, char lang) {
+  QDialog dlg(parent);
+  dlg.setWindowTitle(T(lang, "Select a filter", "Choisir un filtre"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* group = new QButtonGroup(&dlg);
+  std::vector<QRadioButton*> buttons(clist::kFilterMaxEntries, nullptr);
+  for (int n = 0; n < clist::kFilterMaxEntries; ++n) {
+    if (!dialog.Visible(n)) continue;
+    buttons[n] = new QRadioButton(ToQString(dialog.Label(n)));
+    buttons[n]->setChecked(n == dialog.Selected());
+    group->addButton(buttons[n], n);
+    layout->addWidget(buttons[n]);
+  }
+  auto* edit = new QPushButton(T(lang, "Edit...", "Modifier..."));
+  edit->setEnabled(dialog.EditEnabled());
+  QObject::connect(group, &QButtonGroup::idClicked, &dlg, [&](int n) {
+    dialog.Select(n);
+    edit->setEnabled(dialog.EditEnabled());
+  });
+  QObject::connect(edit, &QPushButton::clicked, &dlg, [&] {
+    dialog.Edit();
+    for (int n = 0; n < clist::kFilterMaxEntries; ++n)
+      if (buttons[n]) buttons[n]->setText(ToQString(dialog.Label(n)));
+  });
+  layout->addWidget(edit, 0, Qt::AlignLeft);
+  layout->addWidget(Buttons(dlg, lang, clist::FilterSelectDlg::kHelpTopic, [] { return true; }));
+  return dlg.exec() == QDialog::Accepted;
+}
+
+bool PresentStatusPick(QWidget* parent, clist::FilterStatusPickDlg& dialog, char lang) {
+  QDialog dlg(parent);
+  dlg.setWindowTitle(T(lang, "Statuses", "\xC3\x89tats"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* grid = new QGridLayout;
+  std::vector<std::pair<int, QCheckBox*>> boxes;
+  int i = 0;
+  for (int item : clist::FilterStatusPickDlg::Items()) {
+    auto* box = new QCheckBox(ToQString(clist::FilterStatusPickDlg::Label(item, lang)));
+    box->setChecked(dialog.Ticked(item));
+    box->setEnabled(dialog.Enabled(item));
+    grid->addWidget(box, i % 12, i / 12);
+    boxes.push_back({item, box});
+    ++i;
+  }
+  layout->addLayout(grid);
+  auto* clear = new QPushButton(T(lang, "Clear all", "Tout effacer"));
+  QObject::connect(clear, &QPushButton::clicked, &dlg, [&] {
+    for (auto& [item, box] : boxes) box->setChecked(false);
+  });
+  layout->addWidget(clear, 0, Qt::AlignLeft);
+  layout->addWidget(Buttons(dlg, lang, clist::FilterStatusPickDlg::kHelpTopic, [&] {
+    dialog.ClearAll();
+    for (auto& [item, box] : boxes)
+      if (box->isChecked()) dialog.SetTicked(item, true);
+    return true;
+  }));
+  return dlg.exec() == QDialog::Accepted;
+}
+
+bool PresentFilterEdit(QWidget* parent, clist::FilterEditDlg& dialog, char lang) {
+  using E = clist::FilterEditDlg;
+  QDialog dlg(parent);
+  dlg.setWindowTitle(T(lang, "Edit the filter", "Modifier le filtre"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* form = new QFormLayout;
+  auto line = [](const std::string& text) { return new QLineEdit(ToQString(text)); };
+  QLineEdit* name = line(dialog.name);
+  QLineEdit* user = line(dialog.userId);
+  user->setEnabled(dialog.UserIdEnabled());
+  form->addRow(T(lang, "Name:", "Nom :"), name);
+  form->addRow(T(lang, "User:", "Utilisateur :"), user);
+  auto* statuses = new QLabel;
+  auto showStatuses = [&] {
+    QStringList names;
+    for (const std::string& s : dialog.StatusItemNames()) names << ToQString(s);
+    statuses->setText(names.isEmpty() ? QStringLiteral("*") : names.join(QStringLiteral(", ")));
+  };
+  showStatuses();
+  auto* pick = new QPushButton(T(lang, "Statuses...", "\xC3\x89tats..."));
+  QObject::connect(pick, &QPushButton::clicked, &dlg, [&] {
+    clist::FilterStatusPickDlg picker = dialog.StatusPicker();
+    if (PresentStatusPick(&dlg, picker, lang)) {
+      dialog.TakeStatusPick(picker);
+      showStatuses();
+    }
+  });
+  auto* statusRow = new QHBoxLayout;
+  statusRow->addWidget(statuses, 1);
+  statusRow->addWidget(pick);
+  form->addRow(T(lang, "Statuses:", "\xC3\x89tats :"), statusRow);
+  auto* mode = new QComboBox;
+  for (const std::string& m : dialog.StatusModeLabels()) mode->addItem(ToQString(m));
+  mode->setCurrentIndex(dialog.statusMode);
+  form->addRow(T(lang, "Status mode:", "Mode des \xC3\xA9tats :"), mode);
+  QLineEdit* daysFrom = line(dialog.daysFrom);
+  QLineEdit* daysTo = line(dialog.daysTo);
+  QLineEdit* dateFrom = line(dialog.dateFrom);
+  QLineEdit* dateTo = line(dialog.dateTo);
+  auto pair = [](QWidget* a, QWidget* b) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(a);
+    row->addWidget(b);
+    return row;
+  };
+  form->addRow(T(lang, "Days since the last change:", "Jours depuis la derni\xC3\xA8re modification :"),
+               pair(daysFrom, daysTo));
+  form->addRow(T(lang, "Dates of the last change:", "Dates de la derni\xC3\xA8re modification :"),
+               pair(dateFrom, dateTo));
+  QLineEdit* keywords[4];
+  QLineEdit* values[4];
+  for (int k = 0; k < 4; ++k) {
+    keywords[k] = line(dialog.keyword[k]);
+    values[k] = line(dialog.value[k]);
+    form->addRow(T(lang, "Keyword and value:", "Mot cl\xC3\xA9 et valeur :"),
+                 pair(keywords[k], values[k]));
+  }
+  auto* language = new QComboBox;
+  language->addItems({T(lang, "Any language", "Toute langue"), QStringLiteral("English"),
+                      QString::fromUtf8("Fran\xC3\xA7" "ais")});
+  language->setCurrentIndex(dialog.language);
+  form->addRow(T(lang, "Language:", "Langue :"), language);
+  QLineEdit* expression = line(dialog.expression);
+  expression->setMaxLength(E::kMaxExpressionTyped);
+  form->addRow(T(lang, "Expression:", "Expression :"), expression);
+  layout->addLayout(form);
+
+  QLineEdit* fieldEdits[E::kExpression + 1] = {};
+  fieldEdits[E::kName] = name;
+  fieldEdits[E::kUser] = user;
+  fieldEdits[E::kDaysFrom] = daysFrom;
+  fieldEdits[E::kDaysTo] = daysTo;
+  fieldEdits[E::kDateFrom] = dateFrom;
+  fieldEdits[E::kDateTo] = dateTo;
+  for (int k = 0; k < 4; ++k) {
+    fieldEdits[E::kKeyword1 + k] = keywords[k];
+    fieldEdits[E::kValue1 + k] = values[k];
+  }
+  fieldEdits[E::kExpression] = expression;
+  layout->addWidget(Buttons(dlg, lang, E::kHelpTopic, [&] {
+    dialog.name = FromQString(name->text());
+    dialog.userId = FromQString(user->text());
+    dialog.statusMode = mode->currentIndex();
+    dialog.daysFrom = FromQString(daysFrom->text());
+    dialog.daysTo = FromQString(daysTo->text());
+    dialog.dateFrom = FromQString(dateFrom->text());
+    dialog.dateTo = FromQString(dateTo->text());
+    for (int k = 0; k < 4; ++k) {
+      dialog.keyword[k] = FromQString(keywords[k]->text());
+      dialog.value[k] = FromQString(values[k]->text());
+    }
+    dialog.SetLanguage(language->currentIndex());
+    dialog.expression = FromQString(expression->text());
+    if (dialog.Ok()) return true;
+    if (const auto& refusal = dialog.Refusal()) {
+      Refuse(&dlg, refusal->message);
+      if (refusal->field >= 0 && refusal->field <= E::kExpression && fieldEdits[refusal->field]) {
+        fieldEdits[refusal->field]->setFocus();
+        fieldEdits[refusal->field]->setCursorPosition(refusal->caret);
+      }
+    }
+    return false;
+  }));
+  return dlg.exec() == QDialog::Accepted;
+}
+
+bool PresentActivation(QWidget* parent, clist::CCLInactivateDlg& dialog, char lang) {
+  QDialog dlg(parent);
+  dlg.setWindowTitle(T(lang, "Activate or inactivate", "Activer ou d\xC3\xA9sactiver"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* group = new QButtonGroup(&dlg);
+  const char* const states[][2] = {{"Active client", "Client actif"},
+                                   {"Inactive client", "Client inactif"}};
+  for (int s = 0; s < clist::CCLInactivateDlg::kStates; ++s) {
+    auto* b = new QRadioButton(T(lang, states[s][0], states[s][1]));
+    b->setChecked(s == dialog.state);
+    group->addButton(b, s);
+    layout->addWidget(b);
+  }
+  auto* year = new QLineEdit(ToQString(dialog.year));
+  auto* form = new QFormLayout;
+  form->addRow(T(lang, "Year:", "Ann\xC3\xA9" "e :"), year);
+  layout->addLayout(form);
+  layout->addWidget(Buttons(dlg, lang, clist::CCLInactivateDlg::kHelpTopic, [&] {
+    dialog.state = std::max(group->checkedId(), 0);
+    dialog.year = FromQString(year->text());
+    return true;
+  }));
+  return dlg.exec() == QDialog::Accepted;
+}
+
+}  // namespace kx::host

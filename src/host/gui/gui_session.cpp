@@ -1,0 +1,54 @@
+#include "gui_session.h"
+
+#include "clist/model/clist_module.h"
+#include "clist/model/list_objects.h"
+#include "suite/client_db.h"
+#include "suite/log_error.h"
+#include "suite/setup_file.h"
+
+namespace kx::host {
+
+std::unique_ptr<GuiSession> GuiSession::Open(const std::string& folder,
+                                             const clist::SuiteSession& session, HostApp app,
+                                             std::string* error) {
+  std::unique_ptr<GuiSession> s(new GuiSession());
+  s->setup_ = SetupFile::Open(folder, error);
+  if (!s->setup_) return nullptr;
+  SetErrorLogFolder(s->setup_->Folder());
+  s->db_ = ClientDb::Open(ClientDb::PathInFolder(folder), ClientDb::Mode::kOpenExisting, error);
+  if (!s->db_) return nullptr;
+
+  // The open client file reaches the module by its registry id in the setup block.
+  s->dbId_ = std::make_unique<LiveObjectId<ClientDb>>(s->db_.get());
+  const SetupField handle[] = {SetupBlock::kClientFileHandle};
+  SetupBlock block;
+  if (s->setup_->ReadFields(handle, &block, error) != kSetupDone) return nullptr;
+  if (block.Unsigned(SetupBlock::kClientFileHandle) != s->dbId_->id()) {
+    block.SetNumber(SetupBlock::kClientFileHandle, s->dbId_->id());
+    if (s->setup_->WriteFields(block, handle, error) != kSetupDone) return nullptr;
+  }
+
+  s->app_ = app;
+  s->app_.templates = &s->templates_;
+  s->context_.setup = s->setup_.get();
+  s->context_.app = &s->app_;
+  s->context_.session = session;
+  if (!clist::InitCListDLL(&s->context_)) {
+    if (error) *error = "the client list module could not be initialised";
+    return nullptr;
+  }
+  s->document_ = s->templates_.OpenDocument(clist::kClientListTemplateId);
+  s->doc_ = dynamic_cast<clist::CClDoc*>(s->document_.get());
+  if (!s->doc_ || !s->doc_->Objects() || !s->doc_->Objects()->window) {
+    if (error) *error = "the client list cannot be opened (see " + ErrorLogPath() + ")";
+    return nullptr;
+  }
+  return s;
+}
+
+GuiSession::~GuiSession() {
+  document_.reset();
+  doc_ = nullptr;
+}
+
+}  // namespace kx::host

@@ -1,0 +1,107 @@
+#include "list_window.h"
+
+#include <QAbstractScrollArea>
+#include <QMdiArea>
+#include <QMenu>
+
+#include "clist/model/list_objects.h"
+#include "gui_session.h"
+#include "clist/filters/filter_select_dlg.h"
+#include "clist/model/activation_dlg.h"
+#include "dialogs.h"
+#include "platform/qt/qt_convert.h"
+#include "platform/qt/qt_viewport.h"
+#include "suite/setup_file.h"
+#include "suite/years.h"
+
+namespace kx::host {
+
+clist::TaxBarInfo BarInfoOf(GuiSession& session) {
+  clist::TaxBarInfo info;
+  if (const clist::ListObjects* objects = session.Doc().Objects()) {
+    info.plan = objects->settings.plan;
+    info.year = objects->settings.year;
+    info.language = objects->settings.language;
+    info.editions = objects->editions;
+  }
+  info.years = {info.year, info.year};
+  std::string ignored;
+  GetCurrentLatestYear(session.Setup(), &info.years, &ignored);
+  return info;
+}
+
+ListWindow::ListWindow(QMdiArea* area, QtWindowFactory& factory, GuiSession& session,
+                       clist::CMDI_FS2_ChildWnd::CommandTarget hostCommands)
+    : session_(session),
+      frame_(&session.Doc(), session.App().mainWindow, session.App().profile) {
+  window_ = std::make_unique<QtFrameWindow>(area, frame_, &factory.images);
+  frame_.Create(*window_, factory, BarInfoOf(session));
+  clist::CClDoc* doc = &session.Doc();
+  view_ = std::make_unique<clist::CClView>(factory, window_.get(), doc, &session.Context());
+  view_->SetFrame({frame_.HeaderBar(), frame_.StyleBar(), window_.get()});
+  QWidget* parent = window_->Widget();
+  const char lang = doc->Objects() ? doc->Objects()->settings.language : 'E';
+  clist::ClViewUi ui;
+  ui.jump = [parent](clist::CDlgCLstJmp& d, const clist::JumpDialogEnv& env) {
+    return PresentJump(parent, d, env);
+  };
+  ui.selectFilter = [parent, lang](clist::FilterSelectDlg& d) {
+    return PresentFilterSelect(parent, d, lang);
+  };
+  ui.editFilter = [parent, lang](clist::FilterEditDlg& d) {
+    return PresentFilterEdit(parent, d, lang);
+  };
+  ui.contextMenu = [this](const clist::ClMenu& menu, Point at) { ShowContextMenu(menu, at); };
+  view_->SetUi(std::move(ui));
+  doc->SetActivationPresenter([parent, lang](clist::CCLInactivateDlg& d) {
+    return PresentActivation(parent, d, lang);
+  });
+  frame_.SetView(view_->GetViewport(), view_->GetViewport());
+  view_->OnInitialUpdate();
+  clist::CClView* view = view_.get();
+  frame_.AddCommandTarget([view](int command) {
+    const clist::CClView::CommandState state = view->QueryCommand(command);
+    if (state.handled && !state.enabled) return true;
+    return view->OnCommand(command);
+  });
+  frame_.AddCommandTarget([doc](int command) {
+    return doc->IsCommandEnabled(command) && doc->OnCommand(command);
+  });
+  frame_.AddCommandTarget(std::move(hostCommands));
+}
+
+ListWindow::~ListWindow() {
+  session_.Doc().SetActivationPresenter(nullptr);
+  window_->Destroy();
+  frame_.SetView(nullptr, nullptr);
+  view_.reset();
+  window_.reset();
+}
+
+void ListWindow::ShowContextMenu(const clist::ClMenu& menu, Point at) {
+  auto* viewport = dynamic_cast<QtViewport*>(view_->GetViewport());
+  if (!viewport || !viewport->Area()) return;
+  QMenu popup(viewport->Area());
+  for (const clist::ClMenuItem& item : menu.Items()) {
+    if (item.IsSeparator()) {
+      popup.addSeparator();
+      continue;
+    }
+    QAction* a = popup.addAction(ToQString(item.text));
+    a->setData(item.id);
+    a->setEnabled(!item.grayed && IsEnabled(item.id));
+  }
+  QAction* chosen = popup.exec(viewport->Area()->viewport()->mapToGlobal(QPoint(at.x, at.y)));
+  if (chosen) frame_.RouteCommand(chosen->data().toInt());
+}
+
+Viewport* ListWindow::ListViewport() const { return view_ ? view_->GetViewport() : nullptr; }
+
+bool ListWindow::IsEnabled(int command) const {
+  const clist::CClView::CommandState state = view_->QueryCommand(command);
+  return state.handled ? state.enabled : session_.Doc().IsCommandEnabled(command);
+}
+
+bool ListWindow::IsChecked(int command) const { return view_->QueryCommand(command).checked; }
+
+}  // namespace kx::host

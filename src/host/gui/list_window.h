@@ -1,0 +1,46 @@
+// The client list's child window in the desktop's multi-document area: the module's frame
+// (style bar and header bar) over a Qt sub-window, with the list view inside it.
+#pragma once
+
+#include <memory>
+
+#include "clist/window/cl_view.h"
+#include "clist/window/child_frame.h"
+#include "platform/qt/qt_frame_window.h"
+#include "platform/qt/qt_window_factory.h"
+
+class QMdiArea;
+
+namespace kx::host {
+
+class GuiSession;
+
+class ListWindow {
+ public:
+  // Made in `area`, not yet shown. Routes commands to the view, then the document, then
+  // `hostCommands`.
+  ListWindow(QMdiArea* area, QtWindowFactory& factory, GuiSession& session,
+             clist::CMDI_FS2_ChildWnd::CommandTarget hostCommands);
+  ~ListWindow();
+
+  clist::CMDI_FS2_ChildWnd& Frame() { return frame_; }
+  QtFrameWindow& Window() { return *window_; }
+  Viewport* ListViewport() const;
+  clist::CClView& View() { return *view_; }
+  // Whether the command is enabled now (for the host's menus and tool bar).
+  bool IsEnabled(int command) const;
+  bool IsChecked(int command) const;
+
+ private:
+  void ShowContextMenu(const clist::ClMenu& menu, Point at);
+
+  GuiSession& session_;
+  clist::CMDI_FS2_ChildWnd frame_;
+  std::unique_ptr<QtFrameWindow> window_;
+  std::unique_ptr<clist::CClView> view_;
+};
+
+// What the bars show of the session's list.
+clist::TaxBarInfo BarInfoOf(GuiSession& session);
+
+}  // namespace kx::host
