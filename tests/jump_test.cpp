@@ -2,7 +2,6 @@
 // it and names the client the host was told to make current; a search that finds nothing and a
 // refused text.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,34 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "e2e_support.h"
 #include "suite/client_db.h"
 #include "suite/kx_db.h"
 #include "suite/kx_db_rec.h"
-#include "suite/scratch_dir.h"
 #include "suite/sum_file.h"
 
-namespace kx {
+namespace kx::e2e {
 namespace {
 
 constexpr int kYear = 2025;
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome Kx(const ScratchDir& dir, const std::string& args) {
-  std::string cmd = std::string(KXCLIENTS_PATH) + " " + args + " >" + dir.File("out.txt") +
-                    " 2>" + dir.File("err.txt");
-  int rc = std::system(cmd.c_str());
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, FileBytes(dir.File("out.txt")),
-          FileBytes(dir.File("err.txt"))};
-}
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 std::string Digits(const std::string& s) {
   std::string d;
@@ -54,9 +35,7 @@ struct Stored {
 
 // The current user's own clients (always shown to him), by number.
 std::map<int32_t, Stored> OwnClients(const std::string& folder, int plan) {
-  std::string error;
-  auto db = ClientDb::Open(ClientDb::PathInFolder(folder), ClientDb::Mode::kReadOnly, &error);
-  EXPECT_TRUE(db) << error;
+  auto db = OpenPractice(folder);
   std::map<int32_t, Stored> out;
   if (!db) return out;
   CSumFile* sums = db->Summaries(plan)->Open(kYear);
@@ -97,24 +76,13 @@ int32_t FirstRow(const std::string& out) {
   return line == std::string::npos ? 0 : std::atoi(out.c_str() + line + 1);
 }
 
-class JumpCliTest : public ::testing::Test {
+class JumpCliTest : public DemoPracticeTest<JumpCliTest> {
+ public:
+  static constexpr const char* kDemoOptions = "--clients 200 --seed 11";
+
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new ScratchDir;
-    Outcome r = Kx(*dir_, "demo --data " + Data() + " --clients 200 --seed 11");
-    ASSERT_EQ(r.status, 0) << r.err;
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static std::string Data() { return dir_->File("practice"); }
-  static Outcome Jump(const std::string& args) {
-    return Kx(*dir_, "jump --data " + Data() + " " + args);
-  }
-  static ScratchDir* dir_;
+  static Outcome Jump(const std::string& args) { return Run("jump", args); }
 };
-ScratchDir* JumpCliTest::dir_ = nullptr;
 
 TEST_F(JumpCliTest, EveryKindFindsItsClient) {
   auto t1 = OwnClients(Data(), kPlanT1);
@@ -195,4 +163,4 @@ TEST_F(JumpCliTest, RefusedTextsAndArguments) {
 }
 
 }  // namespace
-}  // namespace kx
+}  // namespace kx::e2e

@@ -1,7 +1,6 @@
 // kxclients list on demo practices: the rows the row window holds, for the setup block's
 // current user, read against the practice's own database.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,29 +11,16 @@
 #include <vector>
 
 #include "clist/model/resource_strings.h"
+#include "e2e_support.h"
 #include "suite/client_db.h"
 #include "suite/cp1252.h"
 #include "suite/kx_db.h"
 #include "suite/kx_db_rec.h"
-#include "suite/scratch_dir.h"
 
-namespace kx {
+namespace kx::e2e {
 namespace {
 
 constexpr int kYear = 2025;
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome Kx(const ScratchDir& dir, const std::string& args) {
-  std::string cmd = std::string(KXCLIENTS_PATH) + " " + args + " >" + dir.File("out.txt") +
-                    " 2>" + dir.File("err.txt");
-  int rc = std::system(cmd.c_str());
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, FileBytes(dir.File("out.txt")),
-          FileBytes(dir.File("err.txt"))};
-}
 
 std::vector<std::string> Split(const std::string& text, char sep) {
   std::vector<std::string> out;
@@ -91,9 +77,7 @@ struct Stored {
 };
 
 std::vector<Stored> StoredClients(const std::string& folder, int plan) {
-  std::string error;
-  auto db = ClientDb::Open(ClientDb::PathInFolder(folder), ClientDb::Mode::kReadOnly, &error);
-  EXPECT_TRUE(db) << error;
+  auto db = OpenPractice(folder);
   std::vector<Stored> out;
   if (!db) return out;
   db->Clients(plan, kYear)->WalkPhysical([&out](const KxDbRec_t& r, int32_t) {
@@ -102,11 +86,6 @@ std::vector<Stored> StoredClients(const std::string& folder, int plan) {
   });
   std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.client < b.client; });
   return out;
-}
-
-std::string Trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
 }
 
 // The clients a user may see, in client-number order: his own always; another user's when he
@@ -124,25 +103,13 @@ std::vector<int32_t> Visible(const std::vector<Stored>& stored, const std::strin
 }
 
 // One demo practice for the tests that only read it.
-class ListCliTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = new ScratchDir;
-    Outcome r = Kx(*dir_, "demo --data " + Data() + " --clients 300 --seed 5");
-    ASSERT_EQ(r.status, 0) << r.err;
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static std::string Data() { return dir_->File("practice"); }
-  static Outcome List(const std::string& args) {
-    return Kx(*dir_, "list --data " + Data() + " " + args);
-  }
+class ListCliTest : public DemoPracticeTest<ListCliTest> {
+ public:
+  static constexpr const char* kDemoOptions = "--clients 300 --seed 5";
 
-  static ScratchDir* dir_;
+ protected:
+  static Outcome List(const std::string& args) { return Run("list", args); }
 };
-ScratchDir* ListCliTest::dir_ = nullptr;
 
 TEST_F(ListCliTest, TheWholeNumberListShowsEveryVisibleClientOnceInKeyOrder) {
   struct Case {
@@ -342,15 +309,15 @@ TEST_F(ListCliTest, RefusesUnusableArguments) {
     EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
     EXPECT_FALSE(r.err.empty()) << c.args;
   }
-  Outcome r = Kx(*dir_, "list --data " + dir_->File("nowhere") + " --plan T1");
+  Outcome r = Kx(Dir(), "list --data " + Dir().File("nowhere") + " --plan T1");
   EXPECT_EQ(r.status, 1);
 }
 
 // Users of their own practice: the setup block's current user and his rights decide.
 TEST(ListCliUserTest, AnotherUserSeesOnlyHisOwnClients) {
   ScratchDir dir;
-  const std::string data = dir.File("practice");
-  ASSERT_EQ(Kx(dir, "demo --data " + data + " --clients 150 --seed 9").status, 0);
+  const std::string data = PracticeIn(dir);
+  ASSERT_EQ(MakeDemo(dir, "--clients 150 --seed 9").status, 0);
   const std::vector<Stored> stored = StoredClients(data, 1);
   struct Case {
     const char* set;
@@ -379,8 +346,8 @@ TEST(ListCliUserTest, AnotherUserSeesOnlyHisOwnClients) {
 
 TEST(ListCliEmptyTest, AnEmptyListIsItsHeaderAndPercentage) {
   ScratchDir dir;
-  const std::string data = dir.File("practice");
-  ASSERT_EQ(Kx(dir, "demo --data " + data + " --clients 0").status, 0);
+  const std::string data = PracticeIn(dir);
+  ASSERT_EQ(MakeDemo(dir, "--clients 0").status, 0);
   for (const char* args : {"--type 2 --all", "--type 0 --from end --pages -3", "--type 2 --from percent:5000"}) {
     Outcome r = Kx(dir, "list --data " + data + " --plan T1 --tsv " + std::string(args));
     ASSERT_EQ(r.status, 0) << args << ": " << r.err;
@@ -391,4 +358,4 @@ TEST(ListCliEmptyTest, AnEmptyListIsItsHeaderAndPercentage) {
 }
 
 }  // namespace
-}  // namespace kx
+}  // namespace kx::e2e
