@@ -1,11 +1,13 @@
 #include "clist/window/cl_view.h"
 
 #include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "clist/filters/filter_catalogue.h"
 #include "clist/filters/filter_select_dlg.h"
@@ -74,7 +76,10 @@ bool SpawnCommandLine(const std::string& commandLine) {
   if (!arg.empty()) argv.push_back(arg.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  // Not waited for; the child is only reaped when it ends, so it leaves no zombie.
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  return true;
 }
 
 }  // namespace

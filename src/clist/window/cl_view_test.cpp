@@ -7,6 +7,7 @@
 #include "clist/model/korvax_policy.h"
 #include "clist/window/cl_view_test_support.h"
 #include "clist/window/list_columns.h"
+#include "clist/window/lockable_header.h"
 
 namespace kx::clist {
 namespace {
@@ -358,6 +359,27 @@ TEST(ClViewUpdate, ARowHintRepaintsTheRowAndAnyOtherUpdateTheWholeView) {
   v.doc->UpdateAllViews(nullptr);
   EXPECT_EQ(v.Vp().Invalidations(), (std::vector<Inv>{{Rect::FromSize(v.Vp().ClientSize()), true}}));
   EXPECT_EQ(v.view->LastPaintedActiveRow(), -1);
+}
+
+TEST(ClViewHeader, TheHeaderIsMadeInTheBarAndFollowsTheHorizontalPosition) {
+  ViewPractice v(40);
+  v.Open(true);
+  CLockableHeader* header = v.view->Header();
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(v.view->Columns().Header(), header);
+  EXPECT_EQ(header->Control().ItemCount(), v.view->Columns().CatalogueSize());
+  EXPECT_EQ(v.view->HeaderFont().face, "MS Sans Serif");
+  EXPECT_EQ(v.view->HeaderFont().height, 12);
+  EXPECT_EQ(header->Control().GetRect().left, 10);
+  // A narrower window scrolls horizontally; the posted position moves the header.
+  v.Vp().Resize({300, ViewPractice::kWholeRows * v.Row()});
+  ASSERT_TRUE(v.Vp().IsBarShown(Bar::Horizontal));
+  v.Vp().ClickBar(Bar::Horizontal, kScrollPageDown);
+  const int32_t x = v.view->HorzPos();
+  ASSERT_GT(x, 0);
+  EXPECT_GE(v.Vp().DeliverPosted(), 1);
+  EXPECT_EQ(header->Control().GetRect().left, 10 - x);
+  EXPECT_TRUE(header->Control().IsShown());
 }
 
 TEST(ClViewNoDocument, NothingIsDrawnAndNothingActs) {

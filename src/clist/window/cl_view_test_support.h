@@ -12,6 +12,7 @@
 
 #include "clist/model/doc_test_practice.h"
 #include "clist/window/cl_view.h"
+#include "clist/window/header_bar.h"
 #include "platform/headless_desktop.h"
 #include "platform/headless_viewport.h"
 
@@ -36,10 +37,15 @@ class ViewPractice {
     practice.SetStart(1, 1);
   }
 
-  // Opens the document and the view, as the framework does, in a window of ten rows and a half.
-  void Open() {
+  // Opens the document and the view, as the framework does, in a window of ten rows and a half;
+  // with a header bar, as the client-list frame has.
+  void Open(bool withHeaderBar = false) {
     doc = practice.Open();
     view = std::make_unique<CClView>(desktop, nullptr, doc.get(), &practice.Context());
+    if (withHeaderBar) {
+      headerBar = std::make_unique<CHeaderBar>(desktop, nullptr, nullptr);
+      view->SetFrame({headerBar.get(), nullptr, nullptr});
+    }
     view->OnInitialUpdate();
     view->OnActivateView(true);
     Vp().Resize({kWidth, kWholeRows * Row() + Row() / 2});
@@ -68,6 +74,7 @@ class ViewPractice {
   DocPractice practice;
   std::unique_ptr<CClDoc> doc;
   HeadlessDesktop desktop;
+  std::unique_ptr<CHeaderBar> headerBar;
   std::unique_ptr<CClView> view;
 
  private:
