@@ -5,23 +5,16 @@
 #include <string>
 
 #include "client_db.h"
-#include "scratch_dir.h"
+#include "test_db.h"
 
 namespace kx {
 namespace {
 
 constexpr int kYear = 2025;
 
-class FamFileTest : public ::testing::Test {
+class FamFileTest : public ScratchDbTest {
  protected:
-  void SetUp() override { Reopen(ClientDb::Mode::kCreateIfMissing); }
-  void Reopen(ClientDb::Mode mode) {
-    db.reset();
-    std::string error;
-    db = ClientDb::Open(ClientDb::PathInFolder(dir.Path()), mode, &error);
-    ASSERT_TRUE(db) << error;
-    mgr = db->Families(kPlanT1);
-  }
+  void Opened() override { mgr = db->Families(kPlanT1); }
   std::string Rec(CFamFile& f, int32_t client, int type) {
     uint8_t buf[64];
     uint32_t len = 0;
@@ -34,8 +27,6 @@ class FamFileTest : public ::testing::Test {
                    uint32_t(data.size()));
   }
 
-  ScratchDir dir;
-  std::unique_ptr<ClientDb> db;
   CFamFileMgr* mgr = nullptr;
 };
 

@@ -6,7 +6,7 @@
 
 #include "btrv_file.h"
 #include "client_db.h"
-#include "scratch_dir.h"
+#include "test_db.h"
 #include "status_words.h"
 
 namespace kx {
@@ -30,19 +30,10 @@ KxDbRec_t DbRec(int32_t client, uint32_t index, int32_t fileId = 0) {
   return r;
 }
 
-class SumFileTest : public ::testing::Test {
+class SumFileTest : public ScratchDbTest {
  protected:
-  void SetUp() override { Reopen(ClientDb::Mode::kCreateIfMissing); }
-  void Reopen(ClientDb::Mode mode) {
-    db.reset();
-    std::string error;
-    db = ClientDb::Open(ClientDb::PathInFolder(dir.Path()), mode, &error);
-    ASSERT_TRUE(db) << error;
-    mgr = db->Summaries(kPlanT1);
-  }
+  void Opened() override { mgr = db->Summaries(kPlanT1); }
 
-  ScratchDir dir;
-  std::unique_ptr<ClientDb> db;
   CSumFileMgr* mgr = nullptr;
 };
 

@@ -225,16 +225,9 @@ bool CFamGrp::ReadClient(int32_t client, int& status) {
     status = 0;
     return true;
   }
-  if (!PlainReadClient(client, status)) return false;
-  int loadStatus = 0;
-  bool headHidden = true;
-  bool loaded = LoadFamily(BufferRec().FileId(), loadStatus, headHidden);
-  if (loadStatus != 0) {
-    status = loadStatus;
-    return false;
-  }
+  if (!PlainReadClient(client, status) || !LoadBufferFamily(status)) return false;
   shown = FindShownClient(client);
-  if (!loaded || headHidden || shown < 0) return false;
+  if (shown < 0) return false;
   current_ = shown;
   return true;
 }
@@ -254,18 +247,22 @@ bool CFamGrp::GoToRow(int32_t position, bool membersFirst, int& status) {
       return true;
     }
   }
-  if (!PlainGoToPosition(position, status)) return false;
+  if (!PlainGoToPosition(position, status) || !LoadBufferFamily(status)) return false;
+  int shown = FindShownAt(position);
+  if (shown < 0) return false;
+  current_ = shown;
+  return true;
+}
+
+bool CFamGrp::LoadBufferFamily(int& status) {
   int loadStatus = 0;
   bool headHidden = true;
-  bool loaded = LoadFamily(BufferRec().FileId(), loadStatus, headHidden);
+  const bool loaded = LoadFamily(BufferRec().FileId(), loadStatus, headHidden);
   if (loadStatus != 0) {
     status = loadStatus;
     return false;
   }
-  int shown = FindShownAt(position);
-  if (!loaded || headHidden || shown < 0) return false;
-  current_ = shown;
-  return true;
+  return loaded && !headHidden;
 }
 
 bool CFamGrp::GoToPosition(int32_t position, int& status) {

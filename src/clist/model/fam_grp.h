@@ -87,6 +87,9 @@ class CFamGrp : public CDbTrav {
   // The member of the display order at that position or of that client; -1 when none.
   int FindShownAt(int32_t position) const;
   int FindShownClient(int32_t client) const;
+  // Loads the family of the record in the cursor's buffer. False when it is not loaded or its
+  // head is hidden; a read error goes to `status`.
+  bool LoadBufferFamily(int& status);
 
   bool filterMembers_ = false;
   std::vector<Member> members_;
