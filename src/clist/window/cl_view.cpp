@@ -86,14 +86,13 @@ bool SpawnCommandLine(const std::string& commandLine) {
 
 CClView::CClView(WindowFactory& factory, Window* parent, CClDoc* doc, SuiteContext* context)
     : doc_(doc), context_(context) {
-  Create(factory, parent);
   const Settings* s = ListSettings();
   ColumnEnv env;
   env.plan = s ? s->plan : 1;
   env.settings = s;
   env.profile = GetProfile();
   env.policy = context_ ? context_->policy : nullptr;
-  env.system = System();
+  env.system = &factory.Settings();
   columns_ = std::make_unique<CListColumns>(env);
   headerFont_.face = "MS Sans Serif";
   headerFont_.height = 12;
@@ -104,8 +103,10 @@ CClView::CClView(WindowFactory& factory, Window* parent, CClDoc* doc, SuiteConte
     if (p->GetInt(kSection, "UseLastFilter", 0) != 0)
       filterActive_ = p->GetInt(ListSection(), "FilterActive", 0) == 1;
   }
-  highContrast_ = System() && System()->HighContrast();
+  highContrast_ = factory.Settings().HighContrast();
   ReadFamilySetting();
+  // Last: a platform may report the new window's size at once.
+  Create(factory, parent);
   if (doc_) doc_->AddView(this);
 }
 
