@@ -9,6 +9,7 @@
 #include "list_mark.h"
 #include "list_objects.h"
 #include "member_activation.h"
+#include "resource_strings.h"
 #include "platform/host_app.h"
 #include "platform/message_box.h"
 #include "platform/wait_cursor.h"
@@ -55,6 +56,8 @@ CClDoc::CClDoc(SuiteContext* context) : context_(context) {
     objects_ = ListObjects::Create(*context_);
   }
   if (!objects_) return;
+  if (objects_->marks)
+    objects_->marks->SetNotice([this](MarkNotice notice) { OnMarkNotice(notice); });
   currentFileId_ = objects_->settings.currentFileId;
   currentClient_ = objects_->settings.currentClient;
   currentDetail_ = 0;
@@ -96,6 +99,17 @@ void CClDoc::PostToHost(unsigned message, WParam wParam, LParam lParam) {
 void CClDoc::ShowBox(std::string_view text) {
   HostApp* app = App();
   if (app && app->messageBox) app->messageBox->Show(text, "", kMbOk);
+}
+
+// Tells the user of a mark the marks refused. A range forgotten with the old sort order needs
+// no word: the rows show it unmarked.
+void CClDoc::OnMarkNotice(MarkNotice notice) {
+  if (notice != MarkNotice::kEntriesFull) return;
+  const std::string format =
+      ResourceString(kStrMarksFull, objects_->settings.language).value_or("");
+  char text[512];
+  std::snprintf(text, sizeof text, format.c_str(), ListMark::kMaxEntries);
+  ShowBox(text);
 }
 
 // --- the current client ---

@@ -31,6 +31,7 @@ class SetupFile;
 namespace kx::clist {
 
 class CCLInactivateDlg;
+enum class MarkNotice;
 class CRowWindow;
 class ListObjects;
 struct SuiteContext;
@@ -183,6 +184,7 @@ class CClDoc : public Document {
   LResult SendToHost(unsigned message, WParam wParam, LParam lParam);
   void PostToHost(unsigned message, WParam wParam, LParam lParam);
   void ShowBox(std::string_view text);
+  void OnMarkNotice(MarkNotice notice);
   // After a reload: the current client's row becomes active, or row 0 and its client.
   void ChooseCurrentRow();
   // The client of the active row when its number is positive.

@@ -7,9 +7,11 @@
 
 #include "activation_dlg.h"
 #include "doc_test_practice.h"
+#include "list_mark.h"
 #include "list_objects.h"
 #include "member_activation.h"
 #include "platform/doc_templates.h"
+#include "resource_strings.h"
 #include "suite/fam_file.h"
 #include "suite/status_words.h"
 
@@ -379,9 +381,9 @@ TEST(ClDocFilter, AListTypeOfSevenKeepsTheSortAndReloadsFromTheStart) {
   EXPECT_EQ(DocPractice::Rows(*doc), (std::vector<int32_t>{50}));
 }
 
-// Thirty T1 clients 1 to 30, in that order on the family list.
-void AddThirty(DocPractice& p) {
-  for (int i = 1; i <= 30; ++i)
+// T1 clients 1 to `count` (at most 260), in that order on the family list.
+void AddNumbered(DocPractice& p, int count) {
+  for (int i = 1; i <= count; ++i)
     p.Add({{i, ("Name" + std::string(1, char('A' + (i - 1) / 10)) + char('0' + (i - 1) % 10)).c_str(), ""}});
 }
 
@@ -395,7 +397,7 @@ std::vector<int32_t> Clients(int32_t from, int32_t to) {
 // on screen, makes the row reached active and tells the host.
 TEST(ClDocPlacing, PlainMovesWhateverTheWindowShows) {
   DocPractice p;
-  AddThirty(p);
+  AddNumbered(p, 30);
   p.SetStart(1, 1);
   auto doc = p.Open();
   doc->UpdateDbListSize(4);  // a page of four, five rows held
@@ -479,7 +481,7 @@ TEST(ClDocFilter, ARefusedFilterIsNotApplied) {
 
 TEST(ClDocListSize, GrowingFillsTheRowsAndShrinkingTellsTheActiveRow) {
   DocPractice p;
-  AddThirty(p);
+  AddNumbered(p, 30);
   p.SetStart(1, 1);
   auto doc = p.Open();
   EXPECT_EQ(DocPractice::Rows(*doc).size(), 11u);  // window of 10, one more held
@@ -507,6 +509,34 @@ TEST(ClDocMarks, ToggledRowsAreListed) {
   EXPECT_EQ(doc->MarkedClientsList(true), (std::vector<int32_t>{20, 40}));
   doc->ClearMarks();
   EXPECT_FALSE(doc->IsAnyMarkedClients());
+}
+
+// A mark beyond the single entries is refused and the user is told, in his language; the
+// marks made stay.
+TEST(ClDocMarks, AMarkBeyondTheEntriesIsRefusedWithABox) {
+  for (char lang : {'E', 'F'}) {
+    SCOPED_TRACE(lang);
+    DocPractice p;
+    AddNumbered(p, ListMark::kMaxEntries + 5);
+    p.SetStart(1, 1);
+    p.Block().SetLanguage(lang);
+    auto doc = p.Open();
+    doc->UpdateDbListSize(ListMark::kMaxEntries + 4);
+    for (unsigned r = 0; r < unsigned(ListMark::kMaxEntries); ++r)
+      ASSERT_TRUE(doc->ToggleMarkForRow(r)) << r;
+    EXPECT_TRUE(p.host.boxes.Boxes().empty());
+    EXPECT_FALSE(doc->ToggleMarkForRow(ListMark::kMaxEntries));
+    ASSERT_EQ(p.host.boxes.Boxes().size(), 1u);
+    const std::string text = p.host.boxes.Boxes()[0].text;
+    EXPECT_NE(text.find(std::to_string(ListMark::kMaxEntries)), std::string::npos) << text;
+    EXPECT_EQ(text.find('%'), std::string::npos) << text;
+    const std::string format = ResourceString(kStrMarksFull, lang).value_or("?");
+    EXPECT_EQ(text.substr(0, 20), format.substr(0, 20));
+    bool marked = true, end = false;
+    doc->GetClientListFieldDataForRow(ListMark::kMaxEntries, nullptr, &end, &marked);
+    EXPECT_FALSE(marked);
+    EXPECT_EQ(doc->MarkedClientsList(true).size(), size_t(ListMark::kMaxEntries));
+  }
 }
 
 TEST(ClDocNoa, AnAcceptedT2ReturnWaitsForItsNotice) {

@@ -78,7 +78,9 @@ TEST(ResourceStringsTest, EveryNumberTheListShowsExists) {
       58811, 58812,
       // filters
       kStrNoFilter, kStrYourClientsOnly, kStrSpareFilter, kStrExprInvalid, kStrUnknownKeyword,
-      kStrBadDate, kStrExprTooLong};
+      kStrBadDate, kStrExprTooLong,
+      // the column sort's progress, the marks
+      kStrSortingByColumn, kStrMarksFull};
   for (int plan = 1; plan <= 4; ++plan)
     for (int mode = 1; mode <= 4; ++mode) used.push_back(StatusModeStringId(mode, plan));
   for (int item = 1; item <= 28; ++item)

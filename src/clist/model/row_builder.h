@@ -16,6 +16,7 @@
 #include "db_trav.h"
 #include "list_row.h"
 #include "record_filter.h"
+#include "resource_strings.h"
 #include "row_fill.h"
 
 namespace kx {
@@ -64,9 +65,6 @@ enum StepCode : int {
   kStepFirst = 12,
   kStepLast = 13,
 };
-
-// The numbered string over the progress of a column sort.
-constexpr int kStrSortingByColumn = 90400;
 
 class BuildFamilyBase {
  public:

@@ -228,6 +228,10 @@ constexpr ResourceStringEntry kTable[] = {
     {90315, "status mode %d does not exist"},
     {90316, "keyword %d is unknown and is never found"},
     {90317, "Edit or clear it."},
+    {90400, "Sorting the list by column"},
+    {90401,
+     "No more clients can be marked one by one: at most %d single marks and unmarks are "
+     "kept. Mark a range instead, or clear the marks first."},
 };
 
 }  // namespace

@@ -230,6 +230,11 @@ constexpr ResourceStringEntry kTable[] = {
     {90315, "le mode de statut %d n'existe pas"},
     {90316, "le mot-cl\xE9 %d est inconnu et n'est jamais trouv\xE9"},
     {90317, "Modifiez-le ou effacez-le."},
+    {90400, "Tri de la liste par colonne"},
+    {90401,
+     "Impossible de marquer d'autres clients un \xE0 un : au plus %d marques et d\xE9marques "
+     "individuelles sont conserv\xE9" "es. Marquez plut\xF4t une plage, ou effacez d'abord "
+     "les marques."},
 };
 
 }  // namespace
