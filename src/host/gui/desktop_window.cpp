@@ -49,6 +49,10 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
   area_->setViewMode(QMdiArea::SubWindowView);
   area_->setBackground(QColor(0x9a, 0xa5, 0xb1));
   setCentralWidget(area_);
+  // The list view is told when its window becomes the active child or stops being it.
+  connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
+    if (list_) list_->View().OnActivateView(active && active == list_->Window().SubWindow());
+  });
   clientLabel_ = new QLabel(this);
   statusBar()->addPermanentWidget(clientLabel_);
 

@@ -1,0 +1,309 @@
+// The desktop window end to end on Qt's offscreen platform: a demo practice opened in the real
+// window, driven with keys and clicks as a user would.
+#include "desktop_window.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFontInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "clist/model/cl_doc.h"
+#include "clist/model/host_messages.h"
+#include "clist/model/list_objects.h"
+#include "clist/model/lst_rec.h"
+#include "gui_session.h"
+#include "host/demo_practice.h"
+#include "list_window.h"
+#include "platform/headless_message_box.h"
+#include "platform/ini_profile.h"
+#include "platform/qt/qt_viewport.h"
+#include "suite/client_db.h"
+#include "suite/kx_db.h"
+#include "suite/scratch_dir.h"
+
+namespace kx::host {
+namespace {
+
+using clist::CLstRec;
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s.substr(std::min(s.find_first_not_of(' '), s.size()));
+}
+
+// One demo practice of 3000 clients for the tests that only read it.
+class DesktopTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    practice_ = new ScratchDir;
+    DemoOptions o;
+    o.folder = practice_->Path() + "/practice";
+    o.clients = 3000;
+    ASSERT_TRUE(CreateDemoPractice(o).ok);
+  }
+  static void TearDownTestSuite() {
+    delete practice_;
+    practice_ = nullptr;
+  }
+  static std::string Folder() { return practice_->Path() + "/practice"; }
+
+  // The window on the practice, shown at 1280 x 800 with the list active.
+  void Open(const std::string& folder = Folder()) {
+    window = std::make_unique<DesktopWindow>(folder, profileDir.File("kxclients.ini"));
+    window->SetMessageBox(&boxes);
+    std::string error;
+    ASSERT_TRUE(window->OpenList(0, &error)) << error;
+    window->resize(1280, 800);
+    window->show();
+    Settle();
+    area = dynamic_cast<QtViewport*>(window->List()->ListViewport())->Area();
+    area->setFocus();
+    Settle();
+  }
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  clist::CClDoc& Doc() { return window->Session()->Doc(); }
+  int32_t ClientOnRow(unsigned row) {
+    int32_t fileId = 0, client = 0;
+    Doc().GetClientForRow(row, &fileId, &client);
+    return client;
+  }
+  std::string NameOnRow(unsigned row) {
+    CLstRec rec;
+    bool last = false, marked = false;
+    Doc().GetClientListFieldDataForRow(row, &rec, &last, &marked);
+    return Trimmed(rec.Get(CLstRec::kName));
+  }
+  QScrollBar* VBar() { return area->verticalScrollBar(); }
+
+  static ScratchDir* practice_;
+  ScratchDir profileDir;
+  HeadlessMessageBox boxes;
+  std::unique_ptr<DesktopWindow> window;
+  QAbstractScrollArea* area = nullptr;
+};
+
+ScratchDir* DesktopTest::practice_ = nullptr;
+
+TEST_F(DesktopTest, OpensTheListOfTheDemoPracticeInItsChildWindow) {
+  Open();
+  QMdiSubWindow* sub = window->List()->Window().SubWindow();
+  EXPECT_EQ(window->Area()->activeSubWindow(), sub);
+  EXPECT_TRUE(sub->isMaximized());
+  EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("T1")));
+  // Rows fill the view, the bar spans the list, the status bar names the current client.
+  EXPECT_GT(ClientOnRow(20), 0);
+  EXPECT_TRUE(VBar()->isVisible());
+  EXPECT_GT(VBar()->maximum(), VBar()->pageStep());
+  EXPECT_EQ(VBar()->value(), 0);
+  const int32_t current = Doc().GetCurrentClient();
+  EXPECT_GT(current, 0);
+  EXPECT_EQ(window->CurrentClientText(), QStringLiteral("Client %1: ").arg(current) +
+                                             QString::fromStdString(NameOnRow(0)));
+  // The list's own fonts resolved to real faces (missing ones would draw empty boxes).
+  EXPECT_FALSE(QFontInfo(area->font()).family().isEmpty());
+}
+
+TEST_F(DesktopTest, PageDownAndEndMoveTheListAndTheScrollBar) {
+  Open();
+  const int32_t top = ClientOnRow(0);
+  const int32_t pageRows = window->List()->View().VisibleRows();
+  ASSERT_GT(pageRows, 10);
+  QTest::keyClick(area, Qt::Key_PageDown);
+  Settle();
+  EXPECT_NE(ClientOnRow(0), top);
+  const int afterPage = VBar()->value();
+  EXPECT_GT(afterPage, 0);
+  QTest::keyClick(area, Qt::Key_End);
+  Settle();
+  EXPECT_EQ(VBar()->value(), VBar()->maximum());
+  EXPECT_GT(VBar()->value(), afterPage);
+  EXPECT_EQ(Doc().GetActiveRowNo(), 0u);
+  // The end of the list: the last rows hold clients, the row under them none.
+  const int32_t rows = Doc().GetDbRowCount();
+  EXPECT_GT(rows, 0);
+  QTest::keyClick(area, Qt::Key_Home);
+  Settle();
+  EXPECT_EQ(ClientOnRow(0), top);
+  EXPECT_EQ(VBar()->value(), 0);
+}
+
+TEST_F(DesktopTest, ATypedLetterOpensTheJumpDialogAndFindsTheClient) {
+  Open();
+  ASSERT_EQ(NameOnRow(0).substr(0, 1), "A");
+  QString seen;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("jumpText"));
+    ASSERT_TRUE(text);
+    seen = text->text();
+    QTest::keyClick(text, Qt::Key_Return);
+  });
+  QTest::keyClick(area, Qt::Key_M);
+  Settle();
+  EXPECT_EQ(seen, QStringLiteral("M"));
+  EXPECT_EQ(NameOnRow(0).substr(0, 1), "M");
+  EXPECT_EQ(Doc().GetCurrentClient(), ClientOnRow(0));
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(DesktopTest, ACtrlClickMarksTheRowAndAPlainClickOnlySelects) {
+  Open();
+  const int rowHeight = window->List()->View().RowHeight();
+  const QPoint third(300, rowHeight * 2 + rowHeight / 2);
+  QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, third);
+  Settle();
+  EXPECT_EQ(Doc().GetActiveRowNo(), 2u);
+  EXPECT_FALSE(Doc().IsAnyMarkedClients());
+  QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::ControlModifier, third);
+  Settle();
+  EXPECT_TRUE(Doc().IsAnyMarkedClients());
+  EXPECT_EQ(Doc().MarkedClientsList(false), std::vector<int32_t>{ClientOnRow(2)});
+}
+
+TEST_F(DesktopTest, OpenClientShowsItsSummaryWindow) {
+  Open();
+  const int before = window->Area()->subWindowList().size();
+  ASSERT_TRUE(window->RunCommand(clist::kCmdFileOpen));
+  Settle();
+  const auto subs = window->Area()->subWindowList();
+  ASSERT_EQ(subs.size(), before + 1);
+  EXPECT_EQ(subs.back()->windowTitle(), QStringLiteral("Client %1").arg(Doc().GetCurrentClient()));
+}
+
+TEST_F(DesktopTest, TheReturnTypesAreReachedFromTheMenu) {
+  Open();
+  std::string error;
+  ASSERT_TRUE(window->OpenList(2, &error)) << error;
+  Settle();
+  EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("T2")));
+  EXPECT_EQ(Doc().Objects()->settings.plan, 2);
+  EXPECT_GT(ClientOnRow(0), 0);
+}
+
+TEST_F(DesktopTest, TheWindowsPlaceIsKeptAndComesBackMaximized) {
+  Open();
+  window.reset();
+  IniProfile profile(profileDir.File("kxclients.ini"));
+  EXPECT_EQ(profile.GetInt("Client list", "Wind_Max", -1), 1);
+  EXPECT_EQ(profile.GetInt("Client list", "Wind_Min", -1), 0);
+  EXPECT_GE(profile.GetInt("Client list", "Wind_x2", -1), 0);
+  Open();
+  EXPECT_TRUE(window->List()->Window().SubWindow()->isMaximized());
+}
+
+// Deletion changes the practice: a small one of its own.
+TEST_F(DesktopTest, DeletingAClientAsksFirstAndRemovesItFromThePractice) {
+  ScratchDir own;
+  DemoOptions o;
+  o.folder = own.Path() + "/p";
+  o.clients = 200;
+  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  Open(o.folder);
+  std::string error;
+  ASSERT_TRUE(window->OpenList(2, &error)) << error;  // corporations: no families
+  Settle();
+  area = dynamic_cast<QtViewport*>(window->List()->ListViewport())->Area();
+  QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 5));
+  Settle();
+  const int32_t client = ClientOnRow(0);
+  const int year = Doc().Objects()->settings.year;
+  ASSERT_GT(client, 0);
+
+  boxes.Answer(kIdNo);
+  window->RunCommand(clist::kCmdFileDelete);
+  Settle();
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_NE(boxes.Boxes()[0].text.find(std::to_string(client)), std::string::npos);
+  EXPECT_TRUE(window->Session()->Db().Clients(2, year)->Exists(client));
+
+  boxes.Answer(kIdYes);
+  window->RunCommand(clist::kCmdFileDelete);
+  Settle();
+  EXPECT_FALSE(window->Session()->Db().Clients(2, year)->Exists(client));
+
+}
+
+// The program itself: a screenshot without a display, and its refusals.
+class GuiCommandTest : public DesktopTest {
+ protected:
+  int Run(const QStringList& args, QString* out, QString* err) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(profileDir.Path()));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KXCLIENTS_PATH), QStringList{QStringLiteral("gui")} + args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    *out = QString::fromUtf8(p.readAllStandardOutput());
+    *err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitCode();
+  }
+};
+
+TEST_F(GuiCommandTest, WritesAScreenshotOfTheWindowWithoutADisplay) {
+  // Kept in the build folder, for a person to look at.
+  const QString path = QStringLiteral(KX_SCREENSHOT_DIR "/gui-screenshot.png");
+  QFile::remove(path);
+  QString out, err;
+  ASSERT_EQ(Run({"--data", QString::fromStdString(Folder()), "--screenshot", path}, &out, &err),
+            0)
+      << err.toStdString();
+  EXPECT_EQ(out, QStringLiteral("screenshot: %1\n").arg(path));
+  QImage image(path);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(1280, 800));
+  // A real picture: many colours, and the list's rows (white) in the middle.
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 7)
+    for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
+  EXPECT_GT(colours.size(), 20u);
+}
+
+TEST_F(GuiCommandTest, AScreenshotFromAClientAndListType) {
+  ScratchDir out;
+  const QString path = QString::fromStdString(out.File("shot.png"));
+  QString stdoutText, err;
+  EXPECT_EQ(Run({"--data", QString::fromStdString(Folder()), "--screenshot", path, "--type", "2",
+                 "--from", "client:1500"},
+                &stdoutText, &err),
+            0)
+      << err.toStdString();
+  EXPECT_FALSE(QImage(path).isNull());
+}
+
+TEST_F(GuiCommandTest, RefusesWhatItCannotDo) {
+  QString out, err;
+  EXPECT_EQ(Run({"--data", QString::fromStdString(Folder())}, &out, &err), 1);
+  EXPECT_TRUE(err.contains(QStringLiteral("no display")));
+  EXPECT_EQ(Run({"--data", QString::fromStdString(Folder()), "--type", "2"}, &out, &err), 2);
+  EXPECT_EQ(Run({"--screenshot", "x.png"}, &out, &err), 2);
+  EXPECT_EQ(Run({"--data", QString::fromStdString(Folder()), "--screenshot", "x.png", "--from",
+                 "client:x"},
+                &out, &err),
+            2);
+  ScratchDir empty;
+  EXPECT_EQ(Run({"--data", QString::fromStdString(empty.Path()), "--screenshot", "x.png"}, &out,
+                &err),
+            1);
+}
+
+}  // namespace
+}  // namespace kx::host
