@@ -4,14 +4,11 @@
 // under /tmp/kx-bench/ for later runs.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <map>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_practice.h"
 #include "clist/model/db_trav.h"
 #include "clist/model/fam_grp.h"
 #include "clist/model/module_state.h"
@@ -25,31 +22,14 @@ namespace {
 constexpr int kYear = 2025;
 constexpr int kNameKey = 1;
 
-std::string DemoFolder(int64_t n) { return "/tmp/kx-bench/demo-" + std::to_string(n) + "-v1"; }
-
 // The demo practice of n clients, made when it is not there yet.
 ClientDb* Demo(int64_t n) {
-  static std::map<int64_t, std::unique_ptr<ClientDb>> open;
-  auto& slot = open[n];
-  if (slot) return slot.get();
-  std::string folder = DemoFolder(n), error;
-  std::string path = ClientDb::PathInFolder(folder);
-  if (!std::filesystem::exists(path)) {
-    std::filesystem::remove_all(folder);
-    host::DemoOptions options;
-    options.folder = folder;
-    options.clients = n;
-    options.year = kYear;
-    host::DemoResult made = host::CreateDemoPractice(options);
-    if (!made.ok) {
-      std::fprintf(stderr, "demo practice of %lld clients: %s\n", (long long)n,
-                   made.error.c_str());
-      return nullptr;
-    }
-  }
-  slot = ClientDb::Open(path, ClientDb::Mode::kOpenExisting, &error);
-  if (!slot) std::fprintf(stderr, "%s\n", error.c_str());
-  return slot.get();
+  host::DemoOptions options;
+  options.folder = bench::BenchPath("demo-" + std::to_string(n) + "-v1");
+  options.clients = n;
+  options.year = kYear;
+  if (!bench::MakeDemoOnce(options)) return nullptr;
+  return bench::OpenOnce(ClientDb::PathInFolder(options.folder), ClientDb::Mode::kOpenExisting);
 }
 
 CBtrvEx* T1File(benchmark::State& state, ClientDb** db) {

@@ -3,13 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <map>
-#include <memory>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_practice.h"
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
 
@@ -19,63 +18,39 @@ namespace {
 constexpr int kYear = 2024;
 constexpr int kNameKey = 1;
 
-const char* const kSurnames[] = {
-    "Tremblay", "Gagnon", "Roy", "C\xF4t\xE9", "Bouchard", "Gauthier", "Morin", "Lavoie",
-    "Fortin", "Gagn\xE9", "Ouellet", "Pelletier", "B\xE9langer", "L\xE9vesque", "Bergeron",
-    "Leblanc", "Paquette", "Girard", "Simard", "Boucher", "Smith", "Brown", "Wilson", "Taylor",
-    "Campbell", "Anderson", "Jones", "MacDonald", "Martin", "Thompson", "White", "O'Brien"};
-const char* const kGiven[] = {"Marie", "Jean", "Fran\xE7ois", "Sophie", "Luc", "Ren\xE9" "e",
-                              "John", "Emma", "Michael", "Olivia", "Andr\xE9", "Chlo\xE9"};
 const char* const kUsers[] = {"AB", "JD", "MT", "SUE", "PAUL", ""};
 
-std::string BenchFile(int64_t n) {
-  return "/tmp/kx-bench/t1-" + std::to_string(n) + "-v1.db";
+std::string BenchFile(int64_t n) { return bench::BenchPath("t1-" + std::to_string(n) + "-v1.db"); }
+
+// n T1 clients with random names, users, numbers and dates, each its own family.
+bool Fill(ClientDb& db, int64_t n) {
+  const auto surnames = bench::Surnames(), given = bench::GivenNames();
+  std::mt19937 rng{uint32_t(n)};
+  int64_t i = 0, count = 0;
+  int st = db.RecordFile(kPlanT1, kYear)->InsertAll(
+      [&](KxDbRec_t* r) {
+        if (i == n) return false;
+        ++i;
+        r->SetClient(int32_t(i));
+        r->SetT1Name(surnames[rng() % surnames.size()], given[rng() % given.size()]);
+        r->SetUser(kUsers[rng() % std::size(kUsers)]);
+        r->SetFileId(int32_t(i));
+        r->SetNumber(int32_t(100000000 + rng() % 900000000));
+        r->SetDate(int32_t(19300101 + (rng() % 90) * 10000 + (rng() % 12) * 100 + rng() % 28));
+        r->SetActivity(uint32_t(1600000000 + rng() % 100000000));
+        r->SetSumIndex(uint32_t(i));
+        return true;
+      },
+      &count);
+  if (st != kBtrOk) std::fprintf(stderr, "inserting the clients: status %d\n", st);
+  return st == kBtrOk;
 }
 
 // Opens the record file of n T1 clients, generating it when it is not there yet.
 ClientDb* Practice(int64_t n) {
-  static std::map<int64_t, std::unique_ptr<ClientDb>> open;
-  auto& slot = open[n];
-  if (slot) return slot.get();
-  std::string path = BenchFile(n), error;
-  if (!std::filesystem::exists(path)) {
-    std::filesystem::create_directories("/tmp/kx-bench");
-    std::string part = path + ".part";
-    std::filesystem::remove(part);
-    auto db = ClientDb::Open(part, ClientDb::Mode::kCreateIfMissing, &error);
-    if (!db) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return nullptr;
-    }
-    std::mt19937 rng{uint32_t(n)};
-    int64_t i = 0, count = 0;
-    int st = db->RecordFile(kPlanT1, kYear)->InsertAll(
-        [&](KxDbRec_t* r) {
-          if (i == n) return false;
-          ++i;
-          r->SetClient(int32_t(i));
-          r->SetT1Name(kSurnames[rng() % std::size(kSurnames)], kGiven[rng() % std::size(kGiven)]);
-          r->SetUser(kUsers[rng() % std::size(kUsers)]);
-          r->SetFileId(int32_t(i));
-          r->SetNumber(int32_t(100000000 + rng() % 900000000));
-          r->SetDate(int32_t(19300101 + (rng() % 90) * 10000 + (rng() % 12) * 100 + rng() % 28));
-          r->SetActivity(uint32_t(1600000000 + rng() % 100000000));
-          r->SetSumIndex(uint32_t(i));
-          return true;
-        },
-        &count);
-    db.reset();
-    if (st != kBtrOk) {
-      std::fprintf(stderr, "generating %s failed: status %d\n", path.c_str(), st);
-      return nullptr;
-    }
-    std::filesystem::rename(part, path);
-    std::filesystem::remove(part + "-wal");
-    std::filesystem::remove(part + "-shm");
-  }
-  slot = ClientDb::Open(path, ClientDb::Mode::kOpenExisting, &error);
-  if (!slot) std::fprintf(stderr, "%s\n", error.c_str());
-  return slot.get();
+  const std::string path = BenchFile(n);
+  if (!bench::MakeDatabaseOnce(path, [n](ClientDb& db) { return Fill(db, n); })) return nullptr;
+  return bench::OpenOnce(path, ClientDb::Mode::kOpenExisting);
 }
 
 CBtrvEx* File(benchmark::State& state, ClientDb** dbOut = nullptr) {
@@ -136,7 +111,7 @@ void BM_SeekByName(benchmark::State& state) {
   if (!f) return;
   ClientDb::ReadScope scope(*db);
   std::vector<KeyValue> names;
-  for (const char* s : kSurnames) names.push_back(KeyValue::Text(std::string(s) + "  M"));
+  for (const char* s : bench::Surnames()) names.push_back(KeyValue::Text(std::string(s) + "  M"));
   KxDbRec_t r;
   int32_t pos;
   size_t i = 0;

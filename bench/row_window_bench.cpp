@@ -12,16 +12,17 @@
 
 #include <climits>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_practice.h"
 #include "clist/model/module_state.h"
 #include "clist/model/row_window.h"
 #include "clist/model/settings.h"
+#include "clist/model/sort_kinds.h"
 #include "suite/batch_progress.h"
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
@@ -36,18 +37,11 @@ constexpr int kPageRows = 40;
 constexpr int kCityColumn = 21;  // a text column of the T1 list
 constexpr int kFamilyType = 0, kNumberType = 2;
 
-const char* const kSurnames[] = {
-    "Tremblay", "Gagnon", "Roy", "C\xF4t\xE9", "Bouchard", "Gauthier", "Morin", "Lavoie",
-    "Fortin", "Gagn\xE9", "Ouellet", "Pelletier", "B\xE9langer", "L\xE9vesque", "Bergeron",
-    "Leblanc", "Paquette", "Girard", "Simard", "Boucher", "Smith", "Brown", "Wilson", "Taylor",
-    "Campbell", "Anderson", "Jones", "MacDonald", "Martin", "Thompson", "White", "O'Brien"};
-const char* const kGiven[] = {"Marie", "Jean", "Fran\xE7ois", "Sophie", "Luc", "Ren\xE9" "e",
-                              "John", "Emma", "Michael", "Olivia", "Andr\xE9", "Chlo\xE9"};
 const char* const kCities[] = {"Montr\xE9" "al", "Qu\xE9" "bec", "Laval", "Gatineau", "Toronto",
                                "Ottawa", "Sherbrooke", "Halifax", "Calgary", "Vancouver"};
 
 std::string PracticeFolder(int64_t n) {
-  return "/tmp/kx-bench/rows-t1-" + std::to_string(n) + "-v1";
+  return bench::BenchPath("rows-t1-" + std::to_string(n) + "-v1");
 }
 
 // The telephone number of a client: unique, from its number.
@@ -58,21 +52,14 @@ std::string PhoneOf(int32_t client) {
 }
 
 // n T1 clients in families of one to four (head, spouse, dependants), each with a summary.
-bool MakePractice(int64_t n, const std::string& folder) {
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  std::string part = folder + "/clients.db.part", error;
-  auto db = ClientDb::Open(part, ClientDb::Mode::kCreateIfMissing, &error);
-  if (!db) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return false;
-  }
+bool Fill(ClientDb& db, int64_t n) {
+  const auto surnames = bench::Surnames(), givenNames = bench::GivenNames();
   std::mt19937 rng{uint32_t(n)};
   int64_t made = 0, stored = 0;
   int32_t head = 0;
   int left = 0;
   const char* surname = "";
-  int st = db->Clients(kPlanT1, kYear)->AddClients(
+  int st = db.Clients(kPlanT1, kYear)->AddClients(
       [&](CKxDb::NewClient* c) {
         if (made == n) return false;
         int32_t client = int32_t(1001 + made++);
@@ -80,12 +67,12 @@ bool MakePractice(int64_t n, const std::string& folder) {
         if (left == 0) {
           head = client;
           left = int(rng() % 4);
-          surname = kSurnames[rng() % std::size(kSurnames)];
+          surname = surnames[rng() % surnames.size()];
         } else {
           role = left == 1 ? 2 : 3;
           --left;
         }
-        const char* given = kGiven[rng() % std::size(kGiven)];
+        const char* given = givenNames[rng() % givenNames.size()];
         c->role = role;
         c->rec.SetClient(client);
         c->rec.SetFileId(head);
@@ -111,14 +98,10 @@ bool MakePractice(int64_t n, const std::string& folder) {
         return true;
       },
       &stored);
-  db.reset();
   if (st != kBtrOk || stored != n) {
-    std::fprintf(stderr, "making %s failed: status %d\n", folder.c_str(), st);
+    std::fprintf(stderr, "adding the clients: status %d, %lld stored\n", st, (long long)stored);
     return false;
   }
-  std::filesystem::rename(part, ClientDb::PathInFolder(folder));
-  std::filesystem::remove(part + "-wal");
-  std::filesystem::remove(part + "-shm");
   return true;
 }
 
@@ -153,7 +136,8 @@ OpenList* Open(int64_t n, int type) {
   auto& slot = open[{n, type}];
   if (slot) return slot.get();
   std::string folder = PracticeFolder(n);
-  if (!std::filesystem::exists(ClientDb::PathInFolder(folder)) && !MakePractice(n, folder))
+  if (!bench::MakeDatabaseOnce(ClientDb::PathInFolder(folder),
+                               [n](ClientDb& db) { return Fill(db, n); }))
     return nullptr;
   auto list = std::make_unique<OpenList>();
   std::string error;
@@ -177,7 +161,7 @@ OpenList* Open(int64_t n, int type) {
   source.clients = list->db->Clients(kPlanT1, kYear);
   list->window = std::make_unique<clist::CRowWindow>(
       source, list->db.get(), list->db->RecordFile(kPlanT1, kYear), nullptr);
-  list->window->SetSortKind(type == kFamilyType ? 2 : 22);
+  list->window->SetSortKind(clist::SortKindOfListType(unsigned(type), kPlanT1));
   list->window->SetWindowSize(kPageRows);
   std::mt19937 rng(7);
   for (int i = 0; i < 64; ++i) list->clients.push_back(int32_t(1001 + rng() % uint64_t(n)));
