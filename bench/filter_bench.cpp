@@ -1,7 +1,8 @@
 // The client filter test over a whole list: a cursor walking 100,000 T1 clients of a demo
 // practice in name order through a filter of each criterion kind, as the list does when the
 // user picks a filter that few clients pass. Figures per walk and per client stepped over.
-// The practice is generated once and kept under /tmp/kx-bench/.
+// The practice is generated once and kept under /tmp/kx-bench/; its clients' permanent records
+// (language, e-mail address and the other keyword entries) are the demo's own.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,9 +21,6 @@
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
 #include "suite/clock.h"
-#include "suite/fam_file.h"
-#include "suite/keyword_list.h"
-#include "suite/kx_db_rec.h"
 #include "suite/sum_file.h"
 
 namespace kx {
@@ -32,40 +30,7 @@ constexpr int kYear = 2025;
 constexpr int64_t kT1Clients = 100000;
 constexpr int64_t kDemoClients = 142858;  // 70 % of them T1
 constexpr int kNameKey = 1;
-const char* const kFolder = "/tmp/kx-bench/filters-t1-100000-v1";
-
-// Gives every T1 client a permanent record (language byte, e-mail entry when it has one), so
-// that keyword conditions have data to search.
-bool AddPermanentRecords(ClientDb& db) {
-  ClientDb::Transaction tx(db);
-  if (!tx.ok()) return false;
-  CBtrvEx* file = db.RecordFile(kPlanT1, kYear);
-  CSumFileMgr* sums = db.Summaries(kPlanT1);
-  KxDbRec_t rec;
-  int32_t pos = 0;
-  const int len = int(KxDbRec_t::kSize);
-  for (int st = file->GetFirst(0, rec.bytes, len, &pos); st == kBtrOk;
-       st = file->GetNext(0, &pos, rec.bytes, len)) {
-    CSumRec sum;
-    int sumYear = 0;
-    bool haveSum = sums->GetBestSumRec(rec, kYear, 0, &sum, &sumYear);
-    std::string perm(150, '\0');
-    perm[107] = haveSum && sum.French() ? '2' : '1';
-    perm[124] = '0';
-    std::string mail = haveSum ? sum.Get(SumRec_t::kEmail) : "";
-    if (!mail.empty()) {
-      perm += char(13270 & 0xFF);
-      perm += char(13270 >> 8);
-      perm += mail;
-      perm += '\0';
-    }
-    auto fam = db.Families(kPlanT1)->Open(rec.FileId(), kYear, true);
-    fam->SetClientRec(rec.Client(), 1, reinterpret_cast<const uint8_t*>(perm.data()),
-                      uint32_t(perm.size()));
-    if (!fam->Commit()) return false;
-  }
-  return tx.Commit();
-}
+const char* const kFolder = "/tmp/kx-bench/filters-t1-100000-v2";
 
 // The practice, generated when the folder does not hold a finished one.
 ClientDb* Practice() {
@@ -86,12 +51,6 @@ ClientDb* Practice() {
     host::DemoResult r = host::CreateDemoPractice(o);
     if (!r.ok) {
       std::fprintf(stderr, "demo practice: %s\n", r.error.c_str());
-      return nullptr;
-    }
-    auto gen = ClientDb::Open(ClientDb::PathInFolder(kFolder), ClientDb::Mode::kOpenExisting,
-                              &error);
-    if (!gen || !AddPermanentRecords(*gen)) {
-      std::fprintf(stderr, "permanent records: %s\n", error.c_str());
       return nullptr;
     }
     std::ofstream(ready) << r.perPlan[0] << " T1 clients\n";

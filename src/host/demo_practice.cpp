@@ -3,22 +3,27 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <vector>
 
+#include "clist/model/province.h"
 #include "host/check_digit.h"
 #include "host/civil_date.h"
 #include "host/demo_pages.h"
 #include "host/province_code.h"
 #include "suite/client_db.h"
+#include "suite/client_records.h"
 #include "suite/cp1252.h"
+#include "suite/fam_file.h"
 #include "suite/fold.h"
 #include "suite/kx_db.h"
 #include "suite/practice_setup.h"
@@ -216,11 +221,48 @@ const StageWeight kStages[] = {
     {Stage::kAmended, 1},     {Stage::kAssessed, 5},       {Stage::kReassessed, 1},
     {Stage::kPaper, 1},       {Stage::kInactive, 1}};
 
+// What a T1 client's permanent record tells beyond its database and summary records, as one
+// byte per client number: bit 3 female, bits 0-2 the marital status (keyword 701).
+struct PersonFacts {
+  bool female = false;
+  int marital = 6;
+  uint8_t Packed() const { return uint8_t((female ? 8 : 0) | (marital & 7)); }
+  static PersonFacts Unpack(uint8_t b) { return {(b & 8) != 0, b & 7}; }
+};
+
+std::string PlanName(int plan) {
+  return plan == kPlanT1 ? "T1" : plan == kPlanT2 ? "T2" : plan == kPlanT3 ? "T3" : "T5013";
+}
+
+// "999-999-999" of a social insurance number; empty for none.
+std::string SinText(int32_t sin) {
+  if (sin <= 0) return "";
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%03d-%03d-%03d", sin / 1000000, sin / 1000 % 1000, sin % 1000);
+  return buf;
+}
+
+// "dd-mm-yyyy" of a yyyymmdd date; empty for none.
+std::string DateText(int32_t date) {
+  if (date <= 0) return "";
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", date % 100, date / 100 % 100, date / 10000);
+  return buf;
+}
+
+// "Given Surname" split at its first blank.
+std::pair<std::string, std::string> GivenAndSurname(const std::string& name) {
+  size_t at = name.find(' ');
+  if (at == std::string::npos) return {"", name};
+  return {name.substr(0, at), name.substr(at + 1)};
+}
+
 // ---- the generator -------------------------------------------------------------------------
 
 class Generator {
  public:
-  Generator(uint64_t seed, int year) : rng_(seed), year_(year) {
+  Generator(uint64_t seed, int year)
+      : rng_(seed), records_(seed ^ 0x9E3779B97F4A7C15ull), year_(year) {
     int64_t base = EpochSecondsOf(year + 1, 4, 30);  // the busy season of the year's returns
     seasonEnd_ = base;
     for (const ProvinceInfo& p : kProvinces) {
@@ -237,9 +279,18 @@ class Generator {
   void NextT1Family(int32_t* number, int64_t room, std::deque<CKxDb::NewClient>* out);
   void NextOther(int plan, int32_t* number, std::deque<CKxDb::NewClient>* out);
 
+  // A client's permanent record from its database and best summary records, and for a return
+  // calculated this year (`sumYear` is the summary's year) its client data record.
+  void MakeRecords(int plan, const KxDbRec_t& rec, const SumRec_t& sum, int sumYear,
+                   ClientRecord* perm, std::optional<ClientRecord>* data);
+
  private:
   const Pools& pools_ = ThePools();
   Rng rng_;
+  // Draws of the family records only, so that a seed gives the same clients and summaries
+  // with them as without them.
+  Rng records_;
+  std::vector<uint8_t> t1Facts_;  // PersonFacts by client number
   int year_;
   int64_t seasonEnd_;
   std::vector<Words> cities_;
@@ -359,7 +410,107 @@ class Generator {
   void Common(CKxDb::NewClient* c, int plan, int32_t client, int32_t fileId,
               const std::string& user, bool restricted, bool french, const Address& a);
   void Carry(CKxDb::NewClient* c, int plan, bool provincial, int jurisdiction);
+  int MaritalStatus(int role, bool couple, int birth);
 };
+
+int Generator::MaritalStatus(int role, bool couple, int birth) {
+  if (role == 3) return 6;
+  if (couple && role <= 2) return records_.Percent(75) ? 1 : 2;
+  int age = year_ - birth / 10000;
+  int r = records_.Below(100);
+  if (age < 35) return r < 90 ? 6 : 5;
+  if (age >= 70) return r < 55 ? 3 : r < 75 ? 4 : 6;
+  return r < 40 ? 6 : r < 75 ? 4 : r < 90 ? 5 : 3;
+}
+
+void Generator::MakeRecords(int plan, const KxDbRec_t& rec, const SumRec_t& s, int sumYear,
+                            ClientRecord* permOut, std::optional<ClientRecord>* dataOut) {
+  using P = ClientRecord::Perm;
+  *permOut = ClientRecord(ClientRecord::kPermanentType);
+  dataOut->reset();
+  ClientRecord& perm = *permOut;
+  auto add = [&](int id, const std::string& text) {
+    if (!text.empty()) perm.Add(id, text);
+  };
+  perm.Set(P::kUser, s.Get(SumRec_t::kUser));
+  perm.Set(P::kLanguage, s.French() ? "2" : "1");
+  const std::string addrProvince = std::to_string(s.AddrProvince());
+  if (plan == kPlanT1) {
+    perm.Set(P::kSurname, s.Get(SumRec_t::kSurname));
+    perm.Set(P::kGiven, s.Get(SumRec_t::kGiven));
+    perm.Set(P::kSin, SinText(s.Number()));
+    perm.Set(P::kBirthDate, DateText(s.Date()));
+    const size_t at = size_t(rec.Client());
+    const PersonFacts facts = PersonFacts::Unpack(at < t1Facts_.size() ? t1Facts_[at] : 0);
+    perm.Set(P::kMarital, std::to_string(facts.marital));
+    perm.Set(P::kSex, facts.female ? "F" : "M");
+    perm.Set(P::kProvince, clist::ProvinceLetters(plan, s.Province()));
+    perm.Set(P::kRelation, std::to_string(rec.Relationship()));
+    add(1016, s.Get(SumRec_t::kStreet));
+    add(14622, s.Get(SumRec_t::kApartment));
+    add(1017, s.Get(SumRec_t::kCity));
+    add(7001, addrProvince);
+    add(1019, s.Get(SumRec_t::kPostal));
+    add(12173, s.Get(SumRec_t::kCountry));
+    add(1020, s.Get(SumRec_t::kPhone1));
+    add(1055, s.Get(SumRec_t::kPhone2));
+    add(14278, s.Get(SumRec_t::kPhone3));
+    add(13270, s.Get(SumRec_t::kEmail));
+  } else {
+    perm.Set(P::kName, s.Get(SumRec_t::kName));
+    add(116, s.Get(SumRec_t::kEmail));
+    auto [contactGiven, contactSurname] = GivenAndSurname(s.Get(SumRec_t::kContact));
+    if (plan == kPlanT3) {
+      perm.Set(P::kSin, SinText(s.Number()));  // an estate: the deceased's number
+      add(30011, s.Get(SumRec_t::kTrustNumber));
+      add(30040, DateText(s.Date()));
+      add(30001, contactSurname);
+      add(30486, contactGiven);
+      add(30062, "1");
+      add(30013, s.Get(SumRec_t::kStreet));
+      add(30035, s.Get(SumRec_t::kApartment));
+      add(30014, s.Get(SumRec_t::kCity));
+      add(30015, addrProvince);
+      add(30017, s.Get(SumRec_t::kPostal));
+      add(30031, s.Get(SumRec_t::kPhone1));
+    } else {
+      char account[24];
+      std::snprintf(account, sizeof account, "%09d%s0001", s.Number(),
+                    plan == kPlanT2 ? "RC" : "RZ");
+      add(20030, account);
+      add(20170, "1");  // head office
+      add(20180, s.Get(SumRec_t::kStreet));
+      add(20185, s.Get(SumRec_t::kApartment));
+      add(20190, s.Get(SumRec_t::kCity));
+      add(20200, addrProvince);
+      add(20220, s.Get(SumRec_t::kPostal));
+      add(20250, s.Get(SumRec_t::kPhone1));
+      if (plan == kPlanT2) {
+        add(20240, s.Get(SumRec_t::kContact));
+        add(20530, records_.Percent(60) ? "7" : "5");  // the contact signs
+        add(20540, contactSurname);
+        add(20541, contactGiven);
+      }
+    }
+  }
+
+  // The calculation of this year's return leaves the kind of return, and for T1 what the
+  // client paid.
+  if (sumYear != year_ || !GetStatusBit(s.Status(), kStBitCalculated)) return;
+  ClientRecord& data = dataOut->emplace(ClientRecord::kDataType);
+  data.SetLE32(ClientRecord::Data::kClient, uint32_t(rec.Client()));
+  data.Add(14999, PlanName(plan));
+  if (plan != kPlanT1) return;
+  if (records_.Percent(8)) data.Add(12769, records_.Percent(50) ? "SENIOR" : "STUDENT");
+  if ((GetStatusBit(s.Status(), kStBitPrinted) || GetStatusBit(s.Status(), kStBitFedEfiled)) &&
+      records_.Percent(70)) {
+    char amount[16];
+    std::snprintf(amount, sizeof amount, "%d.00", records_.Between(6, 40) * 5);
+    static const char* kPayments[] = {"Interac", "Cheque", "Cash", "Credit card"};
+    data.Add(15035, amount);
+    data.Add(15037, kPayments[records_.Below(4)]);
+  }
+}
 
 void Generator::SetStatus(SumRec_t* s, int plan, Stage stage, bool provincial,
                           int jurisdiction) {
@@ -529,6 +680,8 @@ void Generator::NextT1Family(int32_t* number, int64_t room, std::deque<CKxDb::Ne
   if (int64_t(members.size()) > room) members.resize(size_t(room));
 
   int32_t fileId = *number;
+  const bool couple = std::any_of(members.begin(), members.end(),
+                                  [](const Member& m) { return m.role == 2; });
   for (const Member& m : members) {
     CKxDb::NewClient c;
     c.role = m.role;
@@ -556,6 +709,9 @@ void Generator::NextT1Family(int32_t* number, int64_t room, std::deque<CKxDb::Ne
     Stage stage = PickStage();
     SetStatus(&s, kPlanT1, stage, quebec, 0);
     Carry(&c, kPlanT1, quebec, 0);
+    if (t1Facts_.size() <= size_t(client)) t1Facts_.resize(size_t(client) * 5 / 4 + 1024);
+    const PersonFacts facts{m.female, MaritalStatus(m.role, couple, m.birth)};
+    t1Facts_[size_t(client)] = facts.Packed();
     out->push_back(c);
   }
   if (rng_.Percent(10)) *number += rng_.Between(1, 5);  // numbers of former clients
@@ -639,6 +795,39 @@ void Generator::NextOther(int plan, int32_t* number, std::deque<CKxDb::NewClient
 
 // ---- the folder --------------------------------------------------------------------------
 
+// Puts the clients' records into their family files, the members of a family one after the
+// other, so that one family file is open at a time. Each family file is committed inside the
+// practice's own transaction.
+class RecordWriter {
+ public:
+  RecordWriter(ClientDb& db, int plan, int year) : families_(db.Families(plan)), year_(year) {}
+
+  // False when a family file could not be written.
+  bool Put(const KxDbRec_t& rec, const ClientRecord& perm,
+           const std::optional<ClientRecord>& data) {
+    const int32_t fileId = rec.FileId();
+    if (!open_ || open_->FileId() != fileId) {
+      if (!Finish()) return false;
+      open_ = families_->Open(fileId, year_, true);
+      if (!open_) return false;
+    }
+    perm.Write(*open_, rec.Client());
+    if (data) data->Write(*open_, rec.Client());
+    return true;
+  }
+  // Commits the family file still open.
+  bool Finish() {
+    bool ok = !open_ || open_->Commit();
+    open_.reset();
+    return ok;
+  }
+
+ private:
+  CFamFileMgr* families_;
+  int year_;
+  std::unique_ptr<CFamFile> open_;
+};
+
 // The setup block of the practice (setup.bin) is written here, before the client database is
 // put in place; false (with the reason) stops the creation.
 bool WriteDemoSetupBlock(const DemoOptions& options, std::string* error) {
@@ -716,12 +905,7 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
       auto next = [&](CKxDb::NewClient* c) {
         if (made == want) {
           if (options.step && want > 0)
-            options.step("Building the indexes of the " +
-                         std::string(plan == kPlanT1   ? "T1"
-                                     : plan == kPlanT2 ? "T2"
-                                     : plan == kPlanT3 ? "T3"
-                                                       : "T5013") +
-                         " clients");
+            options.step("Building the indexes of the " + PlanName(plan) + " clients");
           return false;
         }
         if (pending.empty()) {
@@ -751,6 +935,26 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
                          std::to_string(st) + ")";
       }
       result.perPlan[plan - 1] = stored;
+    }
+    // Every client gets its permanent record, and a calculated return its client data record,
+    // so that keyword conditions have data to search. Written apart from the clients: family
+    // files committed while the clients' own insert is still open cost more with every one.
+    for (int plan = kPlanT1; ok && plan <= kPlanT5013; ++plan) {
+      if (result.perPlan[plan - 1] == 0) continue;
+      if (options.step) options.step("Writing the records of the " + PlanName(plan) + " clients");
+      RecordWriter records(*db, plan, options.year);
+      CSumFileMgr* sums = db->Summaries(plan);
+      ClientRecord perm;
+      std::optional<ClientRecord> data;
+      db->Clients(plan, options.year)->WalkPhysical([&](const KxDbRec_t& r, int32_t) {
+        CSumRec sum;
+        int sumYear = 0;
+        if (!sums->GetBestSumRec(r, options.year, 1, &sum, &sumYear)) return true;
+        gen.MakeRecords(plan, r, sum, sumYear, &perm, &data);
+        return ok = records.Put(r, perm, data);
+      });
+      if (ok) ok = records.Finish();
+      if (!ok) result.error = "the clients' records could not be stored in " + buildPath;
     }
     // Every T1 return gets its computed pages, so that expression filters have values to test.
     if (ok) {

@@ -7,12 +7,17 @@
 #include <map>
 #include <set>
 
+#include "clist/filters/active_filter.h"
+#include "clist/filters/day_numbers.h"
+#include "clist/filters/filter_catalogue.h"
 #include "clist/model/province.h"
 #include "host/check_digit.h"
 #include "host/csv_import.h"
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
+#include "suite/client_records.h"
 #include "suite/fam_file.h"
+#include "suite/keyword_list.h"
 #include "suite/scratch_dir.h"
 #include "suite/status_words.h"
 #include "suite/sum_file.h"
@@ -175,6 +180,190 @@ TEST(DemoPracticeTest, ClientsArePlausibleAndTheirRecordsAgree) {
   EXPECT_GT(accented, 300);
   EXPECT_GT(french, 200);
   EXPECT_LT(french, 1200);
+}
+
+// A client's permanent record and client data record (empty when it has none).
+struct Records {
+  ClientRecord perm{ClientRecord::kPermanentType}, data{ClientRecord::kDataType};
+  bool hasPerm = false, hasData = false;
+};
+Records RecordsOf(ClientDb& db, int plan, const KxDbRec_t& rec) {
+  Records r;
+  auto fam = db.Families(plan)->Open(rec.FileId(), kYear, false);
+  if (!fam) return r;
+  r.hasPerm = ClientRecord::Read(*fam, rec.Client(), ClientRecord::kPermanentType, &r.perm) ==
+              kBtrOk;
+  r.hasData = ClientRecord::Read(*fam, rec.Client(), ClientRecord::kDataType, &r.data) == kBtrOk;
+  return r;
+}
+
+// "dd-mm-yyyy" of a yyyymmdd date.
+std::string DayMonthYear(int32_t date) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", date % 100, date / 100 % 100, date / 10000);
+  return buf;
+}
+
+// One demo practice for the tests of its records.
+class DemoRecordsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new ScratchDir;
+    DemoResult r = Make(dir_->Path(), 1000);
+    ASSERT_TRUE(r.ok) << r.error;
+    db_ = OpenPractice(dir_->Path()).release();
+  }
+  static void TearDownTestSuite() {
+    delete db_;
+    delete dir_;
+  }
+  static ScratchDir* dir_;
+  static ClientDb* db_;
+};
+ScratchDir* DemoRecordsTest::dir_ = nullptr;
+ClientDb* DemoRecordsTest::db_ = nullptr;
+
+TEST_F(DemoRecordsTest, EveryClientsRecordsHoldItsKeywordsAsTheKeywordTableDescribesThem) {
+  const CKwList& keywords = CKwList::Suite();
+  static const char* kPlanNames[] = {"T1", "T2", "T3", "T5013"};
+  for (int plan = kPlanT1; plan <= kPlanT5013; ++plan) {
+    int withData = 0, withoutData = 0, mails = 0, paid = 0;
+    for (const Client& c : Clients(*db_, plan)) {
+      const int32_t client = c.rec.Client();
+      Records r = RecordsOf(*db_, plan, c.rec);
+      ASSERT_TRUE(r.hasPerm) << plan << " " << client;
+      const ClientRecord& p = r.perm;
+      using P = ClientRecord::Perm;
+      EXPECT_EQ(p.Get(P::kUser), c.rec.User()) << client;
+      EXPECT_EQ(p.Get(P::kLanguage), c.sum.French() ? "2" : "1") << client;
+      const std::string mail = c.sum.Get(SumRec_t::kEmail);
+      mails += !mail.empty();
+      if (plan == kPlanT1) {
+        EXPECT_EQ(p.Get(P::kSurname), c.sum.Get(SumRec_t::kSurname)) << client;
+        EXPECT_EQ(p.Get(P::kGiven), c.sum.Get(SumRec_t::kGiven)) << client;
+        EXPECT_EQ(p.Get(P::kBirthDate), DayMonthYear(c.rec.Date())) << client;
+        EXPECT_EQ(p.Get(P::kRelation), std::to_string(c.rec.Relationship())) << client;
+        const std::string sin = p.Get(P::kSin);
+        if (c.rec.Number() != 0) {
+          ASSERT_EQ(sin.size(), 11u) << client;
+          EXPECT_EQ(sin.substr(0, 3) + sin.substr(4, 3) + sin.substr(8),
+                    std::to_string(c.rec.Number()));
+        }
+        int marital = std::atoi(p.Get(P::kMarital).c_str());
+        EXPECT_TRUE(marital >= 1 && marital <= 6) << client;
+        EXPECT_EQ(p.Value(13270), mail.empty() ? std::nullopt : std::optional(mail)) << client;
+        EXPECT_EQ(p.Value(1017), c.sum.Get(SumRec_t::kCity)) << client;
+      } else {
+        EXPECT_EQ(p.Get(P::kName), c.sum.Get(SumRec_t::kName)) << client;
+        EXPECT_EQ(p.Value(116), mail.empty() ? std::nullopt : std::optional(mail)) << client;
+      }
+      if (plan == kPlanT3) {
+        EXPECT_EQ(p.Value(30040), DayMonthYear(c.rec.Date())) << client;
+      }
+
+      // Each entry is a keyword of the plan, kept where the table says, no wider than its values.
+      for (const auto& [id, text] : p.EntryList()) {
+        const KwEntry_t* e = keywords.idsearch(id);
+        ASSERT_TRUE(e) << id;
+        EXPECT_TRUE(e->UsedBy(plan)) << id << " " << plan;
+        EXPECT_EQ(e->StorageKind(), kKwInPermanentData) << id;
+        EXPECT_LE(int(text.size()), e->Width()) << id << " " << text;
+      }
+      // A return calculated this year has its client data record.
+      const bool calculated = c.sumYear == kYear && GetStatusBit(c.sum.Status(), kStBitCalculated);
+      EXPECT_EQ(r.hasData, calculated) << client;
+      if (!r.hasData) {
+        ++withoutData;
+        continue;
+      }
+      ++withData;
+      EXPECT_EQ(GetLE32(r.data.Bytes().data() + ClientRecord::Data::kClient), uint32_t(client));
+      EXPECT_EQ(r.data.Value(14999), kPlanNames[plan - 1]) << client;
+      paid += bool(r.data.Value(15035));
+      for (const auto& [id, text] : r.data.EntryList()) {
+        const KwEntry_t* e = keywords.idsearch(id);
+        ASSERT_TRUE(e) << id;
+        EXPECT_TRUE(e->UsedBy(plan)) << id;
+        EXPECT_TRUE(e->StorageKind() == kKwInDataRecord || e->StorageKind() == kKwCalculated)
+            << id;
+      }
+    }
+    EXPECT_GT(withData, 0) << plan;
+    EXPECT_GT(withoutData, 0) << plan;
+    EXPECT_GT(mails, 0) << plan;
+    if (plan == kPlanT1) {
+      EXPECT_GT(paid, 10);
+    }
+  }
+}
+
+TEST_F(DemoRecordsTest, KeywordFiltersPassTheDemoClientsThatHaveTheKeyword) {
+  auto filterOf = [](std::initializer_list<std::pair<int, int>> conditions) {
+    clist::FilterRec_t r;
+    r.SetUserId("*");
+    r.SetDays(clist::kFilterUnset, clist::kFilterUnset);
+    r.SetDates(clist::kFilterUnset, clist::kFilterUnset);
+    int slot = 0;
+    for (auto [id, value] : conditions) r.SetKeyword(slot++, id, value);
+    clist::ComputeFilterFlags(&r);
+    return r;
+  };
+  struct Case {
+    int plan;
+    clist::FilterRec_t filter;
+    std::function<bool(const Client&, const Records&)> expected;
+    const char* what;
+  };
+  auto mail = [](const Client& c, const Records&) {
+    return !c.sum.Get(SumRec_t::kEmail).empty();
+  };
+  const Case cases[] = {
+      {kPlanT1, filterOf({{13270, 0}}), mail, "e-mail"},
+      {kPlanT1, filterOf({{-13270, 0}}), [&](const Client& c, const Records& r) {
+         return !mail(c, r); }, "no e-mail"},
+      {kPlanT1, filterOf({{2, 0}}), [](const Client& c, const Records&) {
+         return c.sum.French(); }, "French"},
+      {kPlanT1, filterOf({{1, 0}, {15035, 0}}), [](const Client& c, const Records& r) {
+         return !c.sum.French() && r.data.Value(15035).has_value(); }, "English and paid"},
+      {kPlanT2, filterOf({{116, 0}}), mail, "entity e-mail"},
+      {kPlanT3, filterOf({{14999, 0}}), [](const Client&, const Records& r) {
+         return r.hasData; }, "calculated"},
+  };
+  for (const Case& k : cases) {
+    clist::FilterEnvironment env;
+    env.db = db_;
+    env.plan = k.plan;
+    env.year = kYear;
+    clist::ActiveFilter filter(env);
+    filter.ActivateFilter(k.filter);
+    int passed = 0, failed = 0;
+    for (const Client& c : Clients(*db_, k.plan)) {
+      const bool expected = k.expected(c, RecordsOf(*db_, k.plan, c.rec));
+      EXPECT_EQ(filter.ClientPasses(c.rec), expected) << k.what << " " << c.rec.Client();
+      (expected ? passed : failed) += 1;
+    }
+    EXPECT_GT(passed, 0) << k.what;
+    EXPECT_GT(failed, 0) << k.what;
+  }
+
+  // Trusts: the reference date comes from their permanent record.
+  clist::FilterRec_t yearEnd = filterOf({});
+  yearEnd.SetDates(clist::DayNumber(31, 12, kYear), clist::DayNumber(31, 12, kYear));
+  clist::ComputeFilterFlags(&yearEnd);
+  clist::FilterEnvironment env;
+  env.db = db_;
+  env.plan = kPlanT3;
+  env.year = kYear;
+  clist::ActiveFilter filter(env);
+  filter.ActivateFilter(yearEnd);
+  int passed = 0, failed = 0;
+  for (const Client& c : Clients(*db_, kPlanT3)) {
+    const bool expected = c.rec.Date() == kYear * 10000 + 1231;
+    EXPECT_EQ(filter.ClientPasses(c.rec), expected) << c.rec.Client();
+    (expected ? passed : failed) += 1;
+  }
+  EXPECT_GT(passed, 0);
+  EXPECT_GT(failed, 0);
 }
 
 TEST(DemoPracticeTest, AnEmptyPracticeIsReadyForAnImport) {
