@@ -354,7 +354,9 @@ std::string BuildFamilyBase::GetKeyName() {
 
 bool BuildFamilyBase::SeekClient(int32_t& position, int32_t client) {
   int status = 0;
-  if (cursor_ && cursor_->ReadClient(client, status)) {
+  // Read again from the file: a family cursor would otherwise answer from the family it holds,
+  // and a client deleted or moved since would stay in the list.
+  if (cursor_ && cursor_->Reread(client, status)) {
     position = cursor_->GetPosition();
     return true;
   }

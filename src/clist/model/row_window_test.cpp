@@ -291,6 +291,21 @@ TEST(RowWindow, LocateStartsTheWindowAtTheClientOrItsFamily) {
   EXPECT_EQ(own.Rows(), (std::vector<int32_t>{20, 40}));
 }
 
+TEST(RowWindow, LocateDoesNotShowAFamilyMemberDeletedSinceItsFamilyWasRead) {
+  ListPractice p;
+  p.Add({{10, "Roy", "Anne", 10, 1}, {11, "Roy", "Paul", 10, 3}, {20, "Simard", "Eve"}});
+  Window family(p, kFamiliesByName, 5);
+  ASSERT_TRUE(family.w.Locate(11));
+  ASSERT_EQ(family.Rows(), (std::vector<int32_t>{10, 11, 20}));
+  KxDbRec_t rec;
+  int32_t pos = 0;
+  ASSERT_EQ(p.File()->ReadClient(11, rec.bytes, sizeof rec.bytes, &pos), kBtrOk);
+  ASSERT_EQ(p.File()->Delete(pos), kBtrOk);
+  EXPECT_FALSE(family.w.Locate(11));
+  ASSERT_TRUE(family.w.Locate(10));
+  EXPECT_EQ(family.Rows(), (std::vector<int32_t>{10, 20}));
+}
+
 TEST(RowWindow, SortKindsChooseBuilderKeyAndAlphabeticFlag) {
   ListPractice p;
   p.Add(Singles(3));
