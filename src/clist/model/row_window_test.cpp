@@ -293,17 +293,18 @@ TEST(RowWindow, LocateStartsTheWindowAtTheClientOrItsFamily) {
 
 TEST(RowWindow, LocateDoesNotShowAFamilyMemberDeletedSinceItsFamilyWasRead) {
   ListPractice p;
-  p.Add({{10, "Roy", "Anne", 10, 1}, {11, "Roy", "Paul", 10, 3}, {20, "Simard", "Eve"}});
+  // One family only: the cursor still holds it after filling the window.
+  p.Add({{10, "Roy", "Anne", 10, 1}, {11, "Roy", "Paul", 10, 3}});
   Window family(p, kFamiliesByName, 5);
   ASSERT_TRUE(family.w.Locate(11));
-  ASSERT_EQ(family.Rows(), (std::vector<int32_t>{10, 11, 20}));
+  ASSERT_EQ(family.Rows(), (std::vector<int32_t>{10, 11}));
   KxDbRec_t rec;
   int32_t pos = 0;
   ASSERT_EQ(p.File()->ReadClient(11, rec.bytes, sizeof rec.bytes, &pos), kBtrOk);
   ASSERT_EQ(p.File()->Delete(pos), kBtrOk);
   EXPECT_FALSE(family.w.Locate(11));
   ASSERT_TRUE(family.w.Locate(10));
-  EXPECT_EQ(family.Rows(), (std::vector<int32_t>{10, 20}));
+  EXPECT_EQ(family.Rows(), (std::vector<int32_t>{10}));
 }
 
 TEST(RowWindow, SortKindsChooseBuilderKeyAndAlphabeticFlag) {
