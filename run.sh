@@ -8,7 +8,7 @@ scripts/deps.sh
 scripts/build.sh build >/dev/null
 data=${KX_DATA:-$PWD/demo-practice}
 if [ ! -f "$data/clients.db" ]; then
-  build/src/kxclients demo --data "$data"
+  build/src/kxclients demo --data "$data" --clients "${KX_DEMO_CLIENTS:-100000}"
 fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/src/kxclients gui --data "$data"
