@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 
@@ -10,7 +9,6 @@ namespace kx::bench {
 namespace {
 
 constexpr const char* kRoot = "/tmp/kx-bench/";
-constexpr const char* kReady = "ready";  // in a demo folder: the practice is finished
 
 const char* const kSurnames[] = {
     "Tremblay", "Gagnon", "Roy", "C\xF4t\xE9", "Bouchard", "Gauthier", "Morin", "Lavoie",
@@ -58,33 +56,16 @@ bool MakeDatabaseOnce(const std::string& path, const std::function<bool(ClientDb
   return !ec;
 }
 
-bool MakeDemoOnce(const host::DemoOptions& options, const std::function<bool(ClientDb&)>& then) {
-  // The demo's database appears only once complete; what `then` adds is finished with the
-  // marker.
-  const std::filesystem::path ready = std::filesystem::path(options.folder) / kReady;
-  if (std::filesystem::exists(ready) ||
-      (!then && std::filesystem::exists(ClientDb::PathInFolder(options.folder))))
-    return true;
+bool MakeDemoOnce(const host::DemoOptions& options) {
+  if (std::filesystem::exists(ClientDb::PathInFolder(options.folder))) return true;
   std::error_code ec;
   std::filesystem::remove_all(options.folder, ec);
   std::fprintf(stderr, "generating %s (once)...\n", options.folder.c_str());
   host::DemoResult made = host::CreateDemoPractice(options);
-  if (!made.ok) {
+  if (!made.ok)
     std::fprintf(stderr, "demo practice of %lld clients: %s\n", (long long)options.clients,
                  made.error.c_str());
-    return false;
-  }
-  if (then) {
-    std::string error;
-    auto db = ClientDb::Open(ClientDb::PathInFolder(options.folder),
-                             ClientDb::Mode::kOpenExisting, &error);
-    if (!db || !then(*db)) {
-      std::fprintf(stderr, "completing %s failed %s\n", options.folder.c_str(), error.c_str());
-      return false;
-    }
-  }
-  std::ofstream(ready) << made.perPlan[0] << " T1 clients\n";
-  return true;
+  return made.ok;
 }
 
 ClientDb* OpenOnce(const std::string& path, ClientDb::Mode mode) {

@@ -25,10 +25,9 @@ std::span<const char* const> GivenNames();
 bool MakeDatabaseOnce(const std::string& path, const std::function<bool(ClientDb&)>& fill);
 
 // The demo practice of `options` (its folder, clients, seed, year), made when its folder does
-// not hold a finished one, then completed by `then` (may be null; with it the practice is
-// finished once `then` succeeded). False (the reason on stderr) when it could not be made.
-bool MakeDemoOnce(const host::DemoOptions& options,
-                  const std::function<bool(ClientDb&)>& then = nullptr);
+// not hold one yet (the demo's database appears only once complete). False (the reason on
+// stderr) when it could not be made.
+bool MakeDemoOnce(const host::DemoOptions& options);
 
 // The database at `path`, opened in `mode` once for the whole process and kept open; null
 // (the reason on stderr) when it cannot be opened.

@@ -5,13 +5,10 @@
 // (language, e-mail address and the other keyword entries) are the demo's own.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
+#include "bench_practice.h"
 #include "clist/filters/active_filter.h"
 #include "clist/filters/day_numbers.h"
 #include "clist/filters/filter_catalogue.h"
@@ -30,34 +27,16 @@ constexpr int kYear = 2025;
 constexpr int64_t kT1Clients = 100000;
 constexpr int64_t kDemoClients = 142858;  // 70 % of them T1
 constexpr int kNameKey = 1;
-const char* const kFolder = "/tmp/kx-bench/filters-t1-100000-v2";
 
-// The practice, generated when the folder does not hold a finished one.
+// The practice, generated when its folder does not hold one yet.
 ClientDb* Practice() {
-  static std::unique_ptr<ClientDb> db;
-  static bool tried = false;
-  if (tried) return db.get();
-  tried = true;
-  const std::string ready = std::string(kFolder) + "/ready";
-  std::string error;
-  if (!std::filesystem::exists(ready)) {
-    std::filesystem::remove_all(kFolder);
-    std::fprintf(stderr, "generating %s (once)...\n", kFolder);
-    host::DemoOptions o;
-    o.folder = kFolder;
-    o.clients = kDemoClients;
-    o.seed = 7;
-    o.year = kYear;
-    host::DemoResult r = host::CreateDemoPractice(o);
-    if (!r.ok) {
-      std::fprintf(stderr, "demo practice: %s\n", r.error.c_str());
-      return nullptr;
-    }
-    std::ofstream(ready) << r.perPlan[0] << " T1 clients\n";
-  }
-  db = ClientDb::Open(ClientDb::PathInFolder(kFolder), ClientDb::Mode::kReadOnly, &error);
-  if (!db) std::fprintf(stderr, "%s\n", error.c_str());
-  return db.get();
+  host::DemoOptions o;
+  o.folder = bench::BenchPath("filters-t1-100000-v2");
+  o.clients = kDemoClients;
+  o.seed = 7;
+  o.year = kYear;
+  if (!bench::MakeDemoOnce(o)) return nullptr;
+  return bench::OpenOnce(ClientDb::PathInFolder(o.folder), ClientDb::Mode::kReadOnly);
 }
 
 // Local noon of the day the demo's busy season ends: activity lies 0 to 200 days before.
