@@ -13,7 +13,6 @@ int RunDemo(const Words& args);    // cmd_demo.cpp: create a demo practice
 int RunImport(const Words& args);  // cmd_import.cpp: add clients from a CSV file
 int RunSetup(const Words& args);   // cmd_setup.cpp: show or change setup values
 int RunExpr(const Words& args);    // cmd_expr.cpp: compile and evaluate a filter expression
-int RunFirstPage(const Words& args);  // cmd_first_page.cpp: the first clients of the T1 list
 int RunJump(const Words& args);    // cmd_jump.cpp: move the list to a client found by a search
 int RunList(const Words& args);    // cmd_list.cpp: the rows of a list as its row window holds them
 int RunFilter(const Words& args);  // cmd_filter.cpp: list, edit or clear the list filters

@@ -19,7 +19,6 @@ const Command kCommands[] = {
     {"setup", kx::host::RunSetup, "setup --data DIR [--set NAME=VALUE ...]"},
     {"expr", kx::host::RunExpr, "expr [--data DIR --plan P --client N] EXPRESSION [--plain]"},
     {"jump", kx::host::RunJump, "jump --data DIR --plan P --kind name|number|sin|bn|phone TEXT [--type T] [--tsv]"},
-    {"first-page", kx::host::RunFirstPage, "first-page --data DIR [--rows K]"},
     {"list", kx::host::RunList, "list --data DIR --plan T1|T2|T3|T5013 [--type 0..12] [--from ...] [--all] [--tsv] ..."},
     {"gui", kx::host::RunGui, "gui --data DIR [--screenshot FILE.png [--type T] [--from client:N]]"},
     {"filter", kx::host::RunFilter, "filter list|set|clear --data DIR [--plan P] [--id N] ... (filter help)"},
