@@ -83,43 +83,34 @@ int GroupList::NewNode(int direction) {
   return kNone;
 }
 
-int GroupList::Append(const RowGroup& group) {
-  int node = NewNode(kForward);
-  if (node == kNone) {
-    RowGroup rest = group;
-    Release(rest);
-    return kNone;
-  }
-  Node& n = nodes_[size_t(node)];
-  n.group = group;
-  n.used = true;
-  n.prev = last_;
-  n.next = kNone;
-  if (last_ != kNone) nodes_[size_t(last_)].next = node;
-  else first_ = node;
-  last_ = node;
-  ++size_;
-  holdsEnd_ = false;
-  return node;
-}
+int GroupList::Append(const RowGroup& group) { return Insert(group, true); }
 
-int GroupList::Prepend(const RowGroup& group) {
-  int node = NewNode(kBackward);
+int GroupList::Prepend(const RowGroup& group) { return Insert(group, false); }
+
+int GroupList::Insert(const RowGroup& group, bool atEnd) {
+  int node = NewNode(atEnd ? kForward : kBackward);
   if (node == kNone) {
     RowGroup rest = group;
     Release(rest);
     return kNone;
   }
+  // `edge` is the end the group joins, `other` the opposite end (set when the list was empty).
+  int& edge = atEnd ? last_ : first_;
+  int& other = atEnd ? first_ : last_;
   Node& n = nodes_[size_t(node)];
   n.group = group;
   n.used = true;
-  n.next = first_;
-  n.prev = kNone;
-  if (first_ != kNone) nodes_[size_t(first_)].prev = node;
-  else last_ = node;
-  first_ = node;
+  (atEnd ? n.prev : n.next) = edge;
+  (atEnd ? n.next : n.prev) = kNone;
+  if (edge != kNone) {
+    Node& neighbour = nodes_[size_t(edge)];
+    (atEnd ? neighbour.next : neighbour.prev) = node;
+  } else {
+    other = node;
+  }
+  edge = node;
   ++size_;
-  holdsStart_ = false;
+  (atEnd ? holdsEnd_ : holdsStart_) = false;
   return node;
 }
 

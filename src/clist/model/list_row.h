@@ -118,6 +118,7 @@ class GroupList {
     bool used = false;
   };
   int NewNode(int direction);
+  int Insert(const RowGroup& group, bool atEnd);
   bool DropFarEnd(int direction);
   void Unlink(int node);
 
