@@ -15,7 +15,7 @@ struct ToolButton {
   int command = 0;       // the command id sent when clicked
   int image = 0;         // image number; 0 for none
   int secondImage = 0;   // shown while the button is checked; 0 for none
-  std::string tooltip;   // empty for none
+  std::string tooltip{}; // empty for none
   int32_t minWidth = 0;  // the button's slot is at least this wide
   bool atBottom = false; // placed at the bottom of the bar, else at the top
 };
