@@ -14,7 +14,7 @@
 #include "host/args.h"
 #include "host/commands.h"
 #include "host/list_page.h"
-#include "host/list_session.h"
+#include "host/headless_list_session.h"
 #include "suite/cp1252.h"
 
 namespace kx::host {
@@ -57,7 +57,7 @@ int RunJump(const Words& words) {
   std::string error;
   clist::SuiteSession session;
   session.plan = *plan;
-  auto list = ListSession::Open(*args.Get("data"), session, &error);
+  auto list = HeadlessListSession::Open(*args.Get("data"), session, &error);
   if (!list) {
     std::fprintf(stderr, "kxclients jump: %s\n", Cp1252ToUtf8(error).c_str());
     return 1;

@@ -18,7 +18,7 @@
 #include "host/args.h"
 #include "host/commands.h"
 #include "host/list_page.h"
-#include "host/list_session.h"
+#include "host/headless_list_session.h"
 #include "suite/cp1252.h"
 
 namespace kx::host {
@@ -62,7 +62,7 @@ int Usage(const std::string& message) {
 }
 
 // The message boxes the module showed, then the failure.
-int Fail(ListSession* list, const std::string& message) {
+int Fail(HeadlessListSession* list, const std::string& message) {
   if (list) std::fprintf(stderr, "%s", list->TakeBoxes(kPrefix).c_str());
   std::fprintf(stderr, "%s%s\n", kPrefix, Cp1252ToUtf8(message).c_str());
   return 1;
@@ -107,7 +107,7 @@ int RunList(const Words& words) {
 
   // The practice opened as the host opens it, for the setup block's current user.
   std::string error;
-  auto list = ListSession::Open(*args.Get("data"), session, &error);
+  auto list = HeadlessListSession::Open(*args.Get("data"), session, &error);
   if (!list) return Fail(nullptr, error);
   clist::CClDoc& doc = list->Doc();
   const clist::Settings& settings = doc.Objects()->settings;

@@ -1,24 +1,20 @@
 #include "list_session.h"
 
 #include "clist/model/clist_module.h"
-#include "clist/model/host_messages.h"
 #include "clist/model/list_objects.h"
-#include "platform/doc_templates.h"
-#include "suite/client_db.h"
-#include "suite/cp1252.h"
 #include "suite/log_error.h"
 #include "suite/setup_file.h"
 
 namespace kx::host {
 
 std::unique_ptr<ListSession> ListSession::Open(const std::string& folder,
-                                               const clist::SuiteSession& session,
-                                               std::string* error) {
+                                               const clist::SuiteSession& session, HostApp app,
+                                               ClientDb::Mode mode, std::string* error) {
   std::unique_ptr<ListSession> s(new ListSession());
   s->setup_ = SetupFile::Open(folder, error);
   if (!s->setup_) return nullptr;
   SetErrorLogFolder(s->setup_->Folder());
-  s->db_ = ClientDb::Open(ClientDb::PathInFolder(folder), ClientDb::Mode::kReadOnly, error);
+  s->db_ = ClientDb::Open(ClientDb::PathInFolder(folder), mode, error);
   if (!s->db_) return nullptr;
 
   // The open client file reaches the module by its registry id in the setup block.
@@ -31,21 +27,16 @@ std::unique_ptr<ListSession> ListSession::Open(const std::string& folder,
     if (s->setup_->WriteFields(block, handle, error) != kSetupDone) return nullptr;
   }
 
-  ListSession* self = s.get();
-  s->app_.window.OnMessage(clist::kMsgChangeClient, [self](const Message& m) {
-    const auto* rec = reinterpret_cast<const clist::ClientTransfer_t*>(m.lParam);
-    self->lastChange_ = *rec;
-    if (self->doc_) self->doc_->SetCurrentClient(rec);
-    return LResult(0);
-  });
+  s->app_ = app;
+  s->app_.templates = &s->templates_;
   s->context_.setup = s->setup_.get();
-  s->context_.app = s->app_.app();
+  s->context_.app = &s->app_;
   s->context_.session = session;
   if (!clist::InitCListDLL(&s->context_)) {
     if (error) *error = "the client list module could not be initialised";
     return nullptr;
   }
-  s->document_ = s->app_.templates.OpenDocument(clist::kClientListTemplateId);
+  s->document_ = s->templates_.OpenDocument(clist::kClientListTemplateId);
   s->doc_ = dynamic_cast<clist::CClDoc*>(s->document_.get());
   if (!s->doc_ || !s->doc_->Objects() || !s->doc_->Objects()->window) {
     if (error) *error = "the client list cannot be opened (see " + ErrorLogPath() + ")";
@@ -57,14 +48,6 @@ std::unique_ptr<ListSession> ListSession::Open(const std::string& folder,
 ListSession::~ListSession() {
   document_.reset();
   doc_ = nullptr;
-}
-
-std::string ListSession::TakeBoxes(std::string_view prefix) {
-  std::string out;
-  const auto& boxes = app_.boxes.Boxes();
-  for (; boxesTaken_ < boxes.size(); ++boxesTaken_)
-    out += std::string(prefix) + Cp1252ToUtf8(boxes[boxesTaken_].text) + "\n";
-  return out;
 }
 
 }  // namespace kx::host

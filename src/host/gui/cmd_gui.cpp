@@ -12,7 +12,7 @@
 #include "clist/model/cl_doc.h"
 #include "clist/window/child_frame.h"
 #include "desktop_window.h"
-#include "gui_session.h"
+#include "host/list_session.h"
 #include "host/args.h"
 #include "host/commands.h"
 #include "list_window.h"

@@ -16,7 +16,7 @@
 #include "clist/model/list_objects.h"
 #include "clist/model/lst_rec.h"
 #include "gui_images.h"
-#include "gui_session.h"
+#include "host/list_session.h"
 #include "list_window.h"
 #include "platform/qt/qt_convert.h"
 #include "suite/cp1252.h"
@@ -104,7 +104,7 @@ bool DesktopWindow::OpenList(int plan, std::string* error) {
   app.profile = &profile_;
   clist::SuiteSession s;
   s.plan = plan;
-  session_ = GuiSession::Open(folder_, s, app, error);
+  session_ = ListSession::Open(folder_, s, app, ClientDb::Mode::kOpenExisting, error);
   if (!session_) return false;
   language_ = session_->Doc().Objects()->settings.language == 'F' ? 'F' : 'E';
   if (commands_.empty()) BuildMenus();

@@ -23,7 +23,7 @@ class QMdiArea;
 
 namespace kx::host {
 
-class GuiSession;
+class ListSession;
 class ListWindow;
 
 class DesktopWindow : public QMainWindow {
@@ -35,7 +35,7 @@ class DesktopWindow : public QMainWindow {
   // Opens the list of a return type (0: the setup block's); false with `error` when the
   // practice or the list cannot be opened (the previous list stays closed).
   bool OpenList(int plan, std::string* error);
-  GuiSession* Session() const { return session_.get(); }
+  ListSession* Session() const { return session_.get(); }
   ListWindow* List() const { return list_.get(); }
   QMdiArea* Area() const { return area_; }
   // The status bar's text about the current client.
@@ -65,7 +65,7 @@ class DesktopWindow : public QMainWindow {
   QtMessageBox qtBoxes_;
   MessageBox* boxes_;
   QtWaitCursor wait_;
-  std::unique_ptr<GuiSession> session_;
+  std::unique_ptr<ListSession> session_;
   std::unique_ptr<ListWindow> list_;
   QMdiArea* area_ = nullptr;
   QLabel* clientLabel_ = nullptr;

@@ -24,7 +24,7 @@
 #include "clist/model/host_messages.h"
 #include "clist/model/list_objects.h"
 #include "clist/model/lst_rec.h"
-#include "gui_session.h"
+#include "host/list_session.h"
 #include "host/demo_practice.h"
 #include "list_window.h"
 #include "platform/headless_message_box.h"

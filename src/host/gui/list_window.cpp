@@ -5,7 +5,7 @@
 #include <QMenu>
 
 #include "clist/model/list_objects.h"
-#include "gui_session.h"
+#include "host/list_session.h"
 #include "clist/filters/filter_select_dlg.h"
 #include "clist/model/activation_dlg.h"
 #include "dialogs.h"
@@ -16,7 +16,7 @@
 
 namespace kx::host {
 
-clist::TaxBarInfo BarInfoOf(GuiSession& session) {
+clist::TaxBarInfo BarInfoOf(ListSession& session) {
   clist::TaxBarInfo info;
   if (const clist::ListObjects* objects = session.Doc().Objects()) {
     info.plan = objects->settings.plan;
@@ -30,7 +30,7 @@ clist::TaxBarInfo BarInfoOf(GuiSession& session) {
   return info;
 }
 
-ListWindow::ListWindow(QMdiArea* area, QtWindowFactory& factory, GuiSession& session,
+ListWindow::ListWindow(QMdiArea* area, QtWindowFactory& factory, ListSession& session,
                        clist::CMDI_FS2_ChildWnd::CommandTarget hostCommands)
     : session_(session),
       frame_(&session.Doc(), session.App().mainWindow, session.App().profile) {

@@ -13,13 +13,13 @@ class QMdiArea;
 
 namespace kx::host {
 
-class GuiSession;
+class ListSession;
 
 class ListWindow {
  public:
   // Made in `area`, not yet shown. Routes commands to the view, then the document, then
   // `hostCommands`.
-  ListWindow(QMdiArea* area, QtWindowFactory& factory, GuiSession& session,
+  ListWindow(QMdiArea* area, QtWindowFactory& factory, ListSession& session,
              clist::CMDI_FS2_ChildWnd::CommandTarget hostCommands);
   ~ListWindow();
 
@@ -34,13 +34,13 @@ class ListWindow {
  private:
   void ShowContextMenu(const clist::ClMenu& menu, Point at);
 
-  GuiSession& session_;
+  ListSession& session_;
   clist::CMDI_FS2_ChildWnd frame_;
   std::unique_ptr<QtFrameWindow> window_;
   std::unique_ptr<clist::CClView> view_;
 };
 
 // What the bars show of the session's list.
-clist::TaxBarInfo BarInfoOf(GuiSession& session);
+clist::TaxBarInfo BarInfoOf(ListSession& session);
 
 }  // namespace kx::host

@@ -1,0 +1,31 @@
+#include "headless_list_session.h"
+
+#include "clist/model/host_messages.h"
+#include "suite/cp1252.h"
+
+namespace kx::host {
+
+std::unique_ptr<HeadlessListSession> HeadlessListSession::Open(
+    const std::string& folder, const clist::SuiteSession& session, std::string* error) {
+  std::unique_ptr<HeadlessListSession> s(new HeadlessListSession());
+  HeadlessListSession* self = s.get();
+  s->app_.window.OnMessage(clist::kMsgChangeClient, [self](const Message& m) {
+    const auto* rec = reinterpret_cast<const clist::ClientTransfer_t*>(m.lParam);
+    self->lastChange_ = *rec;
+    if (self->list_) self->list_->Doc().SetCurrentClient(rec);
+    return LResult(0);
+  });
+  s->list_ = ListSession::Open(folder, session, *s->app_.app(), ClientDb::Mode::kReadOnly, error);
+  if (!s->list_) return nullptr;
+  return s;
+}
+
+std::string HeadlessListSession::TakeBoxes(std::string_view prefix) {
+  std::string out;
+  const auto& boxes = app_.boxes.Boxes();
+  for (; boxesTaken_ < boxes.size(); ++boxesTaken_)
+    out += std::string(prefix) + Cp1252ToUtf8(boxes[boxesTaken_].text) + "\n";
+  return out;
+}
+
+}  // namespace kx::host
