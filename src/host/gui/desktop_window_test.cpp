@@ -5,6 +5,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -24,11 +26,12 @@
 #include "clist/model/host_messages.h"
 #include "clist/model/list_objects.h"
 #include "clist/model/lst_rec.h"
-#include "host/list_session.h"
 #include "host/demo_practice.h"
+#include "host/list_session.h"
 #include "list_window.h"
 #include "platform/headless_message_box.h"
 #include "platform/ini_profile.h"
+#include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_viewport.h"
 #include "suite/client_db.h"
 #include "suite/kx_db.h"
@@ -116,6 +119,34 @@ TEST_F(DesktopTest, OpensTheListOfTheDemoPracticeInItsChildWindow) {
                                              QString::fromStdString(NameOnRow(0)));
   // The list's own fonts resolved to real faces (missing ones would draw empty boxes).
   EXPECT_FALSE(QFontInfo(area->font()).family().isEmpty());
+}
+
+// Every row's text is whole: the view starts below the header's bar, a row is the bold
+// name's full text height plus its padding, and the first row's band begins at the view's top.
+TEST_F(DesktopTest, TheFirstRowStartsUnderTheHeaderAndEveryRowHoldsTheBoldName) {
+  Open();
+  QMdiSubWindow* sub = window->List()->Window().SubWindow();
+  auto* header = sub->findChild<QHeaderView*>();
+  ASSERT_TRUE(header);
+  QWidget* bar = header->parentWidget();
+  const int barBottom = bar->mapTo(sub, QPoint(0, bar->height())).y();
+  EXPECT_LE(header->mapTo(sub, QPoint(0, 0)).y(), barBottom);
+  EXPECT_GE(area->viewport()->mapTo(sub, QPoint(0, 0)).y(), barBottom);
+
+  clist::CClView& view = window->List()->View();
+  const int h = view.RowHeight();
+  EXPECT_EQ(h, QFontMetrics(ToQFont(view.BoldFont())).height() + 4);
+  EXPECT_GE(h, QFontMetrics(ToQFont(view.RowFont())).height() + 4);
+
+  // The active first row: two window-coloured lines, then the selection band to h - 2.
+  ASSERT_EQ(Doc().GetActiveRowNo(), 0u);
+  const QImage shot = area->viewport()->grab().toImage();
+  const QColor background = area->viewport()->palette().color(QPalette::Base);
+  const QColor selection = shot.pixelColor(2, 2);
+  EXPECT_NE(selection, background);
+  for (int y = 0; y < h; ++y)
+    EXPECT_EQ(shot.pixelColor(2, y), y < 2 || y >= h - 2 ? shot.pixelColor(2, 0) : selection)
+        << "line " << y;
 }
 
 TEST_F(DesktopTest, PageDownAndEndMoveTheListAndTheScrollBar) {
