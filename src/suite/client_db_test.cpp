@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -47,7 +48,9 @@ std::unique_ptr<ClientDb> OpenOrFail(const std::string& path, ClientDb::Mode mod
 KxDbRec_t Rec(int32_t client) {
   KxDbRec_t r;
   r.SetClient(client);
-  r.SetName("Client " + std::to_string(client));
+  char name[24];
+  std::snprintf(name, sizeof name, "Client %d", int(client));
+  r.SetName(name);
   return r;
 }
 

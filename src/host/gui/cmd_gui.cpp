@@ -32,13 +32,14 @@ bool HasDisplay() {
 
 // The user's settings file: $XDG_CONFIG_HOME/kxclients/kxclients.ini (~/.config when unset).
 std::string ProfilePath() {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.config";
-  else base = ".";
+  std::filesystem::path dir(".");
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) dir = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    dir = std::filesystem::path(home) / ".config";
+  dir /= "kxclients";
   std::error_code ignored;
-  std::filesystem::create_directories(base + "/kxclients", ignored);
-  return base + "/kxclients/kxclients.ini";
+  std::filesystem::create_directories(dir, ignored);
+  return (dir / "kxclients.ini").string();
 }
 
 // Qt wants a private runtime folder; one of our own when the session has none.
