@@ -149,6 +149,28 @@ TEST_F(DesktopTest, TheFirstRowStartsUnderTheHeaderAndEveryRowHoldsTheBoldName) 
         << "line " << y;
 }
 
+// A family group is closed by a dotted light grey line along the bottom of its last row,
+// and no other row has one.
+TEST_F(DesktopTest, FamilyGroupsAreClosedByADottedLineOnTheScreen) {
+  Open();
+  const int h = window->List()->View().RowHeight();
+  const QImage shot = area->viewport()->grab().toImage();
+  const QColor line(0xD9, 0xD9, 0xD9);
+  const int rows = shot.height() / h;
+  int closed = 0;
+  for (int row = 1; row < rows; ++row) {  // row 0 is highlighted
+    CLstRec rec;
+    bool last = false, marked = false;
+    ASSERT_TRUE(Doc().GetClientListFieldDataForRow(unsigned(row), &rec, &last, &marked));
+    const int y = row * h + h - 1;
+    int dots = 0;
+    for (int x = 0; x < 60; ++x) dots += shot.pixelColor(x, y) == line;
+    EXPECT_EQ(dots > 0, last) << "row " << row;
+    closed += last;
+  }
+  EXPECT_GT(closed, 0);
+}
+
 TEST_F(DesktopTest, PageDownAndEndMoveTheListAndTheScrollBar) {
   Open();
   const int32_t top = ClientOnRow(0);
