@@ -57,7 +57,7 @@ bool CTaxFont::QuarterPoints() const {
   return (plan_ == 1 && year_ >= 2024) || (plan_ == 3 && year_ >= 2025);
 }
 
-std::optional<Font> CTaxFont::Get(std::string_view spec, double factor, int escapement) {
+std::optional<Font> CTaxFont::Get(std::string_view code, double factor, int escapement) {
   counter_ = int32_t(uint32_t(counter_) + 1u);
   if (counter_ == -3 || counter_ == -2) {
     entries_.clear();
@@ -71,12 +71,12 @@ std::optional<Font> CTaxFont::Get(std::string_view spec, double factor, int esca
   char face = 'C';
   bool bold = false, italic = false, underline = false, defaultWidth = false;
   std::optional<double> points;
-  for (size_t i = 0; i < spec.size();) {
-    const char c = spec[i];
+  for (size_t i = 0; i < code.size();) {
+    const char c = code[i];
     if (IsNumberChar(c)) {
       size_t end = i;
-      while (end < spec.size() && IsNumberChar(spec[end])) ++end;
-      if (!points) points = std::atof(std::string(spec.substr(i, end - i)).c_str());
+      while (end < code.size() && IsNumberChar(code[end])) ++end;
+      if (!points) points = std::atof(std::string(code.substr(i, end - i)).c_str());
       i = end;
       continue;
     }

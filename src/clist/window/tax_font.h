@@ -1,9 +1,9 @@
 // CTaxFont: the table of fonts the list and the suite's windows draw with, each named by a
-// short spec text: a size in points and letters for the face and the style ("V9" is Verdana 9
+// short font code: a size in points and letters for the face and the style ("V9" is Verdana 9
 // points, "HB11" bold Arial 11 points). Fonts made once are kept (up to 200) and handed out
-// again for the same spec.
+// again for the same code.
 //
-// Spec letters: C Courier New (the default face), D Roboto Condensed, G Roboto Light, H Arial,
+// Code letters: C Courier New (the default face), D Roboto Condensed, G Roboto Light, H Arial,
 // L Roboto Condensed Light, M GnuMICR, N Arial Narrow, O OCR A Extended, R Times New Roman,
 // S MS Sans Serif, T Roboto, V Verdana, Z Roboto Condensed Medium; B bold, I italic,
 // U underline, g the table's default character width. Only the first number counts.
@@ -31,9 +31,9 @@ class CTaxFont {
   void SetScale(double pixelsPerPoint, int plan, int year);
   double Scale() const { return scale_; }
 
-  // The font of a spec, its size multiplied by `factor`, its line at `escapement` tenths of a
+  // The font of a code, its size multiplied by `factor`, its line at `escapement` tenths of a
   // degree. Nothing (and "CTaxFont not initialized" logged) before a scale is set.
-  std::optional<Font> Get(std::string_view spec, double factor = 1.0, int escapement = 0);
+  std::optional<Font> Get(std::string_view code, double factor = 1.0, int escapement = 0);
 
   size_t CachedCount() const { return entries_.size(); }
   // The use counter: it grows at each Get; after running through the 32-bit range it empties

@@ -19,8 +19,8 @@ TEST(TaxFontTest, ListScaleFollowsTheFullPdfOptionAfter2024) {
   EXPECT_DOUBLE_EQ(CTaxFont::ListScale(true, 2025), 992.0 / 792.0);
 }
 
-struct SpecCase {
-  const char* spec;
+struct CodeCase {
+  const char* code;
   double factor;
   int plan, year;
   const char* face;
@@ -29,13 +29,13 @@ struct SpecCase {
   FontPitch pitch;
 };
 
-class TaxFontSpecTest : public ::testing::TestWithParam<SpecCase> {};
+class TaxFontCodeTest : public ::testing::TestWithParam<CodeCase> {};
 
-TEST_P(TaxFontSpecTest, MakesTheFontOfTheSpec) {
-  const SpecCase& c = GetParam();
+TEST_P(TaxFontCodeTest, MakesTheFontOfTheCode) {
+  const CodeCase& c = GetParam();
   CTaxFont table;
   table.SetScale(kListScale, c.plan, c.year);
-  auto font = table.Get(c.spec, c.factor);
+  auto font = table.Get(c.code, c.factor);
   ASSERT_TRUE(font);
   EXPECT_EQ(font->face, c.face);
   EXPECT_EQ(font->height, c.height);
@@ -48,33 +48,33 @@ TEST_P(TaxFontSpecTest, MakesTheFontOfTheSpec) {
 
 // Heights: points (rounded) x 992 / 756, cut to an integer.
 INSTANTIATE_TEST_SUITE_P(
-    Specs, TaxFontSpecTest,
+    Codes, TaxFontCodeTest,
     ::testing::Values(
         // The list's zoom-0 fonts.
-        SpecCase{"V9", 1, 1, 2023, "Verdana", 11, 0, 400, false, false, FontPitch::Variable},
-        SpecCase{"HB11", 1, 1, 2023, "Arial", 14, 0, 700, false, false, FontPitch::Variable},
+        CodeCase{"V9", 1, 1, 2023, "Verdana", 11, 0, 400, false, false, FontPitch::Variable},
+        CodeCase{"HB11", 1, 1, 2023, "Arial", 14, 0, 700, false, false, FontPitch::Variable},
         // Courier New is the default face; exactly 10 points takes the default width.
-        SpecCase{"10", 1, 2, 2023, "Courier New", 13, 16, 400, false, false, FontPitch::Fixed},
-        SpecCase{"C11", 1, 2, 2023, "Courier New", 14, 0, 400, false, false, FontPitch::Fixed},
-        SpecCase{"Tg8", 1, 2, 2023, "Roboto", 10, 16, 400, false, false, FontPitch::Fixed},
-        SpecCase{"RIU12", 1, 2, 2023, "Times New Roman", 15, 0, 400, true, true,
+        CodeCase{"10", 1, 2, 2023, "Courier New", 13, 16, 400, false, false, FontPitch::Fixed},
+        CodeCase{"C11", 1, 2, 2023, "Courier New", 14, 0, 400, false, false, FontPitch::Fixed},
+        CodeCase{"Tg8", 1, 2, 2023, "Roboto", 10, 16, 400, false, false, FontPitch::Fixed},
+        CodeCase{"RIU12", 1, 2, 2023, "Times New Roman", 15, 0, 400, true, true,
                  FontPitch::Variable},
         // Whole points, except T1 from 2024 and T3 from 2025 keep quarter points.
-        SpecCase{"N12.5", 1, 1, 2023, "Arial Narrow", 15, 0, 400, false, false,
+        CodeCase{"N12.5", 1, 1, 2023, "Arial Narrow", 15, 0, 400, false, false,
                  FontPitch::Variable},
-        SpecCase{"N12.5", 1, 1, 2024, "Arial Narrow", 16, 0, 400, false, false,
+        CodeCase{"N12.5", 1, 1, 2024, "Arial Narrow", 16, 0, 400, false, false,
                  FontPitch::Variable},
-        SpecCase{"N12.5", 1, 3, 2024, "Arial Narrow", 15, 0, 400, false, false,
+        CodeCase{"N12.5", 1, 3, 2024, "Arial Narrow", 15, 0, 400, false, false,
                  FontPitch::Variable},
-        SpecCase{"N12.5", 1, 3, 2025, "Arial Narrow", 16, 0, 400, false, false,
+        CodeCase{"N12.5", 1, 3, 2025, "Arial Narrow", 16, 0, 400, false, false,
                  FontPitch::Variable},
         // 0.125 is added before rounding down: 11.9 points are 12.
-        SpecCase{"V11.9", 1, 2, 2023, "Verdana", 15, 0, 400, false, false, FontPitch::Variable},
+        CodeCase{"V11.9", 1, 2, 2023, "Verdana", 15, 0, 400, false, false, FontPitch::Variable},
         // The factor scales the points; only the first number counts.
-        SpecCase{"V9", 1.5, 2, 2023, "Verdana", 17, 0, 400, false, false, FontPitch::Variable},
-        SpecCase{"V9B20", 1, 2, 2023, "Verdana", 11, 0, 700, false, false, FontPitch::Variable},
+        CodeCase{"V9", 1.5, 2, 2023, "Verdana", 17, 0, 400, false, false, FontPitch::Variable},
+        CodeCase{"V9B20", 1, 2, 2023, "Verdana", 11, 0, 700, false, false, FontPitch::Variable},
         // Without digits there is no height: the platform's default size.
-        SpecCase{"SB", 1, 2, 2023, "MS Sans Serif", 0, 0, 700, false, false,
+        CodeCase{"SB", 1, 2, 2023, "MS Sans Serif", 0, 0, 700, false, false,
                  FontPitch::Variable}));
 
 TEST(TaxFontTest, WithoutAScaleNoFontIsMadeAndTheFailureIsLogged) {
