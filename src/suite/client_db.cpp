@@ -40,6 +40,14 @@ bool ClientDb::Impl::Exec(const std::string& sql) {
   return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+bool ClientDb::Impl::Run(const std::string& sql) {
+  Stmt* st = Cached(sql);
+  if (!st) return false;
+  int rc = st->Step();
+  st->Reset();
+  return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
 Stmt* ClientDb::Impl::Cached(const std::string& sql) {
   auto it = statements.find(sql);
   if (it == statements.end()) {
@@ -180,13 +188,13 @@ CKxDb* ClientDb::Clients(int plan, int year) {
 ClientDb::Transaction::Transaction(ClientDb& db) : db_(db) {
   Impl& m = db_.impl();
   if (m.txDepth == 0) {
-    if (m.readOpen) m.Exec("COMMIT");  // a held read snapshot ends before the change
+    if (m.readOpen) m.Run("COMMIT");  // a held read snapshot ends before the change
     m.readOpen = false;
-    began_ = m.Exec("BEGIN IMMEDIATE");
+    began_ = m.Run("BEGIN IMMEDIATE");
     m.txFailed = !began_;
   } else {
     // Inside a transaction that could not begin, a savepoint would start one of its own.
-    began_ = !m.txFailed && m.Exec("SAVEPOINT kx_" + std::to_string(m.txDepth));
+    began_ = !m.txFailed && m.Run("SAVEPOINT kx_" + std::to_string(m.txDepth));
     if (!began_) m.txFailed = true;
   }
   ++m.txDepth;
@@ -200,14 +208,15 @@ ClientDb::Transaction::~Transaction() {
   --m.txDepth;
   if (m.txDepth == 0) {
     if (began_) {
-      m.Exec("ROLLBACK");
+      m.Run("ROLLBACK");
       ++m.rollbacks;
     }
     m.txFailed = false;
-    if (m.readDepth > 0) m.readOpen = m.Exec("BEGIN");
+    if (m.readDepth > 0) m.readOpen = m.Run("BEGIN");
   } else if (began_) {
     std::string sp = "kx_" + std::to_string(m.txDepth);
-    m.Exec("ROLLBACK TO " + sp + "; RELEASE " + sp);
+    m.Run("ROLLBACK TO " + sp);
+    m.Run("RELEASE " + sp);
     ++m.rollbacks;
   }
 }
@@ -219,15 +228,15 @@ bool ClientDb::Transaction::Commit() {
   --m.txDepth;
   bool ok;
   if (m.txDepth == 0) {
-    ok = began_ && !m.txFailed && m.Exec("COMMIT");
+    ok = began_ && !m.txFailed && m.Run("COMMIT");
     if (!ok && began_) {
-      m.Exec("ROLLBACK");
+      m.Run("ROLLBACK");
       ++m.rollbacks;
     }
     m.txFailed = false;
-    if (m.readDepth > 0) m.readOpen = m.Exec("BEGIN");
+    if (m.readDepth > 0) m.readOpen = m.Run("BEGIN");
   } else {
-    ok = began_ && !m.txFailed && m.Exec("RELEASE kx_" + std::to_string(m.txDepth));
+    ok = began_ && !m.txFailed && m.Run("RELEASE kx_" + std::to_string(m.txDepth));
     if (!ok) m.txFailed = true;
   }
   return ok;
@@ -235,13 +244,13 @@ bool ClientDb::Transaction::Commit() {
 
 ClientDb::ReadScope::ReadScope(ClientDb& db) : db_(db) {
   Impl& m = db_.impl();
-  if (m.readDepth++ == 0 && m.txDepth == 0 && !m.readOpen) m.readOpen = m.Exec("BEGIN");
+  if (m.readDepth++ == 0 && m.txDepth == 0 && !m.readOpen) m.readOpen = m.Run("BEGIN");
 }
 
 ClientDb::ReadScope::~ReadScope() {
   Impl& m = db_.impl();
   if (--m.readDepth == 0 && m.readOpen) {
-    m.Exec("COMMIT");
+    m.Run("COMMIT");
     m.readOpen = false;
   }
 }

@@ -33,6 +33,8 @@ struct ClientDb::Impl {
   ~Impl();
   // Runs statements without results; false on failure (LastError says why).
   bool Exec(const std::string& sql);
+  // Runs one statement prepared once and kept (transaction control on hot paths).
+  bool Run(const std::string& sql);
   // A statement prepared once and kept for the life of the database, reset for reuse.
   // Null when it cannot be prepared.
   Stmt* Cached(const std::string& sql);
