@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config
       libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
-PKGS+=(qt6-base-dev fonts-dejavu-core adwaita-icon-theme)  # the desktop window, its icons, its offscreen tests
+PKGS+=(qt6-base-dev qt6-qpa-plugins fonts-dejavu-core adwaita-icon-theme)  # the desktop window, its icons, its offscreen tests
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
