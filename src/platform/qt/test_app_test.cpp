@@ -1,5 +1,5 @@
-// The program of the Qt tests: one QApplication for all of them, on the offscreen platform
-// and with a runtime folder of its own unless the environment already names them.
+// The program of the Qt platform and desktop tests: one QApplication for all of them, on the
+// offscreen platform and with a runtime folder of its own unless the environment names them.
 #include <QApplication>
 
 #include <gtest/gtest.h>
