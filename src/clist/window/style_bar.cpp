@@ -91,23 +91,23 @@ std::string CCLstStyleBar::Text(int id) const {
   return ResourceString(id, Info().language).value_or("");
 }
 
-Font CCLstStyleBar::BoxFont() {
+namespace {
+
+// A variable-pitch sans-serif font of the bar.
+Font SwissFont(const char* face, int height) {
   Font f;
-  f.face = "MS Sans Serif";
-  f.height = 12;
+  f.face = face;
+  f.height = height;
   f.pitch = FontPitch::Variable;
   f.family = FontFamily::Swiss;
   return f;
 }
 
-Font CCLstStyleBar::LabelFont() {
-  Font f;
-  f.face = "Verdana";
-  f.height = 9;
-  f.pitch = FontPitch::Variable;
-  f.family = FontFamily::Swiss;
-  return f;
-}
+}  // namespace
+
+Font CCLstStyleBar::BoxFont() { return SwissFont("MS Sans Serif", 12); }
+
+Font CCLstStyleBar::LabelFont() { return SwissFont("Verdana", 9); }
 
 std::vector<ToolButton> CCLstStyleBar::Layout(const TaxBarInfo& info) {
   const int plan = info.plan, year = info.year;
