@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "log_error.h"
 #include "practice_setup.h"
@@ -222,6 +223,29 @@ TEST_F(SetupFileTest, WritesChangeOnlyTheirBytesAndNeverGrowAShortFile) {
   EXPECT_EQ(f->WriteFields(change, std::vector<SetupField>{B::kPlan, B::kYear}, &error),
             kSetupShort);
   EXPECT_EQ(Bytes(), before);
+}
+
+// Two writers changing different bytes at the same time (each through its own handle, as two
+// programs would) both keep every change.
+TEST_F(SetupFileTest, ConcurrentWritersKeepEveryChange) {
+  ASSERT_TRUE(SetupFile::Create(dir.Path(), SetupBlock(), nullptr));
+  constexpr int kWrites = 40;
+  auto writer = [&](uint32_t base) {
+    auto f = SetupFile::Open(dir.Path(), nullptr);
+    ASSERT_TRUE(f);
+    for (int i = 0; i < kWrites; ++i) {
+      uint8_t v = uint8_t(i + 1);
+      std::string error;
+      ASSERT_EQ(f->Write(base + uint32_t(i), &v, 1, &error), kSetupDone) << error;
+    }
+  };
+  std::thread a(writer, 4000), b(writer, 5000);
+  a.join();
+  b.join();
+  const std::string bytes = Bytes();
+  for (uint32_t base : {4000u, 5000u})
+    for (int i = 0; i < kWrites; ++i)
+      EXPECT_EQ(uint8_t(bytes[base + i]), uint8_t(i + 1)) << "offset " << base + i;
 }
 
 TEST_F(SetupFileTest, CommitFlushesAndChecksItsKeyList) {

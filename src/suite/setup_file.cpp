@@ -1,6 +1,7 @@
 #include "setup_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +102,31 @@ int ShortFile(const std::string& path, size_t size, uint32_t offset, size_t leng
   return kSetupShort;
 }
 
+// Holds the practice's setup writer lock ("setup.bin.lock" beside the file) while it lives, so
+// that two programs changing different values at the same time both keep their change: each
+// reads the file, changes its bytes and replaces it under the lock.
+class WriterLock {
+ public:
+  WriterLock(const std::string& path, std::string* error)
+      : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    int r = -1;
+    if (fd_.get() >= 0) {
+      do r = ::flock(fd_.get(), LOCK_EX);
+      while (r != 0 && errno == EINTR);
+    }
+    held_ = r == 0;
+    if (!held_)
+      SetError(error, "setup file " + path + " cannot be locked for a change: " +
+                          std::strerror(errno));
+  }
+  // The lock goes with the descriptor.
+  bool Held() const { return held_; }
+
+ private:
+  Fd fd_;
+  bool held_ = false;
+};
+
 // Replaces the file with `bytes`: a new file beside it, flushed, then renamed over it.
 int ReplaceFile(const std::string& folder, const std::string& path,
                 const std::vector<uint8_t>& bytes, std::string* error) {
@@ -178,6 +204,8 @@ int SetupFile::ReadRanges(std::span<const SetupField> fields, uint8_t* base, boo
 int SetupFile::Write(uint32_t offset, const void* buffer, size_t length,
                      std::string* error) const {
   if (int st = CheckRange(offset, length, buffer, error)) return st;
+  WriterLock lock(path_, error);
+  if (!lock.Held()) return kSetupIoError;
   std::vector<uint8_t> bytes;
   if (int st = ReadWholeFile(path_, &bytes, error)) return st;
   if (bytes.size() < size_t(offset) + length)
@@ -201,6 +229,8 @@ int SetupFile::WriteFields(const SetupBlock& from, std::span<const SetupField> f
                            std::string* error) const {
   for (const SetupField& f : fields)
     if (int st = CheckRange(f.offset, f.width, from.Data(), error)) return st;
+  WriterLock lock(path_, error);
+  if (!lock.Held()) return kSetupIoError;
   std::vector<uint8_t> bytes;
   if (int st = ReadWholeFile(path_, &bytes, error)) return st;
   for (const SetupField& f : fields) {

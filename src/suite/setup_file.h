@@ -2,7 +2,8 @@
 // folder. Reads and writes go to the file by byte offset; every read of a range the file does
 // not hold (missing or too short) fails with a message instead of giving zeros. A write
 // replaces the whole file at once (new file, flushed, renamed over the old), so the file holds
-// either all of a change or none of it.
+// either all of a change or none of it. Changes are serialised between programs by a lock file
+// beside it ("setup.bin.lock"), so concurrent changes of different values are all kept.
 //
 // The suite's utility names for the same operations, lSeekReadOrWrite, rwSetup and
 // CommitSetupToINI, are at the end.
