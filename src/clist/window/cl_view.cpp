@@ -44,6 +44,8 @@ constexpr const char* kSection = "Client list";
 constexpr int kStrTitle = 58166;
 constexpr int kCalcNoClient = 0x500002;
 constexpr const char* kAutoAssign = "autoassign.exe";
+// Non-zero: marked clients may not be registered in practice management.
+constexpr SetupField kPracticeRegisterLock{998, 1};
 
 // Calculation lists under way in the module (a message box inside one pumps messages).
 int g_calcDepth = 0;
@@ -65,6 +67,15 @@ bool SinForm(const std::string& s) {
   for (size_t i = 0; i < s.size(); ++i)
     if (i != 3 && i != 7 && (s[i] < '0' || s[i] > '9')) return false;
   return true;
+}
+
+// A one-byte setup value; 0 when it cannot be read.
+int SetupByte(const SuiteContext* context, SetupField field) {
+  if (!context || !context->setup) return 0;
+  SetupBlock block;
+  std::string error;
+  if (context->setup->ReadFields({&field, 1}, &block, &error) != kSetupDone) return 0;
+  return int(block.Unsigned(field));
 }
 
 bool SpawnCommandLine(const std::string& commandLine) {
@@ -520,13 +531,7 @@ ClMenu CClView::ContextMenu() const {
     menu.RemoveAt(16);
     menu.Remove(kCmdRegisterPractice);
   }
-  int portalLock = 0;
-  if (context_ && context_->setup) {
-    SetupBlock block;
-    std::string error;
-    if (context_->setup->ReadFields({&SetupBlock::kPortalLock, 1}, &block, &error) == kSetupDone)
-      portalLock = int(block.Unsigned(SetupBlock::kPortalLock));
-  }
+  const int portalLock = SetupByte(context_, SetupBlock::kPortalLock);
   if (!ui_.portalOn || portalLock == 1 || year < 2015) {
     menu.RemoveAt(5);
     for (int id : {33394, 33444, 33399, 33445, 33397, 153, 33443, 33404}) menu.Remove(id);
@@ -561,7 +566,8 @@ CClView::CommandState CClView::QueryCommand(int command) const {
     case kCmdCloneFamily: st.enabled = Plan() == kPlanT1; break;
     case kCmdToggleFilter: st.checked = filterActive_; break;
     case kCmdRegisterPractice:
-      st.enabled = bool(ui_.registerInPractice) && doc_ && doc_->IsAnyMarkedClients();
+      st.enabled = bool(ui_.registerInPractice) && doc_ && doc_->IsAnyMarkedClients() &&
+                   SetupByte(context_, kPracticeRegisterLock) == 0;
       break;
     case kCmdAutoAssign: st.enabled = AutoAssignPresent(); break;
     case kCmdClearMarks: case kCmdSelectFilter: case kCmdToggleMark: case kCmdMarkRange:

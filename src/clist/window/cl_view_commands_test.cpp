@@ -204,6 +204,16 @@ TEST(ClViewCommands, StatesFollowThePolicyThePlanAndTheMarks) {
   EXPECT_TRUE(v.view->QueryCommand(kCmdRegisterPractice).enabled);
   v.view->OnCommand(kCmdRegisterPractice);
   EXPECT_EQ(registered, (std::vector<int32_t>{3, 5}));
+  // ... and only while the setup does not lock it.
+  constexpr SetupField kRegisterLock{998, 1};
+  std::string error;
+  v.practice.Block().SetNumber(kRegisterLock, 1);
+  ASSERT_EQ(v.practice.Context().setup->WriteFields(v.practice.Block(), {&kRegisterLock, 1}, &error),
+            kSetupDone)
+      << error;
+  EXPECT_FALSE(v.view->QueryCommand(kCmdRegisterPractice).enabled);
+  v.view->OnCommand(kCmdRegisterPractice);
+  EXPECT_EQ(registered.size(), 2u);
   // Portal commands: only through the portal's own code.
   EXPECT_TRUE(v.view->QueryCommand(33397).handled);
   EXPECT_FALSE(v.view->QueryCommand(33397).enabled);
