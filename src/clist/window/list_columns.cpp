@@ -68,7 +68,6 @@ int ColumnDesc::ShownChars() const {
 }
 
 CListColumns::CListColumns(const ColumnEnv& env) : env_(env) {
-  if (env_.profile) familyMoreVisible_ = env_.profile->GetInt(kSection, "FamilyMoreVisible", 0) == 1;
   BuildCatalogue();
   LoadChoice();
 }
@@ -282,6 +281,9 @@ void CListColumns::DrawCells(Canvas& dc, int32_t top, bool highlighted, bool pri
   if (printing || dirty_) Layout(dc, printing);
   const Font previous = printing ? dc.GetFont() : dc.SetFont(rowFont_);
   const bool highContrast = env_.system && env_.system->HighContrast();
+  // Read at each row, so a change in the preferences shows at the next paint.
+  familyMoreVisible_ =
+      env_.profile && env_.profile->GetInt(kSection, "FamilyMoreVisible", 0) == 1;
   const char role = char(row_.Byte(CLstRec::kRelation));
   for (int slot : order_) {
     const ColumnDesc& d = cols_[slot];

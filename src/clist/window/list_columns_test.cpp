@@ -380,6 +380,21 @@ TEST_F(ListColumnsDrawTest, ColoursAndTheNameFont) {
   }
 }
 
+TEST_F(ListColumnsDrawTest, TheFamilySettingChangedInThePreferencesShowsAtTheNextPaint) {
+  auto c = Make(1);
+  rec.SetByte(CLstRec::kRelation, 'H');
+  c->SetRow(rec);
+  for (auto [setting, colour] : {std::pair{1, Color(0x006400)}, {0, Color(0xC00000)}}) {
+    SCOPED_TRACE(setting);
+    profile.SetInt("Client list", "FamilyMoreVisible", setting);
+    HeadlessCanvas dc = Screen();
+    c->DrawCells(dc, 0, false);
+    const DrawOp* name = Find(dc, c->DisplayName());
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->color, colour);
+  }
+}
+
 TEST_F(ListColumnsTest, FieldChooserStartsFromTheShownColumnsAndChangesOnlyWhatWasChanged) {
   Store(1, " 1 ,2 ,25 ,4", " 120 ,-1 ,60 ,0");
   auto c = Make(1);
