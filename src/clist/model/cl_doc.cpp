@@ -396,7 +396,12 @@ void CClDoc::UpdateDbListSize(unsigned rows) {
   // Grown: more rows below the top while the list goes on, then more above it.
   bool top = false;
   int32_t fileId = 0, first = 0;
-  if (!w->EndInWindow() && w->GetRowClient(0, &fileId, &first) && first > 0) w->Locate(first);
+  if (!w->EndInWindow() && w->GetRowClient(0, &fileId, &first) && first > 0 &&
+      w->Locate(first)) {
+    // A family cut at the top is read from its head: the rows above the old first go again.
+    int row = 0;
+    if (w->FindRow(first, &row) && row > 0) w->ScrollRows(row, nullptr);
+  }
   if (w->RowCount() < size && !w->StartInWindow()) {
     top = true;
     w->GoEnd();

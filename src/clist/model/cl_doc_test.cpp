@@ -494,6 +494,31 @@ TEST(ClDocListSize, GrowingFillsTheRowsAndShrinkingTellsTheActiveRow) {
   EXPECT_EQ(view.rowHints, std::vector<long>{15});
 }
 
+// Growing the page below a family cut at the top keeps the rows where they are: the active
+// row still shows the current client.
+TEST(ClDocListSize, GrowingKeepsAFamilyCutAtTheTop) {
+  DocPractice p;
+  for (int i = 1; i <= 15; ++i) {
+    const std::string name = "Name" + std::string(1, char('A' + i));
+    p.Add({{10 * i, name.c_str(), "Head", "ADM", 0, "", 0, false, 10 * i, 1},
+           {10 * i + 1, name.c_str(), "Spouse", "ADM", 0, "", 0, false, 10 * i, 2}});
+  }
+  p.SetStart(10, 10);
+  auto doc = p.Open();
+  ASSERT_EQ(DocPractice::Rows(*doc).front(), 10);
+  int moved = 0;
+  ASSERT_TRUE(doc->ScrollDbList(1, &moved));
+  ASSERT_EQ(DocPractice::Rows(*doc).front(), 11);
+  ASSERT_EQ(doc->GetCurrentClient(), 11);
+  doc->UpdateDbListSize(20);
+  const std::vector<int32_t> rows = DocPractice::Rows(*doc);
+  ASSERT_EQ(rows.size(), 21u);
+  EXPECT_EQ(rows.front(), 11);
+  int32_t f = 0, c = 0;
+  EXPECT_TRUE(doc->GetHiLitedClient(&f, &c));
+  EXPECT_EQ(c, doc->GetCurrentClient());
+}
+
 TEST(ClDocMarks, ToggledRowsAreListed) {
   DocPractice p;
   AddFive(p);

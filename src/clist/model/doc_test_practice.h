@@ -37,6 +37,8 @@ struct DocClient {
   const char* phone = "";
   uint32_t status = 0;      // status bits of the summary
   bool noFileId = false;    // a record whose file id is 0 (written directly)
+  int32_t fileId = 0;       // the family; 0: the client's own
+  int role = 1;             // 1 head, 2 spouse, 3 dependant
 };
 
 class DocPractice {
@@ -75,6 +77,7 @@ class DocPractice {
       if (plan_ == kPlanT1) rec.SetT1Name(c.surname, c.given);
       else rec.SetName(c.surname);
       rec.SetNumber(c.number);
+      rec.SetFileId(c.fileId);
       if (c.noFileId) {
         rec.SetFileId(0);
         int32_t pos = 0;
@@ -90,7 +93,7 @@ class DocPractice {
       sum.SetNumber(c.number);
       sum.Set(SumRec_t::kPhone1, c.phone);
       sum.SetStatus(c.status);
-      EXPECT_EQ(kx->AddClient(&rec, &sum, 1), 0) << c.client;
+      EXPECT_EQ(kx->AddClient(&rec, &sum, c.role), 0) << c.client;
     }
   }
 
