@@ -395,6 +395,10 @@ bool CDbTrav::SeekEnd(bool forward, CBatchProgressDlg* progress, int& status) {
   if (!file_ || Module().seekEndDepth > 0) return false;
   SeekEndGuard guard;
   status = 0;
+  // Keys 6 and 7 hold unsigned values (times of last activity) far above 999999999: their
+  // last record is at or before the largest unsigned value.
+  if (numericKey_ && !forward && (activeKey_ == 6 || activeKey_ == 7))
+    return SeekValue(false, KeyValue::Number(-1), progress, status);
   const char* keyText = forward ? (numericKey_ ? "0" : "    ")
                                 : (numericKey_ ? "999999999" : "ZZZZZZZZ");
   return SeekKey(forward, keyText, progress, status);

@@ -108,6 +108,25 @@ TEST_F(DbTravTest, SeekEndBackwardOnATextKeyFindsTheLastVisibleName) {
   EXPECT_EQ(Current(c), 3);
 }
 
+// Both ends on every numeric key, whatever its values: times of last activity are far above
+// 999999999.
+TEST_F(DbTravTest, SeekEndFindsBothEndsOfEveryNumericKey) {
+  Practice p;
+  for (int i = 1; i <= 4; ++i) {
+    Client c{i, "AB", "N"};
+    c.number = 100000000 * i;
+    c.date = 19600101 + 10000 * i;
+    c.activity = 1000000000u * uint32_t(i);  // the last one above 2^31
+    c.sumIndex = 1000000000u * uint32_t(i);
+    p.Add(c);
+  }
+  for (int key : {0, 3, 5, 6, 7}) {
+    CDbTrav c(p.File(), 0, p.Plan(), key, "AB");
+    EXPECT_EQ(Walk(c), (V{1, 2, 3, 4})) << "key " << key;
+    EXPECT_EQ(Walk(c, false), (V{4, 3, 2, 1})) << "key " << key;
+  }
+}
+
 TEST_F(DbTravTest, PrefixWithAWildcardFiltersRecordByRecordOnTheBaseKey) {
   Practice p;
   p.Add({{1, "ABCD", "Moreau"},
