@@ -132,10 +132,14 @@ void CClDoc::SetCurrentClient(const ClientTransfer_t* record) {
   const int32_t client = record->id.client % kClientModulus;
   if (client == currentClient_) return;
   currentClient_ = client;
+  int held = 0;
+  const bool inWindow = Window() && Window()->FindRow(client, &held);
   unsigned row = 0;
   if (GetRowForClient(client, &row)) {
     activeRow_ = row;
-    UpdateAllViewsRow(nullptr, row);
+    // A client found by moving the window: every row changed.
+    if (inWindow) UpdateAllViewsRow(nullptr, row);
+    else UpdateAllViews(nullptr);
   }
 }
 

@@ -30,6 +30,8 @@ void AddFive(DocPractice& p) {
          {40, "Smith", "John", "XYZ", 555666777, ""}});
 }
 
+void AddNumbered(DocPractice& p, int count);
+
 struct RecordingView : DocView, ClientListView {
   std::vector<long> rowHints;  // hint numbers of the one-row updates
   int updates = 0, layouts = 0;
@@ -147,6 +149,21 @@ TEST(ClDocCurrentClient, TheHostsAnswerKeepsTheLastNineDigits) {
   EXPECT_EQ(doc->GetActiveRowNo(), 3u);
   EXPECT_EQ(view.rowHints, std::vector<long>{3});
   EXPECT_TRUE(p.host.window.Sent().empty());
+}
+
+// A client the window does not hold moves the window to it: every row is drawn again.
+TEST(ClDocCurrentClient, TheHostsClientOutsideTheWindowRedrawsTheWholeList) {
+  DocPractice p;
+  AddNumbered(p, 30);
+  p.SetStart(1, 1);
+  auto doc = p.Open();
+  RecordingView view;
+  doc->AddView(&view);
+  ClientTransfer_t answer{{25, 25}, 0};
+  doc->SetCurrentClient(&answer);
+  EXPECT_EQ(DocPractice::Rows(*doc).front(), 25);
+  EXPECT_EQ(doc->GetActiveRowNo(), 0u);
+  EXPECT_GT(view.updates, int(view.rowHints.size()));
 }
 
 TEST(ClDocCurrentClient, ActiveRowChangesAskTheHostUnlessLayingOut) {
