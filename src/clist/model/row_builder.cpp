@@ -567,6 +567,8 @@ std::string BuildFamilyBase::ColumnValue(const KxDbRec_t& rec, int column) {
   int sumYear = 0;
   bool hasSum = source_.summaries &&
                 source_.summaries->GetBestSumRec(rec, s.year, s.summaryYearsBack, &sum, &sumYear);
+  // A record read but found to be another client's is not this client's data.
+  if (!hasSum) sum = CSumRec{};
   if (column == kColumnReturnFile) return ActivityText(sum.Activity());
 
   auto status = [&](int which) {

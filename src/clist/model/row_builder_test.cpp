@@ -372,6 +372,17 @@ TEST(RowBuilder, ColumnValuesWithoutSummaryAndOfUnknownClients) {
   EXPECT_EQ(rig.builder->GetColumnValue(8, 21), "");
   EXPECT_EQ(rig.builder->GetColumnValue(404, 3), "");    // no such client
   EXPECT_NE(rig.builder->GetColumnValue(8, 10), "");     // a status text even so
+
+  // A summary record that is now another client's gives none of its values.
+  p.Add({{9, "Moved", "Mia", 0, 1, "ADM", 46454321, "(418) 555-0199"}});
+  p.EditSum(9, [](SumRec_t& s) {
+    s.SetClient(99);
+    s.SetLetters(0x2);
+  });
+  EXPECT_EQ(rig.builder->GetColumnValue(9, 1), "");
+  EXPECT_EQ(rig.builder->GetColumnValue(9, 3), "000000000");
+  EXPECT_EQ(rig.builder->GetColumnValue(9, 7), "");
+  EXPECT_EQ(rig.builder->GetColumnValue(9, 17), "");
 }
 
 TEST(RowBuilder, TheAddressValueAlwaysUsesApp) {
