@@ -11,7 +11,8 @@ enum ExpError : int {
   kExpSecondPoint = 3,        // a second decimal point in a number
   kExpOperandExpected = 4,    // no operand where one is needed; a field reference refused
   kExpUnexpected = 5,         // an operand followed by a token that may not follow it
-  kExpTooComplex = 6,         // more than 50 instructions or 29 values; an invalid instruction
+  kExpTooComplex = 6,         // more than 50 instructions or 29 values, groups nested more
+                              // than 256 deep; an invalid instruction
   kExpDivideByZero = 7,       // division by zero while running
   kExpBangWithoutEqual = 33,  // "!" not followed by "="
   kExpBadCharacter = 35,      // a character that begins no token

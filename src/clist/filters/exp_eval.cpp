@@ -242,9 +242,12 @@ void ExpEval::Operand(const TokenSet& follow) {
     if (token_ == kAnd) return Fail(kExpAndAfterOperand);
     if (token_ == kOr) return Fail(kExpOrAfterOperand);
   } else if (token_ == '(') {
+    if (depth_ == kMaxDepth) return Fail(kExpTooComplex);
     NextToken();
     if (error_) return;
+    ++depth_;
     Condition(With(follow, {')'}));
+    --depth_;
     if (error_) return;
     if (token_ != ')') return Fail(kExpMissingParen);
     NextToken();
@@ -259,6 +262,7 @@ int ExpEval::Evaluate(const char* text, double* result, int* error_position) {
   text_ = text ? text : "";
   pos_ = 0;
   count_ = 0;
+  depth_ = 0;
   error_ = 0;
   error_pos_ = 0;
   token_ = kEnd;

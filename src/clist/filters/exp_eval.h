@@ -27,6 +27,7 @@ class ExpEval {
  public:
   static constexpr int kMaxName = 19;    // characters of a field reference, "%" included
   static constexpr int kMaxNumber = 14;  // characters of a number
+  static constexpr int kMaxDepth = 256;  // groups open at once; deeper is error 6
 
   ExpEval() = default;
   virtual ~ExpEval() = default;
@@ -71,6 +72,7 @@ class ExpEval {
   int error_ = 0;
   int error_pos_ = 0;
   int count_ = 0;
+  int depth_ = 0;  // groups open while parsing: bounds the recursion on any text
   ExpInstr code_[kExpMaxInstructions];
 };
 

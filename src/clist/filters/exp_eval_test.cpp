@@ -76,6 +76,7 @@ TEST(ExpEvalTest, Values) {
       {"(%A + %B) / %C", 1},
       {Joined(25, "+"), 25},  // 25 operands need exactly 50 instructions
       {Joined(25, " * "), 1},
+      {std::string(256, '(') + "1" + std::string(256, ')'), 1},  // the deepest nesting
   };
   for (const auto& c : cases) {
     LetterValues e;
@@ -126,6 +127,7 @@ TEST(ExpEvalTest, ErrorsAndTheirPositions) {
       {"(1) %OR 1", kExpOrWithoutGroup, 9},
       {"%ABCDEFGHIJKLMNOPQRS", kExpNameTooLong, 19},  // a 20th character
       {Joined(26, "+"), kExpTooComplex, 51},          // 51 instructions
+      {std::string(100000, '(') + "1", kExpTooComplex, 257},  // a 257th open group
   };
   for (const auto& c : cases) {
     LetterValues e;
