@@ -17,13 +17,13 @@
 //  104   3     province of residence          560   8     postal code
 //  107  50     first status text              568   3     province of the address
 //  157   1     class of the first status      571   5     country
-//  158  50     second status text             576  40     user field 1
+//  158  50     second status text             576  40     e-mail address
 //  208   1     class of the second status     616  40     user field 2
 //  209  50     third status text (T2)         656  40     user field 3
 //  259  50     fourth status text (T2)        696  40     user field 4
 //  309   1     class of the fourth status     736  40     user field 5
 //  310  20     kind of return text            776  40     user field 6
-//  330  40     e-mail address                 816  40     e-file message text
+//  330  40     memo                           816  40     e-file message text
 //  370  20     reference
 //
 // Every field is zero before filling. A text holds at most its width and is terminated only
