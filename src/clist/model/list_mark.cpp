@@ -260,6 +260,11 @@ bool ListMark::NextMarked(int32_t& client, CBatchProgressDlg* progress) {
   if (walkState_ != kWalkRange) return false;
   for (;;) {
     while (walkMember_ < int(walkGroup_.size())) {
+      // A cancel ends the walk inside a family too, and before the range's first row.
+      if (progress && progress->GetCancelled()) {
+        EndWalk();
+        return false;
+      }
       const CListRow& row = walkGroup_[size_t(walkMember_++)];
       if (!walkWhole_ && BeyondRange(row)) {
         EndWalk();

@@ -334,6 +334,14 @@ TEST(ListMarkFamilyTest, ARangeOfFamiliesTakesTheirMembers) {
   marks.Toggle(cy);
   EXPECT_FALSE(marks.IsMarked(cy));
   EXPECT_EQ(MarkedClientsList(marks, false), (V{11, 12, 21, 31, 41, 42}));
+  // A cancel ends the walk within a family, and before the range's first row.
+  HeadlessProgressDlg progress;
+  int32_t c = 0;
+  ASSERT_TRUE(marks.GetFirstMarked(c, &progress));
+  EXPECT_EQ(c, 11);
+  progress.SetCancelled(true);
+  EXPECT_FALSE(marks.GetNextMarked(c, &progress));
+  EXPECT_FALSE(marks.GetFirstMarked(c, &progress));
   Module().Reset();
 }
 
