@@ -389,6 +389,14 @@ TEST(RowViewHorizontal, AHorizontalMoveRepaintsAllAndTellsTheViewItsPosition) {
   EXPECT_EQ(view.HorzPos(), 300);
   view.Vp().ClickBar(Bar::Horizontal, kScrollBottom);
   EXPECT_EQ(view.HorzPos(), 1000 - 283);
+  // A wider window that still scrolls: the position past the new limit moves back to it, and
+  // the view is told.
+  view.Vp().ClearLog();
+  view.Vp().Resize({500, 217});
+  ASSERT_TRUE(view.Vp().IsBarShown(Bar::Horizontal));
+  EXPECT_EQ(view.HorzPos(), 1000 - 483);
+  ASSERT_FALSE(view.Vp().Posted().empty());
+  EXPECT_EQ(view.Vp().Posted().back(), (Message{CRowVwDb::kMsgHorzPosChanged, 1000 - 483, 0}));
   // Wider than the content: back at the left edge.
   view.Vp().Resize({1200, 217});
   EXPECT_FALSE(view.Vp().IsBarShown(Bar::Horizontal));

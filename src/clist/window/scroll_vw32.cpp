@@ -92,6 +92,12 @@ void CScrollVw32::UpdateScrollBars() {
   }
   if (needH) client.cy -= bars.cy;
   if (needV) client.cx -= bars.cx;
+  // A wider client lowers the horizontal limit: a position past it moves back to it, so that
+  // the derived view learns of the move.
+  if (needH) {
+    const int32_t pos = vp.GetBar(Bar::Horizontal).pos, limit = total_.cx - client.cx;
+    if (pos > limit) move.x = limit - pos;
+  }
 
   ApplyScroll(move.x, move.y);
 
