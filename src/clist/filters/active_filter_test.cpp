@@ -11,6 +11,7 @@
 #include "clist/filters/filter_catalogue.h"
 #include "clist/model/db_trav.h"
 #include "clist/model/fam_grp.h"
+#include "clist/model/list_filters.h"
 #include "clist/model/module_state.h"
 #include "clist/model/test_practice.h"
 #include "suite/clock.h"
@@ -517,6 +518,31 @@ TEST_F(ActiveFilterTest, CursorsSkipClientsThatFail) {
 
   filter_.ActivateFilter(Record([](FilterRec_t& r) { r.SetDays(0, 0); }));
   EXPECT_EQ(testing::Walk(cursor), V{});
+}
+
+// The list window's status switch holds for every catalogue entry, "no filter" included: the
+// cursors always hold the active filter, so a switch set while entry 0 is active is applied.
+TEST_F(ActiveFilterTest, StatusSwitchHoldsForEveryCatalogueEntry) {
+  ScratchDir dir;
+  std::string error;
+  ASSERT_TRUE(WriteNewPracticeSetup(dir.Path(), {"ADM", kYear}, &error)) << error;
+  auto setup = SetupFile::Open(dir.Path(), &error);
+  FilterContext ctx;
+  ctx.year = kYear;
+  ctx.userId = "ADM ";
+  FilterCatalogue cat(*setup, ctx);
+  CatalogueFilters filters(cat, filter_);
+  AddClient(1, [](SumRec_t& s) { s.SetStatus(8); });
+  AddClient(2, [](SumRec_t&) {});  // nothing done yet: status code 0
+  AddClient(3, [](SumRec_t& s) { s.SetStatus(8); });
+  for (int entry : {kFilterNone, kFilterOwnClients}) {
+    ASSERT_TRUE(filters.Activate(entry, nullptr));
+    CDbTrav cursor(P().File(), 0, 1, 0, "ADM", "", true, "", true, filters.Active());
+    filter_.SetStatusSwitch(false);
+    EXPECT_EQ(testing::Walk(cursor), (V{1, 2, 3})) << entry;
+    filter_.SetStatusSwitch(true);
+    EXPECT_EQ(testing::Walk(cursor), (V{1, 3})) << entry;
+  }
 }
 
 }  // namespace

@@ -10,12 +10,11 @@ int CatalogueFilters::Count() { return catalogue_.FilterCount(); }
 bool CatalogueFilters::Activate(int id, std::string* preparer) {
   if (preparer) preparer->clear();
   if (!catalogue_.Exists(id) || !filter_.ActivateEntry(catalogue_, id)) return false;
-  active_ = id;
   std::string user;
   if (preparer && filter_.FilterUserId(&user)) *preparer = user;
   return true;
 }
 
-RecordFilter* CatalogueFilters::Active() { return active_ == kFilterNone ? nullptr : &filter_; }
+RecordFilter* CatalogueFilters::Active() { return &filter_; }
 
 }  // namespace kx::clist

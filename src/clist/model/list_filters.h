@@ -21,13 +21,13 @@ class CatalogueFilters : public ListFilters {
   // Loads entry `id` into the active filter; the preparer is the filter's user id when its
   // user criterion is on.
   bool Activate(int id, std::string* preparer) override;
-  // Null while entry 0 (no filter) is active: every client passes without a test.
+  // The active filter, entry 0 (no filter) included: it passes every client at once unless
+  // the list window's status switch is on, which holds for every entry.
   RecordFilter* Active() override;
 
  private:
   const FilterCatalogue& catalogue_;
   ActiveFilter& filter_;
-  int active_ = 0;
 };
 
 }  // namespace kx::clist
