@@ -53,7 +53,7 @@ class ActiveFilter : public RecordFilter {
   void SetNotifier(std::function<void(const std::string&)> notify) { notify_ = std::move(notify); }
   // The list window's extra status rule: the status criterion is tested even without items,
   // and a passing client must also have a status code other than 0.
-  void SetStatusSwitch(bool on) { statusSwitch_ = on; }
+  void SetStatusSwitch(bool on) override { statusSwitch_ = on; }
   bool StatusSwitch() const { return statusSwitch_; }
 
   // Makes a copy of `rec` the active filter. An expression criterion is compiled, collecting

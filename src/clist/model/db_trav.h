@@ -54,7 +54,10 @@ class CDbTrav {
   void SetVisibility(bool allUsers, std::string_view ownUserId, std::string_view userList,
                      bool strict);
   // The filter's status switch, set by the view before a filter change.
-  void SetFilterFlag(bool flag) { filterFlag_ = flag; }
+  void SetFilterFlag(bool flag) {
+    filterFlag_ = flag;
+    if (filter_) filter_->SetStatusSwitch(flag);
+  }
   bool FilterFlag() const { return filterFlag_; }
 
   void SetQueueFilter(int queueFilter) { queueFilter_ = queueFilter; }

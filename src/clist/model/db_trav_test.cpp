@@ -450,7 +450,9 @@ class RejectClients : public RecordFilter {
     int32_t client = Rec(record).Client();
     return std::find(rejected_.begin(), rejected_.end(), client) == rejected_.end();
   }
+  void SetStatusSwitch(bool on) override { statusSwitch = on; }
   std::vector<int> modes;
+  bool statusSwitch = false;
 
  private:
   std::vector<int32_t> rejected_;
@@ -468,6 +470,19 @@ TEST_F(DbTravTest, TheFilterObjectDecidesLast) {
   EXPECT_FALSE(c.IsAccepted());
   c.SetRecordFilter(nullptr);
   EXPECT_TRUE(c.IsAccepted());
+}
+
+TEST_F(DbTravTest, TheFilterFlagIsTheFiltersStatusSwitch) {
+  Practice p;
+  RejectClients filter({});
+  CDbTrav c = User(p, 0, "AB", true, "", true, &filter);
+  c.SetFilterFlag(true);
+  EXPECT_TRUE(filter.statusSwitch);
+  c.SetFilterFlag(false);
+  EXPECT_FALSE(filter.statusSwitch);
+  CDbTrav none = User(p, 0, "AB", true);
+  none.SetFilterFlag(true);  // no filter: nothing to switch
+  EXPECT_TRUE(none.FilterFlag());
 }
 
 TEST_F(DbTravTest, ACopyWalksTheSameSelectionFromNowhere) {

@@ -10,6 +10,9 @@ class RecordFilter {
  public:
   virtual ~RecordFilter() = default;
   virtual bool ClientPasses(const uint8_t* record, int mode) = 0;
+  // The list window's extra status rule, set before every filter change; a filter without
+  // one ignores it.
+  virtual void SetStatusSwitch(bool) {}
 };
 
 }  // namespace kx::clist
