@@ -521,7 +521,8 @@ TEST_F(ActiveFilterTest, CursorsSkipClientsThatFail) {
 }
 
 // The list window's status switch holds for every catalogue entry, "no filter" included: the
-// cursors always hold the active filter, so a switch set while entry 0 is active is applied.
+// cursors always hold the active filter, so a switch set while entry 0 is active is applied
+// and kept for the entry chosen next.
 TEST_F(ActiveFilterTest, StatusSwitchHoldsForEveryCatalogueEntry) {
   ScratchDir dir;
   std::string error;
@@ -535,14 +536,16 @@ TEST_F(ActiveFilterTest, StatusSwitchHoldsForEveryCatalogueEntry) {
   AddClient(1, [](SumRec_t& s) { s.SetStatus(8); });
   AddClient(2, [](SumRec_t&) {});  // nothing done yet: status code 0
   AddClient(3, [](SumRec_t& s) { s.SetStatus(8); });
-  for (int entry : {kFilterNone, kFilterOwnClients}) {
-    ASSERT_TRUE(filters.Activate(entry, nullptr));
-    CDbTrav cursor(P().File(), 0, 1, 0, "ADM", "", true, "", true, filters.Active());
-    filter_.SetStatusSwitch(false);
-    EXPECT_EQ(testing::Walk(cursor), (V{1, 2, 3})) << entry;
-    filter_.SetStatusSwitch(true);
-    EXPECT_EQ(testing::Walk(cursor), (V{1, 3})) << entry;
-  }
+  ASSERT_TRUE(filters.Activate(kFilterNone, nullptr));
+  CDbTrav cursor(P().File(), 0, 1, 0, "ADM", "", true, "", true, filters.Active());
+  EXPECT_EQ(testing::Walk(cursor), (V{1, 2, 3}));
+  cursor.SetFilterFlag(true);
+  EXPECT_EQ(testing::Walk(cursor), (V{1, 3}));
+  ASSERT_TRUE(filters.Activate(kFilterOwnClients, nullptr));
+  cursor.SetRecordFilter(filters.Active());
+  EXPECT_EQ(testing::Walk(cursor), (V{1, 3}));
+  cursor.SetFilterFlag(false);
+  EXPECT_EQ(testing::Walk(cursor), (V{1, 2, 3}));
 }
 
 }  // namespace
