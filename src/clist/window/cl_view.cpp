@@ -397,8 +397,7 @@ void CClView::MoveActiveRow(int32_t delta, bool notify) {
     scroll = delta;
   } else if (delta > 0) {
     // Below the list's last client the highlight does not go on: it stays on that client.
-    int32_t fileId = 0, client = 0;
-    if (!doc_->GetClientForRow(unsigned(cur + 1), &fileId, &client) || client <= 0) return;
+    if (!HasClientAt(cur + 1)) return;
     if (cur + 1 < visible) newRow = cur + 1;
     else newRow = std::max(visible - 1, 0), scroll = 1;
   } else {
@@ -420,9 +419,13 @@ void CClView::SelectRow(int32_t row) {
     return;
   }
   if (row == visible) {
-    doc_->SetActiveRowNo(std::max(visible - 1, 0), false);
-    MoveActiveRow(+1, true);
-    return;
+    if (HasClientAt(visible)) {
+      doc_->SetActiveRowNo(std::max(visible - 1, 0), false);
+      MoveActiveRow(+1, true);
+      return;
+    }
+    // Nothing below to scroll up: the bottom row is selected.
+    row = std::max(visible - 1, 0);
   }
   if (row < 0 || row >= visible) row = 0;
   doc_->SetActiveRowNo(row, false);
@@ -431,6 +434,11 @@ void CClView::SelectRow(int32_t row) {
 }
 
 // --- mouse and keys ---
+
+bool CClView::HasClientAt(int32_t row) const {
+  int32_t fileId = 0, client = 0;
+  return doc_ && row >= 0 && doc_->GetClientForRow(unsigned(row), &fileId, &client) && client > 0;
+}
 
 int32_t CClView::HitRow(Point at) const {
   int32_t first = 0, last = 0;

@@ -229,6 +229,8 @@ class CClView : public CRowVwDb, public DocView, public ClientListView {
   void OpenJump(char typed);
   void ToggleActiveMark();
   int32_t HitRow(Point at) const;
+  // Whether screen row `row` holds a client of the list.
+  bool HasClientAt(int32_t row) const;
 
   LResult ApplyFilter(int id);
   LResult ChangeListType(int type);

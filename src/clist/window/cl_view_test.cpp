@@ -157,6 +157,20 @@ TEST(ClViewMouse, ClickingThePartlyVisibleRowScrollsUpOneRowAndActivatesTheNewBo
   EXPECT_EQ(v.ActiveClient(), 5);
 }
 
+TEST(ClViewMouse, ClickingThePartlyVisibleRowOfAShortListActivatesAndRepaintsTheBottomRow) {
+  ViewPractice v(5);
+  v.Open();
+  v.Vp().Click(v.RowPoint(kRows));
+  EXPECT_EQ(v.doc->GetActiveRowNo(), unsigned(kRows - 1));
+  EXPECT_EQ(v.TopClient(), 1);
+  // The new highlight is drawn and the old one removed.
+  const int32_t h = v.Row();
+  const std::vector<Inv>& inv = v.Vp().Invalidations();
+  EXPECT_NE(std::find(inv.begin(), inv.end(), Inv{{0, (kRows - 1) * h, 1280, kRows * h}, false}),
+            inv.end());
+  EXPECT_NE(std::find(inv.begin(), inv.end(), Inv{{0, 0, 1280, h}, false}), inv.end());
+}
+
 TEST(ClViewMouse, CtrlClickTogglesShiftClickSetsTheRangeEndAndBothSetTheRangeEnd) {
   ViewPractice v(40);
   v.Open();
