@@ -18,18 +18,22 @@ const CFamMem* FindMember(const CFamFile& family, int32_t client) {
   return nullptr;
 }
 
-// The member's permanent record; empty when it has none.
-std::vector<uint8_t> PermanentRecord(CFamFile& family, int32_t client) {
-  std::vector<uint8_t> rec(1024);
+// The member's permanent record into `rec` (empty when it has none); false when it could not
+// be read.
+bool PermanentRecord(CFamFile& family, int32_t client, std::vector<uint8_t>* rec) {
   uint32_t length = 0;
-  int st = family.GetClientRec(client, kPermanentRecord, rec.data(), uint32_t(rec.size()), &length);
+  auto read = [&] {
+    return family.GetClientRec(client, kPermanentRecord, rec->data(), uint32_t(rec->size()),
+                               &length);
+  };
+  rec->assign(1024, 0);
+  int st = read();
   if (st == kBtrBufferShort) {
-    rec.resize(length);
-    st = family.GetClientRec(client, kPermanentRecord, rec.data(), uint32_t(rec.size()), &length);
+    rec->resize(length);
+    st = read();
   }
-  if (st != kBtrOk) return {};
-  rec.resize(length);
-  return rec;
+  rec->resize(st == kBtrOk ? length : 0);
+  return st == kBtrOk || st == kBtrNotFound;
 }
 
 }  // namespace
@@ -41,7 +45,8 @@ bool ReadMemberActivation(CFamFile& family, int32_t client, int defaultYear,
   out->state = m->inactive ? kMemberInactive : kMemberActive;
   out->year = defaultYear;
   if (!m->inactive) return true;
-  std::vector<uint8_t> rec = PermanentRecord(family, client);
+  std::vector<uint8_t> rec;
+  PermanentRecord(family, client, &rec);
   if (rec.size() > kPermanentKeywordStart) {
     auto text = KeywordDataValue(rec.data() + kPermanentKeywordStart,
                                  rec.size() - kPermanentKeywordStart, kInactiveKeyword);
@@ -53,12 +58,14 @@ bool ReadMemberActivation(CFamFile& family, int32_t client, int defaultYear,
 bool WriteMemberActivation(CFamFile& family, int32_t client, const MemberActivation& value) {
   const CFamMem* found = FindMember(family, client);
   if (!found) return false;
+  // The permanent record again, its INACTIVE entry replaced; every other entry kept as is. A
+  // record that can't be read changes nothing, so its entries are never replaced by blanks.
+  std::vector<uint8_t> old;
+  if (!PermanentRecord(family, client, &old)) return false;
   CFamMem m = *found;
   m.inactive = value.state != kMemberActive;
   family.SetMember(m);
 
-  // The permanent record again, its INACTIVE entry replaced; every other entry kept as is.
-  std::vector<uint8_t> old = PermanentRecord(family, client);
   const bool keepYear = m.inactive && value.year >= 1 && value.year <= 9999;
   bool hadEntry = false;
   std::vector<uint8_t> rec(old.begin(), old.begin() + std::min(old.size(), kPermanentKeywordStart));

@@ -26,7 +26,8 @@ struct MemberActivation {
 bool ReadMemberActivation(CFamFile& family, int32_t client, int defaultYear,
                           MemberActivation* out);
 // Write mode: any state other than 0 is inactive, kept with its year (a year outside 1-9999
-// keeps none). The change is stored by the family file's Commit. False for a missing member.
+// keeps none). The change is stored by the family file's Commit. False, with nothing changed,
+// for a missing member or a permanent record that can't be read.
 bool WriteMemberActivation(CFamFile& family, int32_t client, const MemberActivation& value);
 
 }  // namespace kx::clist
