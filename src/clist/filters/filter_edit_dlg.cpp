@@ -226,7 +226,7 @@ bool FilterEditDlg::Ok() {
   };
   r.SetDates(dayNumber(dateFrom), dayNumber(dateTo));
   for (int slot = 0; slot < 4; ++slot) {
-    int id = *KeywordIdOfText(keyword[size_t(slot)], ctx.Keywords());
+    int id = KeywordIdOfText(keyword[size_t(slot)], ctx.Keywords()).value_or(0);
     int v = None(value[size_t(slot)]) ? 0 : Clamp16(LeadingInteger(Trimmed(value[size_t(slot)])));
     if (slot == 3 && language) {
       id = language;
