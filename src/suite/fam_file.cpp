@@ -183,6 +183,7 @@ bool CFamFile::Commit() {
   ClientDb::Impl& m = impl_->db.impl();
   if (m.readOnly) return false;
   ClientDb::Transaction tx(impl_->db);
+  if (!tx.ok()) return false;
   // The year's tables are made by the first family file written (every statement of Write is
   // safe to run again).
   bool written = impl_->Write() || (m.Exec(impl_->t.CreateSql()) && impl_->Write());

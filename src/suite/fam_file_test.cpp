@@ -123,5 +123,20 @@ TEST_F(FamFileTest, ACommitInsideARolledBackTransactionLeavesNothingAndLaterOnes
   EXPECT_TRUE(mgr->Exists(1, kYear));
 }
 
+TEST_F(FamFileTest, ACommitInsideATransactionThatCouldNotBeginStoresNothing) {
+  {
+    LockedOutTransaction tx(*db);
+    ASSERT_FALSE(tx.ok());
+    auto f = mgr->Open(1, kYear, true);
+    f->SetMember({1, 1, false});
+    Put(*f, 1, 22, "data");
+    EXPECT_FALSE(f->Commit());
+  }
+  EXPECT_FALSE(mgr->Exists(1, kYear));
+  auto f = mgr->Open(1, kYear, true);
+  EXPECT_TRUE(f->Members().empty());
+  EXPECT_EQ(Rec(*f, 1, 22), "status 4");
+}
+
 }  // namespace
 }  // namespace kx

@@ -114,7 +114,7 @@ bool StoreClientPages(ClientDb& db, int plan, int year, int32_t fileId, int32_t 
   if (m.readOnly) return false;
   PageTables t(plan, year);
   ClientDb::Transaction tx(db);
-  if (!EnsureTables(m, t) || !DeleteClient(m, t, client)) return false;
+  if (!tx.ok() || !EnsureTables(m, t) || !DeleteClient(m, t, client)) return false;
   Stmt* st = m.Cached("INSERT INTO " + t.clients + "(client, file_id) VALUES(?1, ?2)");
   if (!st || !StepDone(&st->Bind(1, client).Bind(2, fileId))) return false;
   for (const ComputedPage& p : pages.pages) {
@@ -141,7 +141,7 @@ bool RemoveClientPages(ClientDb& db, int plan, int year, int32_t client) {
   if (m.readOnly) return false;
   PageTables t(plan, year);
   ClientDb::Transaction tx(db);
-  if (!EnsureTables(m, t) || !DeleteClient(m, t, client)) return false;
+  if (!tx.ok() || !EnsureTables(m, t) || !DeleteClient(m, t, client)) return false;
   return tx.Commit();
 }
 

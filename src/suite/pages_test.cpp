@@ -6,6 +6,7 @@
 #include "client_db.h"
 #include "client_db_impl.h"
 #include "scratch_dir.h"
+#include "test_db.h"
 
 namespace kx {
 namespace {
@@ -164,6 +165,23 @@ TEST_F(PagesTest, AFailedStoreInsideALargerChangeLeavesNothing) {
   PQPageRdr rdr(*db, 1);
   int status;
   EXPECT_FALSE(rdr.StartClient(500, 17, 2024, &status));
+}
+
+TEST_F(PagesTest, ChangesInsideATransactionThatCouldNotBeginAreRefused) {
+  ASSERT_TRUE(StoreClientPages(*db, 1, 2024, 500, 17, Sample()));
+  ClientPages other;
+  other.pages.push_back({"S03", 0, {{1, "x"}}});
+  {
+    LockedOutTransaction tx(*db);
+    ASSERT_FALSE(tx.ok());
+    EXPECT_FALSE(StoreClientPages(*db, 1, 2024, 500, 17, other));
+    EXPECT_FALSE(RemoveClientPages(*db, 1, 2024, 17));
+  }
+  PQPageRdr rdr(*db, 1);
+  int status;
+  ASSERT_TRUE(rdr.StartClient(500, 17, 2024, &status));
+  EXPECT_TRUE(rdr.SeekPage("T1G", 0, 0, &status));
+  EXPECT_FALSE(rdr.SeekPage("S03", 0, 0, &status));
 }
 
 TEST_F(PagesTest, DamagedPageDataIsAStorageFailure) {

@@ -34,6 +34,13 @@ void FromStored(std::string_view blob, CSumRec* out) {
   std::memset(out->bytes + n, 0, SumRec_t::kSize - n);
 }
 
+// A change may be made: the database is writable and no enclosing transaction failed to begin
+// (a statement would then be written on its own). One statement needs no transaction of its own.
+bool Writable(ClientDb& db) {
+  const ClientDb::Impl& m = db.impl();
+  return !m.readOnly && !(m.txDepth > 0 && m.txFailed);
+}
+
 bool TableExists(ClientDb& db, const std::string& name) {
   Stmt* st = db.impl().Cached(
       "SELECT 1 FROM sqlite_master WHERE type='table' AND name=CAST(?1 AS TEXT)");
@@ -88,7 +95,7 @@ struct CSumFile::Impl {
   // with a transaction) it is created and the change tried once more.
   template <typename BindFn>
   int Change(const std::string& sql, BindFn bind) {
-    if (db.impl().readOnly) return kBtrIoError;
+    if (!Writable(db)) return kBtrIoError;
     for (int attempt = 0; attempt < 2; ++attempt) {
       Stmt* st = db.impl().Cached(sql);
       if (st) {
@@ -144,7 +151,7 @@ int CSumFile::Write(const SumRec_t& rec) {
 
 int CSumFile::Delete(uint32_t index) {
   Stmt* st = impl_->db.impl().Cached(impl_->sqlDelete);
-  if (!st || impl_->db.impl().readOnly) return st ? kBtrIoError : kBtrNotFound;
+  if (!st || !Writable(impl_->db)) return st ? kBtrIoError : kBtrNotFound;
   st->Bind(1, int64_t(index));
   int rc = st->Step();
   st->Reset();

@@ -99,6 +99,20 @@ TEST_F(SumFileTest, NextWalksInNumberOrderAndDeleteRemoves) {
   EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, int32_t>>{{10, 10}, {20, 99}}));
 }
 
+TEST_F(SumFileTest, ChangesInsideATransactionThatCouldNotBeginAreRefused) {
+  CSumFile* f = mgr->OpenOrCreate(kYear);
+  ASSERT_EQ(f->Write(Sum(1, 1)), kBtrOk);
+  {
+    LockedOutTransaction tx(*db);
+    ASSERT_FALSE(tx.ok());
+    EXPECT_EQ(f->Write(Sum(2, 2)), kBtrIoError);
+    EXPECT_EQ(f->Delete(1), kBtrIoError);
+  }
+  CSumRec r;
+  EXPECT_EQ(f->Read(1, &r), kBtrOk);
+  EXPECT_EQ(f->Read(2, &r), kBtrNotFound);
+}
+
 TEST_F(SumFileTest, WritingWorksAgainAfterTheTransactionThatCreatedTheFileRolledBack) {
   {
     ClientDb::Transaction tx(*db);

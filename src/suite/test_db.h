@@ -4,11 +4,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "client_db.h"
+#include "client_db_impl.h"
 #include "scratch_dir.h"
 
 namespace kx {
@@ -29,6 +32,29 @@ class ScratchDbTest : public ::testing::Test {
 
   ScratchDir dir;
   std::unique_ptr<ClientDb> db;
+};
+
+// A transaction that could not begin because another program held the database, which lets
+// go right after: what runs inside it finds the database free, and must still change nothing.
+// Leaves the database without a wait for a busy file.
+class LockedOutTransaction {
+ public:
+  explicit LockedOutTransaction(ClientDb& db) {
+    sqlite3_open(db.Path().c_str(), &other_);
+    sqlite3_exec(other_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db.impl().db, 0);
+    tx_.emplace(db);
+    sqlite3_exec(other_, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  ~LockedOutTransaction() {
+    tx_.reset();
+    sqlite3_close(other_);
+  }
+  bool ok() const { return tx_->ok(); }
+
+ private:
+  sqlite3* other_ = nullptr;
+  std::optional<ClientDb::Transaction> tx_;
 };
 
 }  // namespace kx
