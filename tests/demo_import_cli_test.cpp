@@ -36,6 +36,13 @@ TEST(DemoImportCliTest, AnEmptyPracticeTakesAnImportAndReportsRefusedRows) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("\"Colour\""), std::string::npos) << r.err;
 
+  // A file that cannot be read, a folder among them, is refused without a crash.
+  for (const std::string& file : {data, dir.File("missing.csv")}) {
+    r = Kx(dir, "import --data " + data + " --plan T1 --year 2025 " + file);
+    EXPECT_EQ(r.status, 1) << file << "\n" << r.err;
+    EXPECT_NE(r.err.find(file + " cannot be read"), std::string::npos) << r.err;
+  }
+
   r = Kx(dir, "import --data " + data + " --plan T9 --year 2025 " + dir.File("good.csv"));
   EXPECT_EQ(r.status, 2);
   r = Kx(dir, "import --data " + dir.File("nowhere") + " --plan T1 --year 2025 " +

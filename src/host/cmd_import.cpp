@@ -39,11 +39,17 @@ int RunImport(const Words& words) {
   const int planNo = plan.value_or(kPlanT1);
   const std::string& file = args.Positional()[0];
   std::ifstream in(file, std::ios::binary);
+  std::string bytes;
+  // A folder opens but fails at its first read, which the stream reports by throwing.
+  try {
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    in.setstate(std::ios::badbit);
+  }
   if (!in) {
     std::fprintf(stderr, "kxclients import: %s cannot be read\n", file.c_str());
     return 1;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
   std::string error;
   auto db = ClientDb::Open(ClientDb::PathInFolder(*folder), ClientDb::Mode::kOpenExisting, &error);
