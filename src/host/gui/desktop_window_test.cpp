@@ -4,6 +4,9 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -227,6 +230,38 @@ TEST_F(DesktopTest, ACtrlClickMarksTheRowAndAPlainClickOnlySelects) {
   Settle();
   EXPECT_TRUE(Doc().IsAnyMarkedClients());
   EXPECT_EQ(Doc().MarkedClientsList(false), std::vector<int32_t>{ClientOnRow(2)});
+}
+
+// Choose columns opens the chooser with the shown columns ticked; a column unticked there
+// leaves the header.
+TEST_F(DesktopTest, ChooseColumnsOpensTheChooserAndItsChoiceChangesTheHeader) {
+  Open();
+  auto* header = window->List()->Window().SubWindow()->findChild<QHeaderView*>();
+  ASSERT_TRUE(header);
+  auto sinWidth = [&] {
+    for (int i = 0; i < header->count(); ++i)
+      if (header->model()->headerData(i, Qt::Horizontal).toString() == QStringLiteral("SIN"))
+        return header->sectionSize(i);
+    return -1;
+  };
+  ASSERT_GT(sinWidth(), 0);
+  bool seen = false, wasTicked = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+      if (box->text() == QStringLiteral("SIN")) {
+        seen = true;
+        wasTicked = box->isChecked();
+        box->setChecked(false);
+      }
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  EXPECT_TRUE(window->RunCommand(605));
+  Settle();
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(wasTicked);
+  EXPECT_EQ(sinWidth(), 0);
 }
 
 TEST_F(DesktopTest, OpenClientShowsItsSummaryWindow) {

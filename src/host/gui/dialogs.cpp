@@ -25,6 +25,7 @@
 #include "clist/filters/filter_status_pick_dlg.h"
 #include "clist/model/activation_dlg.h"
 #include "clist/model/jump_dlg.h"
+#include "clist/window/field_chooser_dlg.h"
 #include "platform/qt/qt_convert.h"
 #include "suite/help.h"
 
@@ -279,6 +280,38 @@ bool PresentActivation(QWidget* parent, clist::CCLInactivateDlg& dialog, char la
   layout->addWidget(Buttons(dlg, lang, clist::CCLInactivateDlg::kHelpTopic, [&] {
     dialog.state = std::max(group->checkedId(), 0);
     dialog.year = FromQString(year->text());
+    return true;
+  }));
+  return dlg.exec() == QDialog::Accepted;
+}
+
+bool PresentFieldChooser(QWidget* parent, clist::CCListFieldDlg& dialog, char lang) {
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("fieldChooser"));
+  dlg.setWindowTitle(dialog.title.empty() ? T(lang, "Columns", "Colonnes")
+                                          : ToQString(dialog.title));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* grid = new QGridLayout;
+  std::vector<std::pair<int, QCheckBox*>> boxes;
+  const std::vector<int> tags = dialog.Tags();
+  const int perColumn = int(tags.size() + 2) / 3;
+  for (int tag : tags) {
+    auto* box = new QCheckBox(ToQString(dialog.Label(tag, lang)));
+    box->setObjectName(QStringLiteral("column%1").arg(tag));
+    box->setChecked(dialog.Checked(tag));
+    const int i = int(boxes.size());
+    grid->addWidget(box, i % perColumn, i / perColumn);
+    boxes.push_back({tag, box});
+  }
+  layout->addLayout(grid);
+  auto* defaults = new QPushButton(T(lang, "Defaults", "Par d\xC3\xA9" "faut"));
+  QObject::connect(defaults, &QPushButton::clicked, &dlg, [&] {
+    dialog.Defaults();
+    for (auto& [tag, box] : boxes) box->setChecked(dialog.Checked(tag));
+  });
+  layout->addWidget(defaults, 0, Qt::AlignLeft);
+  layout->addWidget(Buttons(dlg, lang, dialog.TemplateId(), [&] {
+    for (auto& [tag, box] : boxes) dialog.SetChecked(tag, box->isChecked());
     return true;
   }));
   return dlg.exec() == QDialog::Accepted;

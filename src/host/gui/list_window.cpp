@@ -51,6 +51,9 @@ ListWindow::ListWindow(QMdiArea* area, QtWindowFactory& factory, ListSession& se
   ui.editFilter = [parent, lang](clist::FilterEditDlg& d) {
     return PresentFilterEdit(parent, d, lang);
   };
+  ui.chooseColumns = [parent, lang](clist::CCListFieldDlg& d) {
+    return PresentFieldChooser(parent, d, lang);
+  };
   ui.contextMenu = [this](const clist::ClMenu& menu, Point at) { ShowContextMenu(menu, at); };
   view_->SetUi(std::move(ui));
   doc->SetActivationPresenter([parent, lang](clist::CCLInactivateDlg& d) {
