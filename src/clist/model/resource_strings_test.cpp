@@ -50,6 +50,16 @@ TEST(ResourceStringsTest, FormatsTakeTheSameArgumentsInBothLanguages) {
   EXPECT_EQ(Conversions("%d of %-20s, 100%%"), "%d %-20s ");
 }
 
+// French puts a blank before a colon ("Filtre :"), and the filter messages show it so: the
+// refused expression's reason follows "position 5 :".
+TEST(ResourceStringsTest, FrenchColonsFollowABlank) {
+  for (const auto& f : FrenchStrings()) {
+    const std::string text = f.text;
+    for (size_t at = text.find(':'); at != std::string::npos; at = text.find(':', at + 1))
+      EXPECT_TRUE(at > 0 && text[at - 1] == ' ') << f.id << ": " << text;
+  }
+}
+
 TEST(ResourceStringsTest, LooksUpByNumberAndLanguage) {
   EXPECT_EQ(ResourceString(58166, 'E'), "Client list");
   EXPECT_EQ(ResourceString(58166, 'F'), "Liste des clients");

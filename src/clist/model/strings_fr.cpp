@@ -218,13 +218,13 @@ constexpr ResourceStringEntry kTable[] = {
     {90301, "Cette date n'est pas valide."},
     {90302, "L'expression est trop longue : 119 caract\xE8res au plus."},
     {90303,
-     "L'expression du filtre est refus\xE9\x65 (erreur %d, position %d): %s Le filtre "
+     "L'expression du filtre est refus\xE9\x65 (erreur %d, position %d) : %s Le filtre "
      "s'applique sans elle."},
     {90310, "Le filtre %s est endommag\xE9 :"},
     {90311, "ses statuts \xE9taient marqu\xE9s non d\xE9" "finis et ont \xE9t\xE9 effac\xE9s"},
     {90312, "son expression n'avait pas de fin et a \xE9t\xE9 coup\xE9\x65 \xE0 119 caract\xE8res"},
     {90313,
-     "son expression est refus\xE9\x65 (erreur %d \xE0 la position %d: %s) et n'est pas "
+     "son expression est refus\xE9\x65 (erreur %d \xE0 la position %d : %s) et n'est pas "
      "appliqu\xE9\x65"},
     {90314, "le statut %d n'existe pas et ne correspond \xE0 aucun client"},
     {90315, "le mode de statut %d n'existe pas"},
