@@ -95,7 +95,7 @@ std::unique_ptr<ClientDb> ClientDb::Open(const std::string& path, Mode mode,
   sqlite3_extended_result_codes(impl->db, 0);
 
   // Read the format mark; this is also where a damaged or foreign file shows itself.
-  std::string format;
+  std::string format, version;
   bool empty = false;
   int rc;
   {
@@ -110,10 +110,16 @@ std::unique_ptr<ClientDb> ClientDb::Open(const std::string& path, Mode mode,
     }
     sqlite3_finalize(st);
     if (rc == SQLITE_OK && !empty &&
-        sqlite3_prepare_v2(impl->db, "SELECT value FROM meta WHERE key='format'", -1, &st,
-                           nullptr) == SQLITE_OK) {
-      if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-        format = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_prepare_v2(impl->db,
+                           "SELECT key, value FROM meta WHERE key IN ('format', 'version')", -1,
+                           &st, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* key = sqlite3_column_text(st, 0);
+        const unsigned char* value = sqlite3_column_text(st, 1);
+        if (!key || !value) continue;
+        (std::string(reinterpret_cast<const char*>(key)) == "format" ? format : version) =
+            reinterpret_cast<const char*>(value);
+      }
       sqlite3_finalize(st);
     }
   }
@@ -138,6 +144,9 @@ std::unique_ptr<ClientDb> ClientDb::Open(const std::string& path, Mode mode,
     if (!impl->Exec(create)) return fail("cannot be created: " + impl->LastError());
   } else if (format != kFormatName) {
     return fail("the file is not a client database of this program");
+  } else if (version != kFormatVersion) {
+    // Another layout (a later version of the program): reading or changing it could damage it.
+    return fail("the file is a client database of another version (layout " + version + ")");
   } else if (!impl->readOnly) {
     impl->Exec("PRAGMA journal_mode=WAL");
   }

@@ -84,6 +84,13 @@ TEST(ClientDbOpenTest, UnusableFilesGiveAnErrorNamingTheFileAndStayUntouched) {
                 "INSERT INTO invoices VALUES(1, 9.5)");
        },
        ClientDb::Mode::kCreateIfMissing, "not a client database"},
+      {"a later layout",
+       [](const std::string& p) {
+         OtherProgram o(p);
+         o.Exec("CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                "INSERT INTO meta VALUES('format','korvax-client-database'),('version','2')");
+       },
+       ClientDb::Mode::kCreateIfMissing, "another version"},
       {"random bytes",
        [](const std::string& p) {
          std::mt19937 rng(3);
