@@ -22,6 +22,12 @@ bool Any(uint32_t w, std::initializer_list<int> bits) {
   return false;
 }
 
+// The federal return was accepted or filed, by whatever means.
+bool FederalFiled(uint32_t bits) {
+  return Any(bits, {kStBitFedEfiled, kStBitFedEfiledBefore2010, kStBitFedEfiledOnline,
+                    kStBitFedFiledOther});
+}
+
 // The federal return's code.
 int FederalCode(uint32_t second, uint32_t bits, int queue, int a) {
   if (bits == 0 && a == kEfNone) return kScNotStarted;
@@ -30,9 +36,7 @@ int FederalCode(uint32_t second, uint32_t bits, int queue, int a) {
   if (GetStatusBit(bits, kStBitFedReassessed)) return kScReassessed;
   if (GetStatusBit(bits, kStBitFedAssessed)) return kScAssessed;
   if (GetStatusBit(bits, kStBitFedAmended)) return kScAmended;
-  bool filed = Any(bits, {kStBitFedEfiled, kStBitFedEfiledBefore2010, kStBitFedEfiledOnline,
-                          kStBitFedFiledOther});
-  if (filed)
+  if (FederalFiled(bits))
     return GetStatusBit(bits, kStBitFedChangedAfterFiling) ? kScChangedAfterFiling : kScEfiled;
   if (GetStatusBit(bits, kStBitFedEfileRejected)) return kScEfileRejected;
   if (GetStatusBit(bits, kStBitFedEfileSent)) return kScEfileSent;
@@ -104,7 +108,7 @@ bool statbitsIsOkForProcess(int process, uint32_t second, uint32_t bits) {
       return Any(bits, {kStBitStarted, kStBitInProgress, kStBitCalculated, kStBitComplete}) &&
              !GetStatusBit(bits, kStBitYearMismatch);
     case kProcEfile:
-      return calculatedClean && !GetStatusBit(bits, kStBitFedEfiled);
+      return calculatedClean && !FederalFiled(bits);
     default:
       return true;
   }
