@@ -45,6 +45,9 @@ TEST(DemoImportCliTest, AnEmptyPracticeTakesAnImportAndReportsRefusedRows) {
 
   r = Kx(dir, "import --data " + data + " --plan T9 --year 2025 " + dir.File("good.csv"));
   EXPECT_EQ(r.status, 2);
+  // Only the years a practice's setup block can name, so that the list can show them.
+  r = Kx(dir, "import --data " + data + " --plan T1 --year 2080 " + dir.File("good.csv"));
+  EXPECT_EQ(r.status, 2) << r.out;
   r = Kx(dir, "import --data " + dir.File("nowhere") + " --plan T1 --year 2025 " +
                   dir.File("good.csv"));
   EXPECT_EQ(r.status, 1);

@@ -16,7 +16,7 @@ int RunDemo(const Words& words) {
   DemoOptions options;
   if (auto v = args.GetInt("clients", 0, kMaxDemoClients)) options.clients = *v;
   if (auto v = args.GetInt("seed", 0, INT64_MAX)) options.seed = uint64_t(*v);
-  if (auto v = args.GetInt("year", 1990, 2100)) options.year = int(*v);
+  if (auto v = args.GetInt("year", kFirstDemoYear, kLastDemoYear)) options.year = int(*v);
   if (auto v = args.Get("data")) options.folder = *v;
   if (args.ok() && options.folder.empty()) {
     std::fprintf(stderr, "kxclients demo: --data DIR is required\n");

@@ -12,13 +12,14 @@
 #include "suite/client_db.h"
 #include "suite/clock.h"
 #include "suite/cp1252.h"
+#include "suite/setup_block.h"
 
 namespace kx::host {
 
 int RunImport(const Words& words) {
   Args args(words, {});
   args.OnlyKnown({"data", "plan", "year"});
-  auto year = args.GetInt("year", 1990, 2100);
+  auto year = args.GetInt("year", SetupBlock::kFirstYear, SetupBlock::kLastYear);
   auto folder = args.Get("data");
   auto planText = args.Get("plan");
   std::optional<int> plan = planText ? clist::ParsePlan(*planText) : std::nullopt;

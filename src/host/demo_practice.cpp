@@ -863,8 +863,9 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
   };
   if (options.clients < 0 || options.clients > kMaxDemoClients)
     return fail("the number of clients must be from 0 to " + std::to_string(kMaxDemoClients));
-  if (options.year < 1990 || options.year > 2100)
-    return fail("the year must be from 1990 to 2100");
+  if (options.year < kFirstDemoYear || options.year > kLastDemoYear)
+    return fail("the year must be from " + std::to_string(kFirstDemoYear) + " to " +
+                std::to_string(kLastDemoYear));
   if (options.folder.empty()) return fail("no data folder given");
 
   std::error_code ec;

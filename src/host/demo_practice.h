@@ -10,12 +10,14 @@
 namespace kx::host {
 
 constexpr int64_t kMaxDemoClients = 1000000;
+// The tax years a demo practice can have: its setup block holds years up to 2079.
+constexpr int kFirstDemoYear = 1990, kLastDemoYear = 2079;
 
 struct DemoOptions {
   std::string folder;      // created when missing; must not hold a practice yet
   int64_t clients = 2000;  // 0 to kMaxDemoClients; about 70 % of them T1
   uint64_t seed = 1;       // the same seed (and count and year) gives the same practice
-  int year = 2025;         // the tax year of the summary records (some also have the year before)
+  int year = 2025;         // kFirstDemoYear to kLastDemoYear: the tax year of the summary records (some also have the year before)
   // Called after each client is made (done = 1 .. total); returning false cancels: nothing
   // is then created.
   std::function<bool(int64_t done, int64_t total)> progress;

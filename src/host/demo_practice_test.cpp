@@ -435,9 +435,13 @@ TEST(DemoPracticeTest, OptionsOutOfRangeAreRefused) {
   EXPECT_FALSE(Make(dir.Path(), kMaxDemoClients + 1).ok);
   DemoOptions o;
   o.folder = dir.Path();
-  o.year = 1899;
-  EXPECT_FALSE(CreateDemoPractice(o).ok);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  for (int year : {1899, kFirstDemoYear - 1, kLastDemoYear + 1}) {
+    o.year = year;
+    DemoResult r = CreateDemoPractice(o);
+    EXPECT_FALSE(r.ok) << year;
+    EXPECT_NE(r.error.find("the year must be from"), std::string::npos) << r.error;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  }
 }
 
 }  // namespace
