@@ -158,6 +158,11 @@ TEST_F(JumpCliTest, RefusedTextsAndArguments) {
   EXPECT_EQ(Jump("--plan T9 --kind name A").status, 2);
   EXPECT_EQ(Jump("--plan T1 --kind name").status, 2);
   EXPECT_EQ(Jump("--plan T1 --kind name A --type 13").status, 2);
+  // A name sought on a list in client-number order would land on an unrelated client.
+  Outcome byNumber = Jump("--plan T1 --kind name A --type 2 --tsv");
+  EXPECT_EQ(byNumber.status, 2) << byNumber.out;
+  EXPECT_NE(byNumber.err.find("not sorted by name"), std::string::npos) << byNumber.err;
+  EXPECT_EQ(byNumber.out.find("# current="), std::string::npos) << byNumber.out;
   ScratchDir empty;
   EXPECT_EQ(Kx(empty, "jump --data " + empty.File("none") + " --plan T1 --kind name A").status, 1);
 }

@@ -66,9 +66,17 @@ int RunJump(const Words& words) {
   if (type && !doc.ChangeListType(unsigned(*type), false))
     return Usage("list type " + std::to_string(*type) + " cannot be shown");
 
+  // The dialog offers a name search only on a list sorted by name: on another list the name
+  // would be sought in that list's key and land on an unrelated client.
+  bool alphabetic = false;
+  doc.GetListKeyInfo(&alphabetic, nullptr);
+  if (*kind == clist::kSearchName && !alphabetic)
+    return Usage("list type " + std::to_string(type.value_or(0)) +
+                 " is not sorted by name: a name search needs a name list");
+
   // The dialog's checks, then the jump; insurance and business numbers alike on any list.
   const clist::Settings& settings = doc.Objects()->settings;
-  clist::CDlgCLstJmp dialog(*kind, true, true);
+  clist::CDlgCLstJmp dialog(*kind, alphabetic, true);
   dialog.text = text;
   clist::JumpDialogEnv env{&list->App().boxes, &list->App().profile(), settings.plan,
                            settings.language};
