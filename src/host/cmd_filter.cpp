@@ -41,6 +41,12 @@ int Refuse(const std::string& why) {
   return 1;
 }
 
+// A practice that cannot be read: nothing was tried, so nothing was saved either.
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "kxclients filter: %s\n", why.c_str());
+  return 1;
+}
+
 std::string Utf8(const std::string& text) { return Cp1252ToUtf8(text); }
 
 // The two halves of "A:B".
@@ -75,10 +81,10 @@ struct Opened {
 int Open(Args& args, Opened* out) {
   std::string error;
   out->setup = SetupFile::Open(*args.Get("data"), &error);
-  if (!out->setup) return Refuse(error);
+  if (!out->setup) return Fail(error);
   SetErrorLogFolder(out->setup->Folder());
   clist::Settings settings;
-  if (!clist::ReadSettings(*out->setup, &settings, &error)) return Refuse(error);
+  if (!clist::ReadSettings(*out->setup, &settings, &error)) return Fail(error);
   out->context = clist::FilterContext::FromSettings(settings);
   if (auto plan = args.Get("plan")) {
     auto p = clist::ParsePlan(*plan);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "clist/filters/day_numbers.h"
@@ -149,6 +150,16 @@ TEST_F(CmdFilterTest, RefusedValuesExitOneAndSaveNothing) {
   EXPECT_EQ(Run("list", {"--bogus", "1"}), 2);
   EXPECT_EQ(Run("drop", {}), 2);
   EXPECT_EQ(SetupBytes(), before);
+}
+
+TEST_F(CmdFilterTest, APracticeWithoutSetupBlockIsNamedForEveryAction) {
+  std::filesystem::remove(SetupFile::PathInFolder(dir.Path()));
+  for (const Words& w : {Words{"list"}, Words{"set", "--id", "3"}, Words{"clear", "--id", "3"}}) {
+    Words more(w.begin() + 1, w.end());
+    EXPECT_EQ(Run(w[0], more), 1) << w[0];
+    EXPECT_NE(err.find("setup.bin is missing\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("saved"), std::string::npos) << err;
+  }
 }
 
 TEST_F(CmdFilterTest, DamagedStoredFilterIsListedAndNamed) {
