@@ -218,6 +218,25 @@ TEST_F(DesktopTest, ATypedLetterOpensTheJumpDialogAndFindsTheClient) {
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+// The letters typed after the first go on after it in the dialog's field, not over it.
+TEST_F(DesktopTest, LettersTypedOnInTheJumpDialogFollowTheFirst) {
+  Open();
+  QString seen;
+  QTimer::singleShot(20, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("jumpText"));
+    ASSERT_TRUE(text);
+    QTest::keyClicks(text, "ar");
+    seen = text->text();
+    QTest::keyClick(text, Qt::Key_Return);
+  });
+  QTest::keyClick(area, Qt::Key_M);
+  Settle();
+  EXPECT_EQ(seen, QStringLiteral("Mar"));
+  EXPECT_EQ(NameOnRow(0).substr(0, 3), "Mar");
+}
+
 TEST_F(DesktopTest, ACtrlClickMarksTheRowAndAPlainClickOnlySelects) {
   Open();
   const int rowHeight = window->List()->View().RowHeight();

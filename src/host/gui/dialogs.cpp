@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -90,8 +91,14 @@ bool PresentJump(QWidget* parent, clist::CDlgCLstJmp& dialog, const clist::JumpD
     return dialog.Ok(env);
   }));
   edit->setFocus();
-  if (dialog.caretAtEnd) edit->setCursorPosition(edit->text().size());
-  else edit->selectAll();
+  // Once shown: showing gives the field its focus, which selects its whole text, and a
+  // character typed into the list must go on with what comes next, not be replaced by it.
+  const bool caretAtEnd = dialog.caretAtEnd;
+  QTimer::singleShot(0, edit, [edit, caretAtEnd] {
+    edit->setFocus();
+    if (caretAtEnd) edit->setCursorPosition(edit->text().size());
+    else edit->selectAll();
+  });
   return dlg.exec() == QDialog::Accepted;
 }
 
