@@ -55,5 +55,29 @@ TEST(DemoImportCliTest, AnEmptyPracticeTakesAnImportAndReportsRefusedRows) {
   EXPECT_EQ(r.status, 2);
 }
 
+TEST(DemoImportCliTest, AFolderThatCannotBeUsedIsNamedAsGiven) {
+  ScratchDir dir;
+  const std::string missing = dir.File("n\xC3\xA9" "ant");  // UTF-8, as typed
+  struct Case {
+    std::string args;
+    int status;
+  } cases[] = {
+      {"list --data " + missing + " --plan T1", 1},
+      {"jump --data " + missing + " --plan T1 --kind name A", 1},
+      {"expr --data " + missing + " --client 1 1", 1},
+      {"setup --data " + missing, 1},
+      // A practice made there, then a second one refused.
+      {"demo --data " + missing + "/x --clients 0", 0},
+      {"demo --data " + missing + "/x --clients 0", 1},
+  };
+  for (const Case& c : cases) {
+    Outcome r = Kx(dir, c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+    if (c.status != 0) {
+      EXPECT_NE(r.err.find(missing), std::string::npos) << c.args << "\n" << r.err;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kx::e2e

@@ -6,7 +6,6 @@
 #include "host/commands.h"
 #include "host/demo_practice.h"
 #include "host/terminal_progress.h"
-#include "suite/cp1252.h"
 
 namespace kx::host {
 
@@ -44,7 +43,7 @@ int RunDemo(const Words& words) {
     r = CreateDemoPractice(options);
   }
   if (!r.ok) {
-    std::fprintf(stderr, "kxclients demo: %s\n", Cp1252ToUtf8(r.error).c_str());
+    std::fprintf(stderr, "kxclients demo: %s\n", r.error.c_str());
     return 1;
   }
   std::printf("Demo practice created in %s: %lld T1, %lld T2, %lld T3 and %lld T5013 clients "

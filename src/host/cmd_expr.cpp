@@ -87,12 +87,12 @@ int OpenClientPages(const std::string& folder, int plan, int32_t client, bool qu
   auto setup = SetupFile::Open(folder, &error);
   clist::Settings settings;
   if (!setup || !clist::ReadSettings(*setup, &settings, &error)) {
-    std::fprintf(stderr, "kxclients expr: %s\n", Cp1252ToUtf8(error).c_str());
+    std::fprintf(stderr, "kxclients expr: %s\n", error.c_str());
     return 1;
   }
   out->db = ClientDb::Open(ClientDb::PathInFolder(folder), ClientDb::Mode::kReadOnly, &error);
   if (!out->db) {
-    std::fprintf(stderr, "kxclients expr: %s\n", Cp1252ToUtf8(error).c_str());
+    std::fprintf(stderr, "kxclients expr: %s\n", error.c_str());
     return 1;
   }
   int32_t file_id = CKxDb(*out->db, plan, settings.year).GetFileId(client);

@@ -59,7 +59,7 @@ int RunJump(const Words& words) {
   session.plan = *plan;
   auto list = HeadlessListSession::Open(*args.Get("data"), session, &error);
   if (!list) {
-    std::fprintf(stderr, "kxclients jump: %s\n", Cp1252ToUtf8(error).c_str());
+    std::fprintf(stderr, "kxclients jump: %s\n", error.c_str());
     return 1;
   }
   clist::CClDoc& doc = list->Doc();

@@ -19,7 +19,6 @@
 #include "host/commands.h"
 #include "host/list_page.h"
 #include "host/headless_list_session.h"
-#include "suite/cp1252.h"
 
 namespace kx::host {
 namespace {
@@ -61,10 +60,10 @@ int Usage(const std::string& message) {
   return 2;
 }
 
-// The message boxes the module showed, then the failure.
+// The message boxes the module showed, then the failure (its folder names as given).
 int Fail(HeadlessListSession* list, const std::string& message) {
   if (list) std::fprintf(stderr, "%s", list->TakeBoxes(kPrefix).c_str());
-  std::fprintf(stderr, "%s%s\n", kPrefix, Cp1252ToUtf8(message).c_str());
+  std::fprintf(stderr, "%s%s\n", kPrefix, message.c_str());
   return 1;
 }
 

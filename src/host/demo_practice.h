@@ -28,7 +28,7 @@ struct DemoOptions {
 struct DemoResult {
   bool ok = false;
   bool cancelled = false;
-  std::string error;             // why it failed (Windows-1252)
+  std::string error;             // why it failed (the folder named as given)
   int64_t perPlan[4] = {};       // clients made of T1, T2, T3, T5013
 };
 
