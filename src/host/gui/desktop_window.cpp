@@ -107,6 +107,7 @@ bool DesktopWindow::OpenList(int plan, std::string* error) {
   session_ = ListSession::Open(folder_, s, app, ClientDb::Mode::kOpenExisting, error);
   if (!session_) return false;
   language_ = session_->Doc().Objects()->settings.language == 'F' ? 'F' : 'E';
+  qtBoxes_.SetLanguage(language_);
   if (commands_.empty()) BuildMenus();
   list_ = std::make_unique<ListWindow>(area_, factory_, *session_,
                                        [this](int command) { return HostCommand(command); });

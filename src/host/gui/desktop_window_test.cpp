@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
@@ -36,6 +38,7 @@
 #include "platform/ini_profile.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_viewport.h"
+#include "host_services.h"
 #include "suite/client_db.h"
 #include "suite/kx_db.h"
 #include "suite/scratch_dir.h"
@@ -312,6 +315,41 @@ TEST_F(DesktopTest, TheWindowsPlaceIsKeptAndComesBackMaximized) {
   EXPECT_GE(profile.GetInt("Client list", "Wind_x2", -1), 0);
   Open();
   EXPECT_TRUE(window->List()->Window().SubWindow()->isMaximized());
+}
+
+// A message box speaks the list's language: its title and its buttons.
+TEST(QtMessageBoxTest, TitleAndButtonsFollowTheLanguage) {
+  const struct {
+    char language;
+    unsigned style;
+    QStringList buttons;
+    QString title;
+  } kCases[] = {
+      {'E', kMbYesNoCancel, {"&Yes", "&No", "Cancel"}, "Korvax client list"},
+      {'F', kMbYesNoCancel, {"Oui", "Non", "Annuler"}, "Liste des clients Korvax"},
+      {'F', kMbOk, {"OK"}, "Liste des clients Korvax"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(1, c.language) + " " + std::to_string(c.style));
+    QWidget parent;
+    QtMessageBox boxes(&parent);
+    boxes.SetLanguage(c.language);
+    QStringList seen;
+    QString title;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(box);
+      title = box->windowTitle();
+      for (QAbstractButton* b : box->buttons()) seen << b->text();
+      box->buttons().back()->click();
+    });
+    boxes.Show("Text", "", c.style);
+    seen.sort();
+    QStringList expected = c.buttons;
+    expected.sort();
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(title, c.title);
+  }
 }
 
 // Deletion changes the practice: a small one of its own.

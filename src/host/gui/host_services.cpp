@@ -1,8 +1,11 @@
 #include "host_services.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <utility>
 
 #include "platform/qt/qt_convert.h"
 
@@ -20,7 +23,10 @@ void QtHostWindow::Post(const Message& m) {
 
 int QtMessageBox::Show(std::string_view text, std::string_view caption, unsigned style) {
   QMessageBox box(parent_.data());
-  box.setWindowTitle(caption.empty() ? QStringLiteral("Korvax client list") : ToQString(caption));
+  const bool french = language_ == 'F';
+  box.setWindowTitle(!caption.empty() ? ToQString(caption)
+                     : french         ? QStringLiteral("Liste des clients Korvax")
+                                      : QStringLiteral("Korvax client list"));
   box.setText(ToQString(text));
   switch (style & 0xF0) {
     case kMbIconError: box.setIcon(QMessageBox::Critical); break;
@@ -36,6 +42,12 @@ int QtMessageBox::Show(std::string_view text, std::string_view caption, unsigned
       break;
     case kMbYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
+  }
+  if (french) {
+    const std::pair<QMessageBox::StandardButton, const char*> kFrench[] = {
+        {QMessageBox::Yes, "Oui"}, {QMessageBox::No, "Non"}, {QMessageBox::Cancel, "Annuler"}};
+    for (const auto& [button, text] : kFrench)
+      if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf8(text));
   }
   switch (box.exec()) {
     case QMessageBox::Cancel: return kIdCancel;

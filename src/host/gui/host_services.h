@@ -35,9 +35,12 @@ class QtMessageBox : public MessageBox {
  public:
   explicit QtMessageBox(QWidget* parent) : parent_(parent) {}
   int Show(std::string_view text, std::string_view caption, unsigned style) override;
+  // The language of the title and the buttons ('F' French, else English).
+  void SetLanguage(char language) { language_ = language; }
 
  private:
   QPointer<QWidget> parent_;
+  char language_ = 'E';
 };
 
 class QtWaitCursor : public WaitCursor {
