@@ -4,6 +4,9 @@
 // dropped, boxes answered by their first button, settings read as their defaults).
 #pragma once
 
+#include <functional>
+#include <memory>
+
 namespace kx {
 
 class MessageWindow;
@@ -12,6 +15,7 @@ class WaitCursor;
 class Profile;
 class DocTemplateRegistry;
 struct DocTemplate;
+class CBatchProgressDlg;
 
 struct HostApp {
   MessageWindow* mainWindow = nullptr;
@@ -21,6 +25,8 @@ struct HostApp {
   DocTemplateRegistry* templates = nullptr;
   // The client list's template, once the list module registered it.
   const DocTemplate* clientListTemplate = nullptr;
+  // Makes the progress dialog of a long walk, which the user can cancel; unset: none is shown.
+  std::function<std::unique_ptr<CBatchProgressDlg>()> makeProgress;
 };
 
 }  // namespace kx

@@ -15,6 +15,7 @@
 #include "platform/wait_cursor.h"
 #include "row_window.h"
 #include "sort_kinds.h"
+#include "suite/batch_progress.h"
 #include "suite/client_db.h"
 #include "suite/fam_file.h"
 #include "suite/help.h"
@@ -214,7 +215,12 @@ int CClDoc::ChangeFilter(unsigned filterId, int listType) {
 int CClDoc::ClientListSort(unsigned column, bool force) {
   CRowWindow* w = Window();
   if (!w) return 0;
-  w->SortByColumn(int(column), nullptr);
+  // A walk of the whole file: shown with its progress; a cancelled or failed sort leaves the
+  // list as it was.
+  HostApp* app = App();
+  std::unique_ptr<CBatchProgressDlg> progress;
+  if (app && app->makeProgress) progress = app->makeProgress();
+  if (!w->SortByColumn(int(column), progress.get())) return 0;
   if (column == 99) return 0;
   return ChangeListType(11, force);
 }

@@ -79,7 +79,8 @@ class CClDoc : public Document {
   // Makes a catalogue filter current; with a list type 0-6 that type is selected too (-1 keeps
   // the sort). Returns 0.
   int ChangeFilter(unsigned filterId, int listType);
-  // Sorts on a list column (list type 11); column 99 only builds its sort key (returns 0).
+  // Sorts on a list column (list type 11), with the host's progress dialog; column 99 only
+  // builds its sort key (returns 0). A cancelled sort keeps the list type.
   int ClientListSort(unsigned column, bool force);
   unsigned char GetListType() const { return sortKind_; }
   int GetFilterId() const;

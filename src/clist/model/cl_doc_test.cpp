@@ -11,6 +11,7 @@
 #include "list_objects.h"
 #include "member_activation.h"
 #include "platform/doc_templates.h"
+#include "platform/headless_progress.h"
 #include "resource_strings.h"
 #include "suite/fam_file.h"
 #include "suite/status_words.h"
@@ -316,6 +317,39 @@ TEST(ClDocActivation, OkWritesTheStateAndYearAndTellsTheHost) {
   EXPECT_EQ(shownState, kMemberInactive);
   EXPECT_EQ(shownYear, "2023");
   EXPECT_TRUE(p.host.window.Sent().empty());
+}
+
+// The host's progress dialog, keeping what it showed once the document dropped it.
+struct KeptProgress : HeadlessProgressDlg {
+  KeptProgress(std::vector<std::string>* out, int cancelAfter) : out(out) {
+    CancelAfter(cancelAfter);
+  }
+  ~KeptProgress() override { *out = Events(); }
+  std::vector<std::string>* out;
+};
+
+// A sort by a column walks the whole file under the host's progress dialog; a cancelled sort
+// keeps the list as it was.
+TEST(ClDocColumnSort, TheWalkShowsItsProgressAndACancelKeepsTheList) {
+  struct Case {
+    int cancelAfter;
+    unsigned char kindAfter;
+  } cases[] = {{-1, 24}, {0, 2}};
+  for (const Case& c : cases) {
+    DocPractice p;
+    AddFive(p);
+    p.SetStart(30, 30);
+    std::vector<std::string> events;
+    p.host.app()->makeProgress = [&] {
+      return std::make_unique<KeptProgress>(&events, c.cancelAfter);
+    };
+    auto doc = p.Open();
+    ASSERT_EQ(doc->GetListType(), 2);
+    doc->ClientListSort(7, true);
+    EXPECT_EQ(doc->GetListType(), c.kindAfter) << c.cancelAfter;
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[1], "Init " + std::to_string(kStrSortingByColumn) + " 5");
+  }
 }
 
 TEST(ClDocGuards, AHostCallingBackDuringARefreshChangesNothing) {

@@ -15,9 +15,11 @@
 #include "clist/model/host_messages.h"
 #include "clist/model/list_objects.h"
 #include "clist/model/lst_rec.h"
+#include "clist/model/resource_strings.h"
 #include "gui_images.h"
 #include "host/list_session.h"
 #include "list_window.h"
+#include "progress_dialog.h"
 #include "platform/qt/qt_convert.h"
 #include "suite/cp1252.h"
 #include "suite/help.h"
@@ -102,6 +104,11 @@ bool DesktopWindow::OpenList(int plan, std::string* error) {
   app.messageBox = boxes_;
   app.waitCursor = &wait_;
   app.profile = &profile_;
+  app.makeProgress = [this]() -> std::unique_ptr<CBatchProgressDlg> {
+    return std::make_unique<QtProgressDlg>(this, [this](int id) {
+      return clist::ResourceString(id, language_).value_or(std::string());
+    });
+  };
   clist::SuiteSession s;
   s.plan = plan;
   session_ = ListSession::Open(folder_, s, app, ClientDb::Mode::kOpenExisting, error);
