@@ -287,6 +287,24 @@ TEST_F(ListCliTest, TheFilterOfYourOwnClients) {
   EXPECT_EQ(l.Clients(), own);
 }
 
+// A sort by a column, as a header click does: the whole list in the order of the column's
+// values (T1 column 4: the date of birth), each visible client once, its progress on stderr.
+TEST_F(ListCliTest, SortedByAColumnTheListFollowsItsValues) {
+  for (const char* type : {"", " --type 12"}) {
+    SCOPED_TRACE(type);
+    Outcome r = List(std::string("--plan T1 --sort-column 4 --all --tsv --rows 25") + type);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Sorting the list by column"), std::string::npos) << r.err;
+    Listing l = Parse(r.out);
+    std::vector<int32_t> clients = l.Clients();
+    std::sort(clients.begin(), clients.end());
+    EXPECT_EQ(clients, Visible(StoredClients(Data(), 1), "ADM", true));
+    if (*type) continue;  // type 12 keeps families together
+    for (size_t i = 1; i < l.rows.size(); ++i)
+      EXPECT_LE(l.rows[i - 1].at("date"), l.rows[i].at("date")) << "row " << i;
+  }
+}
+
 TEST_F(ListCliTest, RefusesUnusableArguments) {
   struct Case {
     const char* args;
@@ -303,6 +321,9 @@ TEST_F(ListCliTest, RefusesUnusableArguments) {
       {"--lang D", 2},
       {"extra", 2},
       {"--filter 12", 1},  // T1 2025 has no predefined expression filter
+      {"--type 11", 2},    // a column sort needs its column
+      {"--sort-column 32", 2},
+      {"--type 2 --sort-column 4", 2},
   };
   for (const Case& c : cases) {
     Outcome r = List(std::string("--plan T1 ") + c.args);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,11 +15,14 @@
 #include "clist/model/list_row.h"
 #include "clist/model/plan.h"
 #include "clist/model/row_window.h"
+#include "clist/model/resource_strings.h"
 #include "clist/model/sort_kinds.h"
+#include "clist/window/column_catalogue.h"
 #include "host/args.h"
 #include "host/commands.h"
 #include "host/list_page.h"
 #include "host/headless_list_session.h"
+#include "host/terminal_progress.h"
 
 namespace kx::host {
 namespace {
@@ -27,7 +31,7 @@ constexpr int kDefaultRows = 40;
 constexpr const char* kUsage =
     "usage: kxclients list --data DIR --plan T1|T2|T3|T5013 [--year Y] [--type 0..12]\n"
     "         [--filter ID] [--from home|end|client:N|percent:P] [--rows K] [--pages N]\n"
-    "         [--all] [--lang E|F] [--tsv]";
+    "         [--all] [--lang E|F] [--tsv] [--sort-column N]";
 constexpr const char* kPrefix = "kxclients list: ";
 
 // Where the window starts.
@@ -60,6 +64,15 @@ int Usage(const std::string& message) {
   return 2;
 }
 
+// The list types that show the list sorted by a column.
+bool IsColumnSortType(int type) { return type == 11 || type == 12; }
+
+// A column by its place in the return type's column catalogue (0 the first), as a header
+// click names it.
+bool IsColumn(int plan, int column) {
+  return column >= 0 && size_t(column) < clist::ColumnCatalogue(plan).size();
+}
+
 // The message boxes the module showed, then the failure (its folder names as given).
 int Fail(HeadlessListSession* list, const std::string& message) {
   if (list) std::fprintf(stderr, "%s", list->TakeBoxes(kPrefix).c_str());
@@ -73,7 +86,7 @@ int RunList(const Words& words) {
   Args args(words, {"all", "tsv"});
   if (!args.ok()) return Usage(args.error());
   if (!args.OnlyKnown({"data", "plan", "year", "type", "filter", "from", "rows", "pages", "all",
-                       "lang", "tsv"}))
+                       "lang", "tsv", "sort-column"}))
     return Usage(args.error());
   if (!args.Positional().empty()) return Usage("unexpected words");
   if (!args.Has("data") || !args.Has("plan")) return Usage("--data DIR and --plan are needed");
@@ -82,6 +95,8 @@ int RunList(const Words& words) {
   auto year = args.GetInt("year", 1980, 2079);
   // The list the module opens with unless told otherwise.
   const int type = int(args.GetInt("type", 0, clist::kMaxListType).value_or(0));
+  // A sort by a column first, as a header click does: list type 11 unless 12 is asked for.
+  const auto sortColumn = args.GetInt("sort-column", 0, 99);
   const int filter = int(args.GetInt("filter", 0, clist::kFilterMaxEntries - 1).value_or(0));
   const int rows = int(args.GetInt("rows", 1, clist::kMaxWindowRows).value_or(kDefaultRows));
   const long long pages = args.GetInt("pages", -1000000000, 1000000000).value_or(0);
@@ -92,6 +107,14 @@ int RunList(const Words& words) {
     if (!f) return Usage("--from is home, end, client:N or percent:P (0 to 10000)");
     from = *f;
   }
+  if (sortColumn && !IsColumn(*plan, int(*sortColumn)))
+    return Usage("--sort-column " + std::to_string(*sortColumn) + " is not a column of " +
+                 clist::PlanName(*plan) + " (0 to " +
+                 std::to_string(clist::ColumnCatalogue(*plan).size() - 1) + ")");
+  if (sortColumn && args.Has("type") && !IsColumnSortType(type))
+    return Usage("--sort-column shows list type 11 or 12");
+  if (!sortColumn && IsColumnSortType(type))
+    return Usage("list types 11 and 12 are sorted by a column: give --sort-column N");
   const bool all = args.Has("all");
   if (all && (args.Has("from") || args.Has("pages")))
     return Usage("--all reads the list from its start: no --from or --pages with it");
@@ -112,7 +135,24 @@ int RunList(const Words& words) {
   const clist::Settings& settings = doc.Objects()->settings;
   // The view's size, the list type and the filter, as the view and the style bar choose them.
   doc.UpdateDbListSize(unsigned(rows));
-  doc.ChangeListType(unsigned(type), true);
+  if (sortColumn) {
+    // A walk of the whole file, its progress on the terminal; Ctrl+C cancels it.
+    const char language = settings.language;
+    list->ModuleApp().makeProgress = [language]() -> std::unique_ptr<CBatchProgressDlg> {
+      TerminalProgressOptions o = TerminalProgressDlg::ForStderr();
+      o.title = [language](int id) {
+        return clist::ResourceString(id, language).value_or(std::string());
+      };
+      return std::make_unique<TerminalProgressDlg>(std::move(o));
+    };
+    doc.ClientListSort(unsigned(*sortColumn), true);
+    if (doc.GetListType() != clist::SortKindOfListType(11, settings.plan))
+      return Fail(list.get(), "the sort by column " + std::to_string(*sortColumn) +
+                                  " was cancelled or failed");
+    if (type == 12) doc.ChangeListType(12, true);
+  } else {
+    doc.ChangeListType(unsigned(type), true);
+  }
   doc.ChangeFilter(unsigned(filter), -1);
   if (!doc.IsFilterApplied())
     return Fail(list.get(), "filter " + std::to_string(filter) + " is not in the catalogue of " +

@@ -25,6 +25,8 @@ class HeadlessListSession {
 
   clist::CClDoc& Doc() { return list_->Doc(); }
   HeadlessApp& App() { return app_; }
+  // The host application the module was given (a copy of App()'s, with its services).
+  HostApp& ModuleApp() { return list_->App(); }
   // The record of the last change-client message, if any was sent.
   const std::optional<clist::ClientTransfer_t>& LastChange() const { return lastChange_; }
   // The message boxes shown since the last call, as UTF-8 lines, each after `prefix`.
