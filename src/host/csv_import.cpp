@@ -286,6 +286,16 @@ bool Importer::Check(const CsvRecord& rec, bool utf8, Row* row, std::string* rea
 
 void Importer::Number(std::vector<Row>* rows) {
   CKxDb* kx = db_.Clients(opt_.plan, opt_.year);
+  // A family of the practice whose file id is that number: a client that takes the number as
+  // its own file id would join it.
+  auto familyIn = [kx](int32_t n) {
+    constexpr int kKeyFileId = 2;
+    CBtrvEx* f = kx->RecordFile();
+    KxDbRec_t rec;
+    int32_t pos;
+    return f && f->GetEqual(kKeyFileId, KeyValue::Number(n), rec.bytes, int(KxDbRec_t::kSize),
+                            &pos) == kBtrOk;
+  };
   std::map<int32_t, int> taken;  // numbers given to earlier rows, with their lines
   std::vector<bool> refused(rows->size(), false);
   for (size_t i = 0; i < rows->size(); ++i) {
@@ -299,11 +309,15 @@ void Importer::Number(std::vector<Row>* rows) {
                          std::to_string(earlier->second) + ")");
     else if (kx->Exists(*r.client))
       Refuse(r.line, "client number " + n + " is already used");
+    else if (!r.fileId && familyIn(*r.client))
+      Refuse(r.line, "client number " + n + " is the file id of a family in the practice; " +
+                         "give fileid " + n + " to join that family");
     else
       taken[*r.client] = r.line, refused[i] = false;
   }
   // The next free number: one more than the highest in use, in the practice or in the file;
-  // past the last number, the lowest free one.
+  // past the last number, the lowest free one. A number that is the file id of a family in
+  // the practice is not free: the client would join that family instead of having its own.
   int32_t highest = taken.empty() ? 0 : taken.rbegin()->first;
   KxDbRec_t last;
   int32_t pos;
@@ -316,12 +330,14 @@ void Importer::Number(std::vector<Row>* rows) {
     Row& r = (*rows)[i];
     if (refused[i]) continue;
     if (!r.client) {
-      int32_t n;
+      int32_t n = 0;
+      while (highest < kMaxClient && familyIn(highest + 1)) ++highest;
       if (highest < kMaxClient) {
         n = ++highest;
       } else {
         n = kx->FreeClientNumber(low, kMaxClient);
-        while (n && taken.count(n)) n = n < kMaxClient ? kx->FreeClientNumber(n + 1, kMaxClient) : 0;
+        while (n && (taken.count(n) || familyIn(n)))
+          n = n < kMaxClient ? kx->FreeClientNumber(n + 1, kMaxClient) : 0;
         if (n) low = n + 1;
       }
       if (n == 0) {

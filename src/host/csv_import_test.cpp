@@ -54,6 +54,8 @@ class CsvImportTest : public ::testing::Test {
 // containing `why`, and nothing of it is written.
 TEST_F(CsvImportTest, GoodRowsAreAddedBadRowsRefusedWithLineAndReason) {
   ASSERT_EQ(Import(kPlanT1, "client,surname\n500,Taken\n").added, 1);
+  // Family 700 of the practice, whose file id is no client's number.
+  ASSERT_EQ(Import(kPlanT1, "client,surname,fileid\n600,Family,700\n").added, 1);
   const struct {
     const char* row;  // client,surname,given,number,date,province,language,restricted,user,
                       // relationship,fileid,postal
@@ -74,6 +76,8 @@ TEST_F(CsvImportTest, GoodRowsAreAddedBadRowsRefusedWithLineAndReason) {
       {"abc,Bad,Letters,,,,,,,,,", "1 to 99999999"},
       {"500,Bad,InPractice,,,,,,,,,", "already used"},
       {"100,Bad,InFile,,,,,,,,,", "already used (line 2)"},
+      {"700,Bad,FamilyOfPractice,,,,,,,,,", "give fileid 700 to join that family"},
+      {"701,Joins,FamilyOfPractice,,,,,,,D,700,", ""},
       {"110,,NoSurname,,,,,,,,,", "surname is empty"},
       {"111,123456789012345678901234567890,Thirty,,,,,,,,,", ""},
       {"112,1234567890123456789012345678901,ThirtyOne,,,,,,,,,", "longer than 30"},
@@ -267,6 +271,13 @@ TEST_F(CsvImportTest, EmptyNumbersTakeTheNextFreeAndProvincesFollowThePlan) {
   EXPECT_EQ(Sum(kPlanT2, 2000).Province(), 3);   // NL: the first of its two codes
   EXPECT_EQ(Sum(kPlanT2, 2002).Province(), 16);  // NU
   EXPECT_EQ(Rec(kPlanT2, 2001).FileId(), 2001);  // a family of its own
+
+  // The next number is the file id of a family of the practice: it is passed over, so that the
+  // new client does not join that family.
+  ASSERT_EQ(Import(kPlanT2, "client,name,fileid\n1500,Member,2003\n").added, 1);
+  res = Import(kPlanT2, "name\nOwn Family\n");
+  ASSERT_EQ(res.clients, (std::vector<int32_t>{2004})) << Reasons(res);
+  EXPECT_EQ(Rec(kPlanT2, 2004).FileId(), 2004);
 }
 
 }  // namespace
