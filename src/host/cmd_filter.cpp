@@ -204,7 +204,9 @@ std::optional<std::string> Fill(Args& args, const clist::FilterContext& ctx, Fil
       if (auto eq = k.find('='); eq != std::string::npos) {
         value = k.substr(eq + 1);
         k = k.substr(0, eq);
-        if (!AllDigits(value)) return "the keyword value \"" + value + "\" is not a whole number";
+        // The record holds a 16-bit value: a larger one would be saved as another number.
+        if (!AllDigits(value) || value.size() > 5 || std::stoi(value) > 32767)
+          return "the keyword value \"" + value + "\" is not a whole number from 0 to 32767";
       }
       if (!k.empty() && k[0] == '-') k[0] = '!';
       d->keyword[i] = k;

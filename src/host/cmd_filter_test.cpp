@@ -128,6 +128,8 @@ TEST_F(CmdFilterTest, RefusedValuesExitOneAndSaveNothing) {
       {{"--status", "28", "--plan", "T2"}, "out of range"},
       {{"--status", "1,2,3,4,5,6"}, "at most 5"},
       {{"--keyword", "NOT_A_KEYWORD"}, "--keyword"},
+      {{"--keyword", "EMAIL=40000"}, "0 to 32767"},
+      {{"--keyword", "EMAIL=123456789012"}, "0 to 32767"},
       {{"--days", "x:5"}, "--days"},
       {{"--user", "TOOLONG"}, "user id"},
       {{"--status-mode", "5"}, "--status-mode"},
