@@ -625,7 +625,16 @@ void CClDoc::OnFileNewClient() { SendToHost(kMsgNewClient, 0, 0); }
 void CClDoc::OnFileDelete() {
   int32_t fileId = 0, client = 0;
   if (!ActiveClient(&fileId, &client)) return;
-  SendToHost(kMsgDeleteClient, 0, LParam(client));
+  // Once the host has deleted it, the client after it (before it at the list's end) becomes
+  // current, so that the list stays where it was.
+  int32_t nextFileId = 0, next = 0;
+  if (!(GetClientForRow(activeRow_ + 1, &nextFileId, &next) && next > 0) && activeRow_ > 0)
+    GetClientForRow(activeRow_ - 1, &nextFileId, &next);
+  if (SendToHost(kMsgDeleteClient, 0, LParam(client)) == 1 && next > 0) {
+    currentFileId_ = nextFileId;
+    currentClient_ = next;
+    currentDetail_ = 0;
+  }
   OnViewRefresh();
 }
 

@@ -279,6 +279,51 @@ TEST(ClDocFileCommands, RightsDisableDeleteAndActivate) {
   EXPECT_TRUE(p.host.window.Received(kMsgDeleteClient).empty());
 }
 
+// Once the host has deleted the active client, the client after it is active where it was (the
+// one before it at the list's end), and the list stays at its place; a refused deletion keeps
+// the client.
+TEST(ClDocFileCommands, AfterADeletionTheNextClientIsActive) {
+  struct Case {
+    const char* what;
+    int32_t start;   // the window's first client
+    int row;         // the active row deleted
+    bool deleted;    // the host's answer
+    std::vector<int32_t> rows;
+    unsigned active;
+  } cases[] = {
+      {"the first row", 12, 0, true, {13, 14, 15, 16, 17}, 0},
+      {"a row below", 12, 2, true, {12, 13, 15, 16, 17}, 2},
+      {"the list's last client", 29, 1, true, {29}, 0},
+      {"refused", 12, 2, false, {12, 13, 14, 15, 16}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DocPractice p;
+    AddNumbered(p, 30);
+    p.SetStart(c.start, c.start);
+    auto doc = p.Open();
+    doc->UpdateDbListSize(4);
+    doc->SetActiveRowNo(c.row, true);
+    const int32_t client = DocPractice::Rows(*doc)[size_t(c.row)];
+    ASSERT_EQ(doc->GetCurrentClient(), client);
+    p.host.window.OnMessage(kMsgDeleteClient, [&](const Message& m) {
+      if (!c.deleted) return LResult(0);
+      KxDbRec_t rec;
+      int32_t pos = 0;
+      CBtrvEx* file = p.Db().RecordFile(kPlanT1, testing::kDocYear);
+      EXPECT_EQ(file->ReadClient(int32_t(m.lParam), rec.bytes, KxDbRec_t::kSize, &pos), 0);
+      EXPECT_EQ(file->Delete(pos), 0);
+      return LResult(1);
+    });
+    doc->OnFileDelete();
+    EXPECT_EQ(DocPractice::Rows(*doc), c.rows);
+    EXPECT_EQ(doc->GetActiveRowNo(), c.active);
+    EXPECT_EQ(doc->GetCurrentClient(), c.rows[c.active]);
+    ASSERT_FALSE(p.changes.empty());
+    EXPECT_EQ(p.changes.back().id.client, c.rows[c.active]);
+  }
+}
+
 TEST(ClDocActivation, OkWritesTheStateAndYearAndTellsTheHost) {
   DocPractice p;
   AddFive(p);
