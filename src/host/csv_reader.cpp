@@ -39,7 +39,9 @@ bool CsvReader::Next(CsvRecord* out) {
         }
       }
       if (!closed) {
-        out->error = "a quoted value is not closed";
+        // Every line after the quote was taken into the value: say so, as they hold no rows.
+        out->error = "a quoted value is not closed: the rest of the file was read into it, so "
+                     "no row after this line was read";
         out->fields.push_back(field);
         return true;
       }

@@ -19,8 +19,8 @@ class CsvReader {
  public:
   explicit CsvReader(std::string_view text) : text_(text) {}
   // The next record; false at the end of the text. Lines holding nothing are skipped.
-  // A malformed record (text after a closing quote, a quote never closed) comes with its
-  // error; reading goes on at the next line.
+  // A malformed record comes with its error: after text that follows a closing quote, reading
+  // goes on at the next line; a quote never closed takes the rest of the text.
   bool Next(CsvRecord* out);
 
  private:

@@ -51,7 +51,8 @@ TEST(CsvReaderTest, MalformedRecordsAreMarkedAndReadingGoesOn) {
   EXPECT_EQ(recs[1].error, "");  // a quote inside an unquoted value is kept
   EXPECT_EQ(recs[1].fields, (Fields{"O\"Brien", "2"}));
   EXPECT_EQ(recs[1].line, 2);
-  EXPECT_NE(recs[2].error, "");
+  EXPECT_NE(recs[2].error.find("no row after this line was read"), std::string::npos)
+      << recs[2].error;
   EXPECT_EQ(recs[2].line, 3);
 }
 
