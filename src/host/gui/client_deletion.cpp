@@ -30,9 +30,18 @@ bool DeleteClient(ClientDb& db, int plan, int year, int32_t client, std::string*
       if (!family->Commit()) return fail("the client's family could not be changed");
     }
   }
-  if (CSumFileMgr* summaries = db.Summaries(plan))
-    if (CSumFile* sums = summaries->Open(year)) sums->Delete(rec.SumIndex());
-  RemoveClientPages(db, plan, year, client);
+  // Its own summary only: a record may name an index that holds another client's.
+  CSumFileMgr* summaries = db.Summaries(plan);
+  if (CSumFile* sums = summaries ? summaries->Open(year) : nullptr; sums && rec.SumIndex() != 0) {
+    CSumRec sum;
+    int st = sums->Read(rec.SumIndex(), &sum);
+    if (st == kBtrOk && sum.Client() == client) st = sums->Delete(rec.SumIndex());
+    else if (st == kBtrOk) st = kBtrNotFound;
+    if (st != kBtrOk && st != kBtrNotFound)
+      return fail("the client's summary could not be deleted");
+  }
+  if (!RemoveClientPages(db, plan, year, client))
+    return fail("the client's computed pages could not be deleted");
   if (!tx.Commit()) return fail("the deletion could not be written");
   return true;
 }

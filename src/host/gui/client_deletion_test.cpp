@@ -1,0 +1,138 @@
+#include "client_deletion.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "suite/btrv_file.h"
+#include "suite/client_db.h"
+#include "suite/fam_file.h"
+#include "suite/kx_db.h"
+#include "suite/kx_db_rec.h"
+#include "suite/pages.h"
+#include "suite/scratch_dir.h"
+#include "suite/sum_file.h"
+
+namespace kx::host {
+namespace {
+
+constexpr int kYear = 2025;
+
+// A T1 practice: the family of 10 (10 head, 11 spouse) and client 20, each with its summary
+// and its computed pages.
+class ClientDeletionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    db = ClientDb::Open(ClientDb::PathInFolder(dir.Path()), ClientDb::Mode::kCreateIfMissing,
+                        &error);
+    ASSERT_TRUE(db) << error;
+    for (auto [client, fileId, role] : {std::tuple{10, 10, 1}, {11, 10, 2}, {20, 20, 1}}) {
+      KxDbRec_t rec;
+      rec.SetClient(client);
+      rec.SetFileId(fileId);
+      rec.SetT1Name("Name" + std::to_string(client), "");
+      SumRec_t sum;
+      sum.SetYear(kYear);
+      ASSERT_EQ(Clients()->AddClient(&rec, &sum, role), 0);
+      ClientPages pages;
+      pages.pages.push_back({"T1", 0, {{1, std::to_string(client)}}});
+      ASSERT_TRUE(StoreClientPages(*db, kPlanT1, kYear, fileId, client, pages));
+    }
+  }
+  CKxDb* Clients() { return db->Clients(kPlanT1, kYear); }
+  KxDbRec_t Record(int32_t client) {
+    KxDbRec_t rec;
+    EXPECT_TRUE(Clients()->GetKxDbRec(client, &rec));
+    return rec;
+  }
+  bool HasSummary(uint32_t index) {
+    CSumRec sum;
+    return db->Summaries(kPlanT1)->Open(kYear)->Read(index, &sum) == kBtrOk;
+  }
+  bool HasPages(int32_t client) {
+    PQPageRdr pages(*db, kPlanT1);
+    int status = 0;
+    return pages.StartClient(Clients()->GetFileId(client), client, kYear, &status);
+  }
+  bool InFamily(int32_t fileId, int32_t client) {
+    auto family = db->Families(kPlanT1)->Open(fileId, kYear, false);
+    if (!family) return false;
+    for (const CFamMem& m : family->Members())
+      if (m.client == client) return true;
+    return false;
+  }
+  // A statement run on the file through a connection of its own, as another program would.
+  void RunElsewhere(const std::string& sql) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db->Path().c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(other);
+    sqlite3_close(other);
+  }
+
+  ScratchDir dir;
+  std::unique_ptr<ClientDb> db;
+};
+
+// The client's record, family membership, summary and pages go; nothing of the others.
+TEST_F(ClientDeletionTest, RemovesOnlyWhatBelongsToTheClient) {
+  const uint32_t spouseSum = Record(11).SumIndex(), headSum = Record(10).SumIndex();
+  std::string error;
+  ASSERT_TRUE(DeleteClient(*db, kPlanT1, kYear, 11, &error)) << error;
+  EXPECT_FALSE(Clients()->Exists(11));
+  EXPECT_FALSE(InFamily(10, 11));
+  EXPECT_FALSE(HasSummary(spouseSum));
+  EXPECT_FALSE(HasPages(11));
+  EXPECT_TRUE(Clients()->Exists(10));
+  EXPECT_TRUE(InFamily(10, 10));
+  EXPECT_TRUE(HasSummary(headSum));
+  EXPECT_TRUE(HasPages(10));
+  EXPECT_TRUE(HasPages(20));
+}
+
+// A record naming another client's summary index leaves that summary alone.
+TEST_F(ClientDeletionTest, ASummaryOfAnotherClientStays) {
+  const uint32_t other = Record(20).SumIndex();
+  KxDbRec_t rec = Record(11);
+  int32_t pos = 0;
+  CBtrvEx* file = db->RecordFile(kPlanT1, kYear);
+  ASSERT_EQ(file->ReadClient(11, rec.bytes, KxDbRec_t::kSize, &pos), 0);
+  rec.SetSumIndex(other);
+  ASSERT_EQ(file->Update(pos, rec.bytes), 0);
+  std::string error;
+  ASSERT_TRUE(DeleteClient(*db, kPlanT1, kYear, 11, &error)) << error;
+  EXPECT_FALSE(Clients()->Exists(11));
+  EXPECT_TRUE(HasSummary(other));
+}
+
+// A part that cannot be removed fails the deletion, and nothing is deleted.
+TEST_F(ClientDeletionTest, APartThatCannotBeRemovedDeletesNothing) {
+  const struct {
+    const char* part;
+    std::string table;
+  } kCases[] = {
+      {"summary", "sum_1_2025"},
+      {"computed pages", "pqpage_1_2025"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.part);
+    const uint32_t sum = Record(11).SumIndex();
+    RunElsewhere("CREATE TRIGGER refuse BEFORE DELETE ON " + c.table +
+                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    std::string error;
+    EXPECT_FALSE(DeleteClient(*db, kPlanT1, kYear, 11, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(Clients()->Exists(11));
+    EXPECT_TRUE(InFamily(10, 11));
+    EXPECT_TRUE(HasSummary(sum));
+    EXPECT_TRUE(HasPages(11));
+    RunElsewhere("DROP TRIGGER refuse");
+  }
+}
+
+}  // namespace
+}  // namespace kx::host
