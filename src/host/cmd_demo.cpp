@@ -40,6 +40,7 @@ int RunDemo(const Words& words) {
       return !dlg.GetCancelled();
     };
     options.step = [&](const std::string& step) { dlg.TransactionStatusMessage(step); };
+    options.cancelled = [&] { return dlg.GetCancelled(); };
     r = CreateDemoPractice(options);
   }
   if (!r.ok) {

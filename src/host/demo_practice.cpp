@@ -895,6 +895,10 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
   Generator gen(options.seed, options.year);
   int64_t done = 0;
   bool ok = true;
+  auto cancelledNow = [&] {
+    if (options.cancelled && options.cancelled()) result.cancelled = true;
+    return result.cancelled;
+  };
   {
     ClientDb::Transaction tx(*db);
     ok = tx.ok();
@@ -948,6 +952,7 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
       ClientRecord perm;
       std::optional<ClientRecord> data;
       db->Clients(plan, options.year)->WalkPhysical([&](const KxDbRec_t& r, int32_t) {
+        if (cancelledNow()) return ok = false;
         CSumRec sum;
         int sumYear = 0;
         if (!sums->GetBestSumRec(r, options.year, 1, &sum, &sumYear)) return true;
@@ -961,11 +966,13 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
     if (ok) {
       if (options.step) options.step("Computing the pages of the T1 returns");
       db->Clients(kPlanT1, options.year)->WalkPhysical([&](const KxDbRec_t& r, int32_t) {
+        if (cancelledNow()) return ok = false;
         return ok = AddDemoT1Pages(*db, options.year, r.FileId(), r.Client(), options.seed);
       });
       if (!ok) result.error = "the computed pages could not be stored in " + buildPath;
     }
     if (ok && options.step) options.step("Writing the practice");
+    if (ok && cancelledNow()) ok = false;
     if (ok && !tx.Commit()) {
       ok = false;
       result.error = "the practice could not be written to " + buildPath;

@@ -423,6 +423,19 @@ TEST(DemoPracticeTest, ACancelLeavesNothingAndProgressCountsEveryClient) {
   EXPECT_EQ(lastTotal, 500);
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 
+  // A cancel once every client is made, while their records and pages are written.
+  o.progress = nullptr;
+  for (int64_t at : {1, 200, 700}) {
+    int64_t asked = 0;
+    o.cancelled = [&] { return ++asked >= at; };
+    r = CreateDemoPractice(o);
+    EXPECT_FALSE(r.ok) << at;
+    EXPECT_TRUE(r.cancelled) << at;
+    EXPECT_EQ(r.error, "cancelled; nothing was created") << at;
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << at;
+  }
+  o.cancelled = [] { return false; };
+
   o.progress = [&](int64_t, int64_t) { return ++calls > 0; };
   calls = 0;
   EXPECT_TRUE(CreateDemoPractice(o).ok);
