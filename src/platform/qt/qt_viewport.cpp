@@ -140,6 +140,8 @@ QtViewport::QtViewport(QWidget* parent, ViewportHandler& handler, const QtImages
     QObject::connect(q, &QScrollBar::actionTriggered, area,
                      [this, bar](int action) { OnBarAction(bar, action); });
     QObject::connect(q, &QScrollBar::sliderReleased, area, [this, bar] { OnBarReleased(bar); });
+    QObject::connect(q, &QScrollBar::valueChanged, area,
+                     [this, bar](int value) { OnBarValue(bar, value); });
   }
 }
 
@@ -235,6 +237,15 @@ void QtViewport::OnBarReleased(Bar bar) {
   QScrollBar* q = QBar(bar);
   if (!q) return;
   handler_.OnScroll(bar, kScrollThumbPosition, q->sliderPosition());
+  handler_.OnScroll(bar, kScrollEnd, 0);
+  if (QBar(bar)) ApplyBar(bar);
+}
+
+// A value the bar took by itself (its context menu's "Scroll here"): a thumb dropped there.
+void QtViewport::OnBarValue(Bar bar, int value) {
+  QScrollBar* q = QBar(bar);
+  if (!q || q->isSliderDown() || value == bars_[Index(bar)].pos) return;
+  handler_.OnScroll(bar, kScrollThumbPosition, value);
   handler_.OnScroll(bar, kScrollEnd, 0);
   if (QBar(bar)) ApplyBar(bar);
 }

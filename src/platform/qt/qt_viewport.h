@@ -48,6 +48,7 @@ class QtViewport : public QtWindow<Viewport> {
   void ApplyBar(Bar bar);
   void OnBarAction(Bar bar, int action);
   void OnBarReleased(Bar bar);
+  void OnBarValue(Bar bar, int value);
   void Paint(const QRect& rect);
   void Resized();
 

@@ -124,6 +124,19 @@ TEST_F(QtViewportTest, ADraggedThumbReportsItsTrackPositionAndReturnsToTheView) 
   EXPECT_EQ(q->value(), 300);  // the view did not move it
 }
 
+TEST_F(QtViewportTest, AValueTheBarTakesByItselfReachesTheViewAsADroppedThumb) {
+  vp.ShowBar(Bar::Vertical, true);
+  vp.SetBarRange(Bar::Vertical, 0, 1000, 100);
+  vp.SetBarPos(Bar::Vertical, 300);
+  QScrollBar* q = vp.Area()->verticalScrollBar();
+  q->setValue(600);  // what the bar's own "Scroll here" does
+  EXPECT_EQ(view.scrolls, (std::vector<Recorder::ScrollCall>{
+                             {Bar::Vertical, kScrollThumbPosition, 600},
+                             {Bar::Vertical, kScrollEnd, 0}}));
+  EXPECT_EQ(q->value(), 300);  // the view did not move it
+  EXPECT_EQ(vp.GetBar(Bar::Vertical).pos, 300);
+}
+
 TEST_F(QtViewportTest, AWheelTurnReachesTheView) {
   QWidget* target = vp.Area()->viewport();
   const QPointF at(50, 50);
@@ -189,6 +202,7 @@ TEST(QtViewportLifetime, AViewportWhoseParentWentFirstDoesNothing) {
   vp.Post({1, 0, 0});
   EXPECT_EQ(vp.ClientSize(), (Size{}));
 }
+
 
 }  // namespace
 }  // namespace kx
