@@ -647,8 +647,14 @@ void CClDoc::OnFileActivate() {
   if (!family || !ReadMemberActivation(*family, client, year, &now)) return;
   CCLInactivateDlg dlg(now.state, now.year);
   if (!activationPresenter_ || !activationPresenter_(dlg)) return;
-  if (!WriteMemberActivation(*family, client, {dlg.State(), dlg.Year()}) || !family->Commit())
+  if (!WriteMemberActivation(*family, client, {dlg.State(), dlg.Year()}) || !family->Commit()) {
+    const std::string format =
+        ResourceString(kStrActivationNotStored, objects_->settings.language).value_or("");
+    char text[256];
+    std::snprintf(text, sizeof text, format.c_str(), client);
+    ShowBox(text);
     return;
+  }
   SendToHost(kMsgClientActivated, 0, LParam(client));
   OnViewRefresh();
 }

@@ -1,6 +1,7 @@
 #include "cl_doc.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <functional>
@@ -362,6 +363,40 @@ TEST(ClDocActivation, OkWritesTheStateAndYearAndTellsTheHost) {
   EXPECT_EQ(shownState, kMemberInactive);
   EXPECT_EQ(shownYear, "2023");
   EXPECT_TRUE(p.host.window.Sent().empty());
+}
+
+// A change the database refuses is shown in the practice's language, and the host is not told
+// of an activation that did not happen.
+TEST(ClDocActivation, AChangeThatCannotBeStoredIsShownNotReported) {
+  for (char language : {'E', 'F'}) {
+    SCOPED_TRACE(language);
+    DocPractice p;
+    AddFive(p);
+    p.SetStart(30, 30);
+    p.Block().SetLanguage(language);
+    auto doc = p.Open();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(p.Db().Path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON fammem_1_2025 BEGIN SELECT "
+                           "RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    doc->SetActivationPresenter([](CCLInactivateDlg& dlg) {
+      dlg.state = kMemberInactive;
+      dlg.year = "2023";
+      return true;
+    });
+    p.host.window.Clear();
+    doc->OnFileActivate();
+    EXPECT_TRUE(p.host.window.Received(kMsgClientActivated).empty());
+    ASSERT_EQ(p.host.boxes.Boxes().size(), 1u);
+    std::string expected = ResourceString(kStrActivationNotStored, language).value_or("?");
+    expected.replace(expected.find("%d"), 2, "30");
+    EXPECT_EQ(p.host.boxes.Boxes()[0].text, expected);
+    EXPECT_FALSE(p.Db().Families(kPlanT1)->IsInactive(30, 30, testing::kDocYear));
+  }
 }
 
 // The host's progress dialog, keeping what it showed once the document dropped it.

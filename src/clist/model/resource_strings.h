@@ -60,5 +60,7 @@ constexpr int kStrDamageAdvice = 90317;
 constexpr int kStrSortingByColumn = 90400;
 // The marks refused a single mark or unmark: every entry is in use (%d the entries).
 constexpr int kStrMarksFull = 90401;
+// The activation chosen could not be stored (%d the client); nothing changed.
+constexpr int kStrActivationNotStored = 90402;
 
 }  // namespace kx::clist

@@ -232,6 +232,7 @@ constexpr ResourceStringEntry kTable[] = {
     {90401,
      "No more clients can be marked one by one: at most %d single marks and unmarks are "
      "kept. Mark a range instead, or clear the marks first."},
+    {90402, "The activation of client %d could not be saved. Nothing was changed."},
 };
 
 }  // namespace

@@ -235,6 +235,9 @@ constexpr ResourceStringEntry kTable[] = {
      "Impossible de marquer d'autres clients un \xE0 un : au plus %d marques et d\xE9marques "
      "individuelles sont conserv\xE9" "es. Marquez plut\xF4t une plage, ou effacez d'abord "
      "les marques."},
+    {90402,
+     "L'activation du client %d n'a pas pu \xEAtre enregistr\xE9" "e. Rien n'a \xE9t\xE9 "
+     "modifi\xE9."},
 };
 
 }  // namespace
