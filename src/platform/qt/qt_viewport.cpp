@@ -37,6 +37,16 @@ MouseButton ButtonOf(Qt::MouseButton b) {
   return MouseButton::Left;
 }
 
+// What a typed character is to the view, or -1 for none, as the desktop the module was made
+// for types it: with Alt it is a menu key; with Ctrl a letter is its control code and any
+// other printable character nothing; Ctrl and Alt together are AltGr and type the character.
+int TypedChar(unsigned char ch, uint32_t mods) {
+  const bool ctrl = (mods & kCtrl) != 0, alt = (mods & kAlt) != 0;
+  if (ctrl == alt || ch < 0x20 || ch == 0x7F) return ch;
+  const bool letter = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+  return ctrl && letter ? ch & 0x1F : -1;
+}
+
 Size ScreenSizeOf(const QWidget* w) {
   const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
   return screen ? Size{screen->geometry().width(), screen->geometry().height()} : Size{};
@@ -88,7 +98,8 @@ class QtViewportArea : public QAbstractScrollArea {
     bool lossless = true;
     const std::string typed = Utf8ToCp1252(e->text().toStdString(), &lossless);
     if (lossless)
-      for (unsigned char ch : typed) owner_.handler_.OnChar(ch, mods);
+      for (unsigned char ch : typed)
+        if (const int c = TypedChar(ch, mods); c >= 0) owner_.handler_.OnChar(uint8_t(c), mods);
     e->accept();
   }
   void mousePressEvent(QMouseEvent* e) override {

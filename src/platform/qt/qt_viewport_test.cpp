@@ -173,6 +173,31 @@ TEST_F(QtViewportTest, TypedCharactersArriveInWindows1252) {
   EXPECT_EQ(view.chars, "\xE9t\x80");
 }
 
+TEST_F(QtViewportTest, CtrlAndAltChangeWhatIsTyped) {
+  struct Case {
+    const char* text;  // UTF-8, as the keyboard reports it
+    Qt::KeyboardModifiers mods;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"A", Qt::ShiftModifier, "A"},
+      {"a", Qt::ControlModifier, "\x01"},     // a letter's control code
+      {"Z", Qt::ControlModifier | Qt::ShiftModifier, "\x1A"},
+      {"\x01", Qt::ControlModifier, "\x01"},  // a platform that gives the code already
+      {"1", Qt::ControlModifier, ""},
+      {"f", Qt::AltModifier, ""},            // a menu key
+      {"\r", Qt::AltModifier, "\r"},
+      {"\xE2\x82\xAC", Qt::ControlModifier | Qt::AltModifier, "\x80"},  // AltGr
+  };
+  vp.SetFocus();
+  for (const Case& c : cases) {
+    view.chars.clear();
+    QKeyEvent press(QEvent::KeyPress, 0, c.mods, QString::fromUtf8(c.text));
+    QApplication::sendEvent(vp.Area(), &press);
+    EXPECT_EQ(view.chars, c.typed) << c.text;
+  }
+}
+
 TEST_F(QtViewportTest, UpdateNowPaintsTheInvalidatedPartBeforeReturning) {
   QApplication::processEvents();
   view.clips.clear();
