@@ -10,24 +10,35 @@
 
 namespace kx::host {
 
-bool DeleteClient(ClientDb& db, int plan, int year, int32_t client, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
+bool DeleteClient(ClientDb& db, int plan, int year, int32_t client, char language,
+                  std::string* error) {
+  auto fail = [&](const std::string& english, const std::string& french) {
+    if (error) *error = language == 'F' ? french : english;
     return false;
   };
   CBtrvEx* file = db.RecordFile(plan, year);
-  if (!file) return fail("no client file for this return type and year");
+  if (!file)
+    return fail("no client file for this return type and year",
+                "aucun fichier de clients pour ce type de d\xC3\xA9" "claration et cette "
+                "ann\xC3\xA9" "e");
   ClientDb::Transaction tx(db);
-  if (!tx.ok()) return fail("the client database is busy");
+  if (!tx.ok())
+    return fail("the client database is busy",
+                "la base de donn\xC3\xA9" "es des clients est occup\xC3\xA9" "e");
   KxDbRec_t rec;
   int32_t pos = 0;
   if (file->ReadClient(client, rec.bytes, KxDbRec_t::kSize, &pos) != 0)
-    return fail("client " + std::to_string(client) + " is not in the list");
-  if (file->Delete(pos) != 0) return fail("the client's record could not be deleted");
+    return fail("client " + std::to_string(client) + " is not in the list",
+                "le client " + std::to_string(client) + " n'est pas dans la liste");
+  if (file->Delete(pos) != 0)
+    return fail("the client's record could not be deleted",
+                "la fiche du client n'a pas pu \xC3\xAAtre supprim\xC3\xA9" "e");
   if (CFamFileMgr* families = db.Families(plan)) {
     if (auto family = families->Open(rec.FileId(), year, false)) {
       family->RemoveMember(client);
-      if (!family->Commit()) return fail("the client's family could not be changed");
+      if (!family->Commit())
+        return fail("the client's family could not be changed",
+                    "la famille du client n'a pas pu \xC3\xAAtre modifi\xC3\xA9" "e");
     }
   }
   // Its own summary only: a record may name an index that holds another client's.
@@ -38,11 +49,16 @@ bool DeleteClient(ClientDb& db, int plan, int year, int32_t client, std::string*
     if (st == kBtrOk && sum.Client() == client) st = sums->Delete(rec.SumIndex());
     else if (st == kBtrOk) st = kBtrNotFound;
     if (st != kBtrOk && st != kBtrNotFound)
-      return fail("the client's summary could not be deleted");
+      return fail("the client's summary could not be deleted",
+                  "le sommaire du client n'a pas pu \xC3\xAAtre supprim\xC3\xA9");
   }
   if (!RemoveClientPages(db, plan, year, client))
-    return fail("the client's computed pages could not be deleted");
-  if (!tx.Commit()) return fail("the deletion could not be written");
+    return fail("the client's computed pages could not be deleted",
+                "les pages calcul\xC3\xA9" "es du client n'ont pas pu \xC3\xAAtre "
+                "supprim\xC3\xA9" "es");
+  if (!tx.Commit())
+    return fail("the deletion could not be written",
+                "la suppression n'a pas pu \xC3\xAAtre enregistr\xC3\xA9" "e");
   return true;
 }
 

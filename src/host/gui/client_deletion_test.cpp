@@ -82,7 +82,7 @@ class ClientDeletionTest : public ::testing::Test {
 TEST_F(ClientDeletionTest, RemovesOnlyWhatBelongsToTheClient) {
   const uint32_t spouseSum = Record(11).SumIndex(), headSum = Record(10).SumIndex();
   std::string error;
-  ASSERT_TRUE(DeleteClient(*db, kPlanT1, kYear, 11, &error)) << error;
+  ASSERT_TRUE(DeleteClient(*db, kPlanT1, kYear, 11, 'E', &error)) << error;
   EXPECT_FALSE(Clients()->Exists(11));
   EXPECT_FALSE(InFamily(10, 11));
   EXPECT_FALSE(HasSummary(spouseSum));
@@ -104,7 +104,7 @@ TEST_F(ClientDeletionTest, ASummaryOfAnotherClientStays) {
   rec.SetSumIndex(other);
   ASSERT_EQ(file->Update(pos, rec.bytes), 0);
   std::string error;
-  ASSERT_TRUE(DeleteClient(*db, kPlanT1, kYear, 11, &error)) << error;
+  ASSERT_TRUE(DeleteClient(*db, kPlanT1, kYear, 11, 'E', &error)) << error;
   EXPECT_FALSE(Clients()->Exists(11));
   EXPECT_TRUE(HasSummary(other));
 }
@@ -124,13 +124,29 @@ TEST_F(ClientDeletionTest, APartThatCannotBeRemovedDeletesNothing) {
     RunElsewhere("CREATE TRIGGER refuse BEFORE DELETE ON " + c.table +
                  " BEGIN SELECT RAISE(ABORT, 'refused'); END");
     std::string error;
-    EXPECT_FALSE(DeleteClient(*db, kPlanT1, kYear, 11, &error));
+    EXPECT_FALSE(DeleteClient(*db, kPlanT1, kYear, 11, 'E', &error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(Clients()->Exists(11));
     EXPECT_TRUE(InFamily(10, 11));
     EXPECT_TRUE(HasSummary(sum));
     EXPECT_TRUE(HasPages(11));
     RunElsewhere("DROP TRIGGER refuse");
+  }
+}
+
+// Why a deletion was refused is told in the practice's language.
+TEST_F(ClientDeletionTest, ARefusalIsToldInThePracticesLanguage) {
+  const struct {
+    char language;
+    const char* text;
+  } kCases[] = {
+      {'E', "client 99 is not in the list"},
+      {'F', "le client 99 n'est pas dans la liste"},
+  };
+  for (const auto& c : kCases) {
+    std::string error;
+    EXPECT_FALSE(DeleteClient(*db, kPlanT1, kYear, 99, c.language, &error));
+    EXPECT_EQ(error, c.text);
   }
 }
 

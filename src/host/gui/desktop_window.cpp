@@ -295,7 +295,7 @@ LResult DesktopWindow::OnDeleteClient(int32_t client) {
   }
   const clist::Settings& settings = session_->Doc().Objects()->settings;
   std::string error;
-  if (!DeleteClient(session_->Db(), settings.plan, settings.year, client, &error)) {
+  if (!DeleteClient(session_->Db(), settings.plan, settings.year, client, language_, &error)) {
     boxes_->Show(Utf8ToCp1252(error), "", kMbOk | kMbIconError);
     return 0;
   }
