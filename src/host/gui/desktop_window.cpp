@@ -274,7 +274,7 @@ void DesktopWindow::ShowSummary(int32_t client) {
   for (const auto& row : kRows) {
     auto* value = new QLabel(ToQString(Trimmed(rec.Get(row.field))));
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addRow(T(row.english, row.french) + QLatin1Char(':'), value);
+    layout->addRow(T(row.english, row.french) + T(":", " :"), value);
   }
   QMdiSubWindow* sub = area_->addSubWindow(form);
   sub->setAttribute(Qt::WA_DeleteOnClose);

@@ -8,6 +8,8 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFontInfo>
+#include <QFormLayout>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -42,6 +45,8 @@
 #include "suite/client_db.h"
 #include "suite/kx_db.h"
 #include "suite/scratch_dir.h"
+#include "suite/setup_block.h"
+#include "suite/setup_file.h"
 
 namespace kx::host {
 namespace {
@@ -294,6 +299,49 @@ TEST_F(DesktopTest, OpenClientShowsItsSummaryWindow) {
   const auto subs = window->Area()->subWindowList();
   ASSERT_EQ(subs.size(), before + 1);
   EXPECT_EQ(subs.back()->windowTitle(), QStringLiteral("Client %1").arg(Doc().GetCurrentClient()));
+}
+
+// The summary shows the current client's values under labels in the practice's language.
+TEST_F(DesktopTest, TheSummaryShowsTheClientsValuesInThePracticesLanguage) {
+  const struct {
+    char language;
+    QString name, city;
+  } kCases[] = {
+      {'E', "Name:", "City:"},
+      {'F', "Nom :", "Ville :"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.language);
+    ScratchDir own;
+    DemoOptions o;
+    o.folder = own.Path() + "/p";
+    o.clients = 100;
+    ASSERT_TRUE(CreateDemoPractice(o).ok);
+    std::string error;
+    auto setup = SetupFile::Open(o.folder, &error);
+    ASSERT_TRUE(setup) << error;
+    ASSERT_EQ(setup->Write(SetupBlock::kLanguage.offset, &c.language, 1, &error), kSetupDone);
+    Open(o.folder);
+    const int h = window->List()->View().RowHeight();
+    QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 3 * h + 2));
+    Settle();
+    ASSERT_EQ(Doc().GetCurrentClient(), ClientOnRow(3));
+    ASSERT_TRUE(window->RunCommand(clist::kCmdFileOpen));
+    Settle();
+    CLstRec rec;
+    bool last = false, marked = false;
+    Doc().GetClientListFieldDataForRow(3, &rec, &last, &marked);
+    QWidget* summary = window->Area()->subWindowList().back()->widget();
+    auto* form = qobject_cast<QFormLayout*>(summary->layout());
+    ASSERT_TRUE(form);
+    std::map<QString, QString> shown;
+    for (int row = 0; row < form->rowCount(); ++row)
+      shown[qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget())->text()] =
+          qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::FieldRole)->widget())->text();
+    EXPECT_EQ(shown[c.name], ToQString(NameOnRow(3)));
+    EXPECT_EQ(shown[c.city], ToQString(Trimmed(rec.Get(CLstRec::kCity))));
+    window.reset();
+  }
 }
 
 TEST_F(DesktopTest, TheReturnTypesAreReachedFromTheMenu) {
