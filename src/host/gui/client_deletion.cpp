@@ -9,6 +9,29 @@
 #include "suite/sum_file.h"
 
 namespace kx::host {
+namespace {
+
+constexpr int kFileIdKey = 2;
+constexpr int kRoleHead = 1;
+
+// The list reaches a family through its head's record: whether the other members of the head's
+// family would be left without one.
+bool LeavesFamilyWithoutHead(CBtrvEx& file, const KxDbRec_t& head) {
+  KxDbRec_t r;
+  int32_t pos = 0;
+  bool others = false;
+  for (int st = file.GetEqual(kFileIdKey, KeyValue::Number(head.FileId()), r.bytes,
+                              KxDbRec_t::kSize, &pos);
+       st == kBtrOk && r.FileId() == head.FileId();
+       st = file.GetNext(kFileIdKey, &pos, r.bytes, KxDbRec_t::kSize)) {
+    if (r.Client() == head.Client()) continue;
+    if (r.Relationship() == kRoleHead) return false;
+    others = true;
+  }
+  return others;
+}
+
+}  // namespace
 
 bool DeleteClient(ClientDb& db, int plan, int year, int32_t client, char language,
                   std::string* error) {
@@ -30,6 +53,13 @@ bool DeleteClient(ClientDb& db, int plan, int year, int32_t client, char languag
   if (file->ReadClient(client, rec.bytes, KxDbRec_t::kSize, &pos) != 0)
     return fail("client " + std::to_string(client) + " is not in the list",
                 "le client " + std::to_string(client) + " n'est pas dans la liste");
+  if (plan == kPlanT1 && rec.Relationship() == kRoleHead && LeavesFamilyWithoutHead(*file, rec))
+    return fail("client " + std::to_string(client) +
+                    " heads a family whose other members would no longer be listed: delete them "
+                    "first",
+                "le client " + std::to_string(client) +
+                    " est le chef d'une famille dont les autres membres ne seraient plus "
+                    "list\xC3\xA9s : supprimez-les d'abord");
   if (file->Delete(pos) != 0)
     return fail("the client's record could not be deleted",
                 "la fiche du client n'a pas pu \xC3\xAAtre supprim\xC3\xA9" "e");

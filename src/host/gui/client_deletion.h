@@ -13,7 +13,8 @@ class ClientDb;
 namespace kx::host {
 
 // True when the client was deleted; false with `error` (UTF-8, French for `language` 'F')
-// when it is not in the file or the change could not be made.
+// when it is not in the file, heads a family whose other members would be left without a
+// head, or the change could not be made.
 bool DeleteClient(ClientDb& db, int plan, int year, int32_t client, char language,
                   std::string* error);
 

@@ -94,6 +94,22 @@ TEST_F(ClientDeletionTest, RemovesOnlyWhatBelongsToTheClient) {
   EXPECT_TRUE(HasPages(20));
 }
 
+// The head of a family goes only once no other member would be left without one: the list
+// reaches a family through its head.
+TEST_F(ClientDeletionTest, AHeadGoesOnlyAfterTheOtherMembers) {
+  std::string error;
+  EXPECT_FALSE(DeleteClient(*db, kPlanT1, kYear, 10, 'E', &error));
+  EXPECT_EQ(error,
+            "client 10 heads a family whose other members would no longer be listed: delete "
+            "them first");
+  EXPECT_TRUE(Clients()->Exists(10));
+  EXPECT_TRUE(InFamily(10, 10));
+  EXPECT_TRUE(DeleteClient(*db, kPlanT1, kYear, 11, 'E', &error)) << error;
+  EXPECT_TRUE(DeleteClient(*db, kPlanT1, kYear, 10, 'E', &error)) << error;
+  EXPECT_FALSE(Clients()->Exists(10));
+  EXPECT_TRUE(DeleteClient(*db, kPlanT1, kYear, 20, 'E', &error)) << error;
+}
+
 // A record naming another client's summary index leaves that summary alone.
 TEST_F(ClientDeletionTest, ASummaryOfAnotherClientStays) {
   const uint32_t other = Record(20).SumIndex();
