@@ -441,7 +441,11 @@ void CClDoc::OnViewRefresh() {
   };
   const int32_t before = currentClient_;
   int32_t first = firstClient();
-  if (!(first > 0 && w->Locate(first)) && !(currentClient_ > 0 && w->Locate(currentClient_))) {
+  // A window holding the list's start reloads from it: the same first row, and a short list
+  // keeps its real length.
+  const bool fromStart = w->StartInWindow() && w->GoHome();
+  if (!fromStart && !(first > 0 && w->Locate(first)) &&
+      !(currentClient_ > 0 && w->Locate(currentClient_))) {
     if (w->GoHome()) {
       first = firstClient();
       if (first > 0) w->Locate(first);

@@ -476,6 +476,33 @@ TEST(ClDocRefresh, KeepsTheDetailOfAnUnchangedClient) {
   EXPECT_EQ(view.layouts, 1);
 }
 
+// A short list shown from its start keeps its real length through a refresh and a deletion,
+// so that the view shows no scroll range beyond it.
+TEST(ClDocRefresh, AShortListKeepsItsLength) {
+  DocPractice p;
+  AddFive(p);
+  auto doc = p.Open();
+  doc->UpdateDbListSize(20);
+  ASSERT_EQ(doc->GetDbRowCount(), 5);
+  doc->SetActiveRowNo(2, true);
+  doc->OnViewRefresh();
+  EXPECT_EQ(doc->GetDbRowCount(), 5);
+  EXPECT_EQ(doc->GetCurrentClient(), 30);
+  EXPECT_EQ(doc->GetActiveRowNo(), 2u);
+  p.host.window.OnMessage(kMsgDeleteClient, [&](const Message& m) {
+    KxDbRec_t rec;
+    int32_t pos = 0;
+    CBtrvEx* file = p.Db().RecordFile(kPlanT1, testing::kDocYear);
+    EXPECT_EQ(file->ReadClient(int32_t(m.lParam), rec.bytes, KxDbRec_t::kSize, &pos), 0);
+    EXPECT_EQ(file->Delete(pos), 0);
+    return LResult(1);
+  });
+  doc->OnFileDelete();
+  EXPECT_EQ(DocPractice::Rows(*doc), (std::vector<int32_t>{10, 20, 40, 50}));
+  EXPECT_EQ(doc->GetDbRowCount(), 4);
+  EXPECT_EQ(doc->GetCurrentClient(), 40);
+}
+
 TEST(ClDocListType, OutsideTheTypesNothingChanges) {
   DocPractice p;
   AddFive(p);
