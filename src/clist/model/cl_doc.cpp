@@ -634,10 +634,18 @@ void CClDoc::OnFileDelete() {
   int32_t nextFileId = 0, next = 0;
   if (!(GetClientForRow(activeRow_ + 1, &nextFileId, &next) && next > 0) && activeRow_ > 0)
     GetClientForRow(activeRow_ - 1, &nextFileId, &next);
-  if (SendToHost(kMsgDeleteClient, 0, LParam(client)) == 1 && next > 0) {
-    currentFileId_ = nextFileId;
-    currentClient_ = next;
-    currentDetail_ = 0;
+  if (SendToHost(kMsgDeleteClient, 0, LParam(client)) == 1) {
+    // A deleted client leaves the marks too, so no batch is handed it (or a client given its
+    // number later).
+    CRowWindow* w = Window();
+    CListRow* row = w ? const_cast<CListRow*>(w->GetRowRecord(int(activeRow_))) : nullptr;
+    if (row && row->client == client && row->marked && objects_->marks)
+      objects_->marks->Toggle(*row);
+    if (next > 0) {
+      currentFileId_ = nextFileId;
+      currentClient_ = next;
+      currentDetail_ = 0;
+    }
   }
   OnViewRefresh();
 }

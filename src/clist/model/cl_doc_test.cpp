@@ -267,6 +267,22 @@ TEST(ClDocFileCommands, EachSendsItsMessageWithItsParameters) {
   EXPECT_TRUE(doc->IsCommandEnabled(kCmdFileActivate));
 }
 
+// A client the host deleted leaves the marks; one it refused to delete stays marked.
+TEST(ClDocFileCommands, ADeletedClientLeavesTheMarks) {
+  for (int reply : {1, 0}) {
+    DocPractice p;
+    AddFive(p);
+    p.SetStart(20, 20);
+    auto doc = p.Open();
+    doc->ToggleMarkForRow(doc->GetActiveRowNo());
+    ListMark& marks = *doc->Objects()->marks;
+    ASSERT_EQ(marks.MarkedCount(), 1);
+    p.host.window.SetReply(kMsgDeleteClient, reply);
+    doc->OnCommand(kCmdFileDelete);
+    EXPECT_EQ(marks.MarkedCount(), reply == 1 ? 0 : 1) << "reply " << reply;
+  }
+}
+
 TEST(ClDocFileCommands, RightsDisableDeleteAndActivate) {
   DocPractice p;
   AddFive(p);
