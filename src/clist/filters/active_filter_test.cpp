@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,22 @@ class ActiveFilterTest : public ::testing::Test {
     return p + kw;
   }
   static std::string Data(const std::string& kw) { return std::string(20, '\0') + kw; }
+
+  // A new practice's setup block and its filter catalogue, as user ADM sees it.
+  struct StoredCatalogue {
+    StoredCatalogue() {
+      std::string error;
+      EXPECT_TRUE(WriteNewPracticeSetup(dir.Path(), {"ADM", kYear}, &error)) << error;
+      setup = SetupFile::Open(dir.Path(), &error);
+      ctx.year = kYear;
+      ctx.userId = "ADM ";
+      if (setup) cat = std::make_unique<FilterCatalogue>(*setup, ctx);
+    }
+    ScratchDir dir;
+    std::unique_ptr<SetupFile> setup;
+    FilterContext ctx;
+    std::unique_ptr<FilterCatalogue> cat;
+  };
 
   static FilterRec_t Record(const std::function<void(FilterRec_t&)>& edit) {
     FilterRec_t r;
@@ -473,14 +490,9 @@ TEST_F(ActiveFilterTest, ExpressionRefusedAtActivationIsToldAndSwitchedOff) {
 
 // Damaged entries of the setup block activate safely and the user is told which one it is.
 TEST_F(ActiveFilterTest, DamagedStoredEntryIsToldAndAppliedSafely) {
-  ScratchDir dir;
-  std::string error;
-  ASSERT_TRUE(WriteNewPracticeSetup(dir.Path(), {"ADM", kYear}, &error)) << error;
-  auto setup = SetupFile::Open(dir.Path(), &error);
-  FilterContext ctx;
-  ctx.year = kYear;
-  ctx.userId = "ADM ";
-  FilterCatalogue cat(*setup, ctx);
+  StoredCatalogue stored;
+  ASSERT_TRUE(stored.cat);
+  FilterCatalogue& cat = *stored.cat;
   FilterRec_t r = Record([](FilterRec_t& f) {
     f.SetName("Broken");
     f.SetStatusItem(0, 200);
@@ -524,14 +536,9 @@ TEST_F(ActiveFilterTest, CursorsSkipClientsThatFail) {
 // cursors always hold the active filter, so a switch set while entry 0 is active is applied
 // and kept for the entry chosen next.
 TEST_F(ActiveFilterTest, StatusSwitchHoldsForEveryCatalogueEntry) {
-  ScratchDir dir;
-  std::string error;
-  ASSERT_TRUE(WriteNewPracticeSetup(dir.Path(), {"ADM", kYear}, &error)) << error;
-  auto setup = SetupFile::Open(dir.Path(), &error);
-  FilterContext ctx;
-  ctx.year = kYear;
-  ctx.userId = "ADM ";
-  FilterCatalogue cat(*setup, ctx);
+  StoredCatalogue stored;
+  ASSERT_TRUE(stored.cat);
+  FilterCatalogue& cat = *stored.cat;
   CatalogueFilters filters(cat, filter_);
   AddClient(1, [](SumRec_t& s) { s.SetStatus(8); });
   AddClient(2, [](SumRec_t&) {});  // nothing done yet: status code 0

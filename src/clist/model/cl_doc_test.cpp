@@ -34,6 +34,16 @@ void AddFive(DocPractice& p) {
 
 void AddNumbered(DocPractice& p, int count);
 
+// A host's deletion of a client: its database record removed; answers 1 (deleted).
+LResult RemoveRecord(DocPractice& p, int32_t client) {
+  KxDbRec_t rec;
+  int32_t pos = 0;
+  CBtrvEx* file = p.Db().RecordFile(kPlanT1, testing::kDocYear);
+  EXPECT_EQ(file->ReadClient(client, rec.bytes, KxDbRec_t::kSize, &pos), 0);
+  EXPECT_EQ(file->Delete(pos), 0);
+  return LResult(1);
+}
+
 struct RecordingView : DocView, ClientListView {
   std::vector<long> rowHints;  // hint numbers of the one-row updates
   int updates = 0, layouts = 0;
@@ -325,12 +335,7 @@ TEST(ClDocFileCommands, AfterADeletionTheNextClientIsActive) {
     ASSERT_EQ(doc->GetCurrentClient(), client);
     p.host.window.OnMessage(kMsgDeleteClient, [&](const Message& m) {
       if (!c.deleted) return LResult(0);
-      KxDbRec_t rec;
-      int32_t pos = 0;
-      CBtrvEx* file = p.Db().RecordFile(kPlanT1, testing::kDocYear);
-      EXPECT_EQ(file->ReadClient(int32_t(m.lParam), rec.bytes, KxDbRec_t::kSize, &pos), 0);
-      EXPECT_EQ(file->Delete(pos), 0);
-      return LResult(1);
+      return RemoveRecord(p, int32_t(m.lParam));
     });
     doc->OnFileDelete();
     EXPECT_EQ(DocPractice::Rows(*doc), c.rows);
@@ -505,14 +510,8 @@ TEST(ClDocRefresh, AShortListKeepsItsLength) {
   EXPECT_EQ(doc->GetDbRowCount(), 5);
   EXPECT_EQ(doc->GetCurrentClient(), 30);
   EXPECT_EQ(doc->GetActiveRowNo(), 2u);
-  p.host.window.OnMessage(kMsgDeleteClient, [&](const Message& m) {
-    KxDbRec_t rec;
-    int32_t pos = 0;
-    CBtrvEx* file = p.Db().RecordFile(kPlanT1, testing::kDocYear);
-    EXPECT_EQ(file->ReadClient(int32_t(m.lParam), rec.bytes, KxDbRec_t::kSize, &pos), 0);
-    EXPECT_EQ(file->Delete(pos), 0);
-    return LResult(1);
-  });
+  p.host.window.OnMessage(kMsgDeleteClient,
+                          [&](const Message& m) { return RemoveRecord(p, int32_t(m.lParam)); });
   doc->OnFileDelete();
   EXPECT_EQ(DocPractice::Rows(*doc), (std::vector<int32_t>{10, 20, 40, 50}));
   EXPECT_EQ(doc->GetDbRowCount(), 4);

@@ -15,6 +15,7 @@
 #include "suite/pages.h"
 #include "suite/scratch_dir.h"
 #include "suite/sum_file.h"
+#include "suite/test_db.h"
 
 namespace kx::host {
 namespace {
@@ -23,13 +24,10 @@ constexpr int kYear = 2025;
 
 // A T1 practice: the family of 10 (10 head, 11 spouse) and client 20, each with its summary
 // and its computed pages.
-class ClientDeletionTest : public ::testing::Test {
+class ClientDeletionTest : public ScratchDbTest {
  protected:
   void SetUp() override {
-    std::string error;
-    db = ClientDb::Open(ClientDb::PathInFolder(dir.Path()), ClientDb::Mode::kCreateIfMissing,
-                        &error);
-    ASSERT_TRUE(db) << error;
+    ScratchDbTest::SetUp();
     for (auto [client, fileId, role] : {std::tuple{10, 10, 1}, {11, 10, 2}, {20, 20, 1}}) {
       KxDbRec_t rec;
       rec.SetClient(client);
@@ -73,9 +71,6 @@ class ClientDeletionTest : public ::testing::Test {
         << sqlite3_errmsg(other);
     sqlite3_close(other);
   }
-
-  ScratchDir dir;
-  std::unique_ptr<ClientDb> db;
 };
 
 // The client's record, family membership, summary and pages go; nothing of the others.
