@@ -102,15 +102,19 @@ void CClDoc::ShowBox(std::string_view text) {
   if (app && app->messageBox) app->messageBox->Show(text, "", kMbOk);
 }
 
+void CClDoc::ShowNumberedBox(int stringId, int value) {
+  const std::string format =
+      ResourceString(stringId, objects_->settings.language).value_or("");
+  char text[512];
+  std::snprintf(text, sizeof text, format.c_str(), value);
+  ShowBox(text);
+}
+
 // Tells the user of a mark the marks refused. A range forgotten with the old sort order needs
 // no word: the rows show it unmarked.
 void CClDoc::OnMarkNotice(MarkNotice notice) {
   if (notice != MarkNotice::kEntriesFull) return;
-  const std::string format =
-      ResourceString(kStrMarksFull, objects_->settings.language).value_or("");
-  char text[512];
-  std::snprintf(text, sizeof text, format.c_str(), ListMark::kMaxEntries);
-  ShowBox(text);
+  ShowNumberedBox(kStrMarksFull, ListMark::kMaxEntries);
 }
 
 // --- the current client ---
@@ -660,11 +664,7 @@ void CClDoc::OnFileActivate() {
   CCLInactivateDlg dlg(now.state, now.year);
   if (!activationPresenter_ || !activationPresenter_(dlg)) return;
   if (!WriteMemberActivation(*family, client, {dlg.State(), dlg.Year()}) || !family->Commit()) {
-    const std::string format =
-        ResourceString(kStrActivationNotStored, objects_->settings.language).value_or("");
-    char text[256];
-    std::snprintf(text, sizeof text, format.c_str(), client);
-    ShowBox(text);
+    ShowNumberedBox(kStrActivationNotStored, client);
     return;
   }
   SendToHost(kMsgClientActivated, 0, LParam(client));

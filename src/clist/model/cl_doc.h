@@ -185,6 +185,8 @@ class CClDoc : public Document {
   LResult SendToHost(unsigned message, WParam wParam, LParam lParam);
   void PostToHost(unsigned message, WParam wParam, LParam lParam);
   void ShowBox(std::string_view text);
+  // Shows numbered string `stringId` with `value` in its one number ("%d").
+  void ShowNumberedBox(int stringId, int value);
   void OnMarkNotice(MarkNotice notice);
   // After a reload: the current client's row becomes active, or row 0 and its client.
   void ChooseCurrentRow();
