@@ -21,7 +21,7 @@
 #include "bench_practice.h"
 #include "clist/model/module_state.h"
 #include "clist/model/row_window.h"
-#include "clist/model/settings.h"
+#include "clist/common/settings.h"
 #include "clist/model/sort_kinds.h"
 #include "suite/batch_progress.h"
 #include "suite/btrv_file.h"

@@ -2,7 +2,7 @@
 // change), and one filter-sized write (each write replaces the whole file).
 #include <benchmark/benchmark.h>
 
-#include "clist/model/settings.h"
+#include "clist/common/settings.h"
 #include "suite/practice_setup.h"
 #include "suite/scratch_dir.h"
 #include "suite/setup_file.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "e2e_support.h"
 #include "suite/client_db.h"
 #include "suite/cp1252.h"

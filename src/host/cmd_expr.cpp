@@ -15,7 +15,7 @@
 #include "clist/filters/page_field_table.h"
 #include "clist/filters/page_reader_source.h"
 #include "clist/model/plan.h"
-#include "clist/model/settings.h"
+#include "clist/common/settings.h"
 #include "host/args.h"
 #include "host/commands.h"
 #include "suite/client_db.h"

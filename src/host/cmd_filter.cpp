@@ -8,7 +8,7 @@
 #include "clist/filters/filter_edit_dlg.h"
 #include "clist/filters/filter_status_pick_dlg.h"
 #include "clist/model/plan.h"
-#include "clist/model/settings.h"
+#include "clist/common/settings.h"
 #include "host/args.h"
 #include "host/cmd_filter_words.h"
 #include "host/commands.h"

@@ -5,7 +5,7 @@
 #include "clist/filters/date_text.h"
 #include "clist/filters/day_numbers.h"
 #include "clist/filters/filter_status_pick_dlg.h"
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "suite/keyword_list.h"
 
 namespace kx::host {

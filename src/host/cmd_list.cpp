@@ -15,7 +15,7 @@
 #include "clist/model/list_row.h"
 #include "clist/model/plan.h"
 #include "clist/model/row_window.h"
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "clist/model/sort_kinds.h"
 #include "clist/window/column_catalogue.h"
 #include "host/args.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "clist/model/settings.h"
+#include "clist/common/settings.h"
 #include "host/commands.h"
 #include "suite/practice_setup.h"
 #include "suite/scratch_dir.h"

@@ -5,7 +5,7 @@
 
 #include "clist/model/cl_doc.h"
 #include "clist/model/lst_rec.h"
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "suite/cp1252.h"
 
 namespace kx::host {

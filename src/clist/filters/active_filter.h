@@ -16,7 +16,7 @@
 #include "clist/filters/field_ref_list.h"
 #include "clist/filters/filter_damage.h"
 #include "clist/filters/filter_rec.h"
-#include "clist/model/record_filter.h"
+#include "clist/common/record_filter.h"
 
 namespace kx {
 class ClientDb;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "clist/filters/text_match.h"
-#include "clist/model/resource_strings.h"
-#include "clist/model/settings.h"
+#include "clist/common/resource_strings.h"
+#include "clist/common/settings.h"
 #include "suite/keyword_list.h"
 #include "suite/setup_block.h"
 #include "suite/setup_file.h"

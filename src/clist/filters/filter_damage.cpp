@@ -6,7 +6,7 @@
 
 #include "clist/filters/edit_filter_exp.h"
 #include "clist/filters/exp_errors.h"
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "suite/keyword_list.h"
 
 namespace kx::clist {

@@ -9,7 +9,7 @@
 #include "clist/filters/filter_catalogue.h"
 #include "clist/filters/keyword_data.h"
 #include "clist/filters/text_match.h"
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "suite/keyword_list.h"
 #include "suite/users.h"
 

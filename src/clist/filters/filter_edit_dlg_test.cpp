@@ -8,7 +8,7 @@
 #include "clist/filters/filter_catalogue.h"
 #include "clist/filters/filter_select_dlg.h"
 #include "clist/filters/filter_status_pick_dlg.h"
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "suite/keyword_list.h"
 #include "suite/log_error.h"
 #include "suite/practice_setup.h"

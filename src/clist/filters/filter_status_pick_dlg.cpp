@@ -1,6 +1,6 @@
 #include "clist/filters/filter_status_pick_dlg.h"
 
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 
 namespace kx::clist {
 namespace {

@@ -9,7 +9,7 @@
 #include "list_mark.h"
 #include "list_objects.h"
 #include "member_activation.h"
-#include "resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "platform/host_app.h"
 #include "platform/message_box.h"
 #include "platform/wait_cursor.h"

@@ -13,7 +13,7 @@
 #include "member_activation.h"
 #include "platform/doc_templates.h"
 #include "platform/headless_progress.h"
-#include "resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "suite/fam_file.h"
 #include "suite/status_words.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "record_filter.h"
+#include "clist/common/record_filter.h"
 #include "suite/btrv_file.h"
 
 namespace kx {

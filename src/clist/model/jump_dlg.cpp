@@ -7,7 +7,7 @@
 #include "plan.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
-#include "resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "suite/help.h"
 
 namespace kx::clist {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doc_test_practice.h"
-#include "resource_strings.h"
+#include "clist/common/resource_strings.h"
 
 namespace kx::clist {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "enum_items.h"
 #include "pq_simple_rdr.h"
-#include "settings.h"
+#include "clist/common/settings.h"
 #include "suite/log_error.h"
 #include "suite/practice_setup.h"
 #include "suite/scratch_dir.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "settings.h"
+#include "clist/common/settings.h"
 #include "suite/editions.h"
 
 namespace kx {

@@ -29,4 +29,8 @@ struct ModuleState {
 // The one module state.
 ModuleState& Module();
 
+struct Settings;
+// Gives the list cursors the module year and the current user id.
+void FillModuleState(const Settings& settings, ModuleState* state);
+
 }  // namespace kx::clist

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "string_lookup.h"
+#include "clist/common/string_lookup.h"
 
 namespace kx::clist {
 

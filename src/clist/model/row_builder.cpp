@@ -15,7 +15,7 @@
 #include "province.h"
 #include "return_kind.h"
 #include "row_context.h"
-#include "settings.h"
+#include "clist/common/settings.h"
 #include "status_codes.h"
 #include "suite/batch_progress.h"
 #include "suite/btrv_file.h"

@@ -15,8 +15,8 @@
 
 #include "db_trav.h"
 #include "list_row.h"
-#include "record_filter.h"
-#include "resource_strings.h"
+#include "clist/common/record_filter.h"
+#include "clist/common/resource_strings.h"
 #include "row_fill.h"
 
 namespace kx {

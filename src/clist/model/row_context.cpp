@@ -1,6 +1,6 @@
 #include "row_context.h"
 
-#include "resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "suite/users.h"
 
 namespace kx::clist {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "row_fill.h"
-#include "settings.h"
+#include "clist/common/settings.h"
 
 namespace kx::clist {
 

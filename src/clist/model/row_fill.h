@@ -9,7 +9,7 @@
 
 #include "lst_rec.h"
 #include "status_codes.h"
-#include "string_lookup.h"
+#include "clist/common/string_lookup.h"
 #include "suite/kx_db_rec.h"
 #include "suite/sum_rec.h"
 

@@ -15,7 +15,7 @@
 #include "list_row.h"
 #include "module_state.h"
 #include "row_builder.h"
-#include "settings.h"
+#include "clist/common/settings.h"
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
 #include "suite/kx_db.h"

@@ -7,7 +7,7 @@
 
 #include "plan.h"
 #include "platform/profile.h"
-#include "settings.h"
+#include "clist/common/settings.h"
 #include "sort_kinds.h"
 #include "suite/client_db.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "string_lookup.h"
+#include "clist/common/string_lookup.h"
 #include "suite/sum_rec.h"
 
 namespace kx::clist {

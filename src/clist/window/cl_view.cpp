@@ -15,7 +15,7 @@
 #include "clist/model/korvax_policy.h"
 #include "clist/model/list_objects.h"
 #include "clist/model/plan.h"
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "clist/model/row_builder.h"
 #include "clist/model/row_window.h"
 #include "clist/model/suite_context.h"

@@ -5,7 +5,7 @@
 
 #include "clist/filters/filter_select_dlg.h"
 #include "clist/model/korvax_policy.h"
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "clist/window/cl_view.h"
 #include "clist/window/cl_view_test_support.h"
 

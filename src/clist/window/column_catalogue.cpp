@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "clist/model/settings.h"
+#include "clist/common/settings.h"
 
 namespace kx::clist {
 namespace {

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "clist/model/resource_strings.h"
-#include "clist/model/settings.h"
+#include "clist/common/resource_strings.h"
+#include "clist/common/settings.h"
 
 namespace kx::clist {
 namespace {

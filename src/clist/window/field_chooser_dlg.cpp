@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "suite/help.h"
 
 namespace kx::clist {

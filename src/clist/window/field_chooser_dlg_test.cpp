@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "clist/model/settings.h"
+#include "clist/common/settings.h"
 #include "suite/help.h"
 
 namespace kx::clist {

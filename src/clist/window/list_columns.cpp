@@ -6,8 +6,8 @@
 
 #include "clist/model/korvax_policy.h"
 #include "clist/model/plan.h"
-#include "clist/model/resource_strings.h"
-#include "clist/model/settings.h"
+#include "clist/common/resource_strings.h"
+#include "clist/common/settings.h"
 #include "clist/window/field_chooser_dlg.h"
 #include "clist/window/lockable_header.h"
 #include "platform/profile.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "clist/model/korvax_policy.h"
-#include "clist/model/settings.h"
+#include "clist/common/settings.h"
 #include "clist/window/field_chooser_dlg.h"
 #include "platform/headless_canvas.h"
 #include "platform/headless_system_settings.h"

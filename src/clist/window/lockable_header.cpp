@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "clist/model/settings.h"
+#include "clist/common/settings.h"
 #include "clist/window/column_catalogue.h"
 #include "clist/window/header_bar.h"
 #include "platform/message_box.h"

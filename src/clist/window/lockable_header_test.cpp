@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "clist/model/korvax_policy.h"
-#include "clist/model/settings.h"
+#include "clist/common/settings.h"
 #include "clist/window/header_bar.h"
 #include "clist/window/list_columns.h"
 #include "platform/headless_desktop.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "platform/window_factory.h"
 
 namespace kx::clist {

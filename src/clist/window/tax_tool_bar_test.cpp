@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "platform/headless_controls.h"
 #include "platform/headless_desktop.h"
 #include "suite/setup_block.h"

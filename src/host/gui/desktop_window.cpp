@@ -15,7 +15,7 @@
 #include "clist/model/host_messages.h"
 #include "clist/model/list_objects.h"
 #include "clist/model/lst_rec.h"
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 #include "gui_images.h"
 #include "host/list_session.h"
 #include "list_window.h"

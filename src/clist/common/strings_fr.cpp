@@ -1,5 +1,5 @@
 // The French texts of the numbered strings (Windows-1252), ascending by number.
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 
 namespace kx::clist {
 namespace {

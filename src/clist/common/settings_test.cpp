@@ -1,8 +1,7 @@
-#include "settings.h"
+#include "clist/common/settings.h"
 
 #include <gtest/gtest.h>
 
-#include "module_state.h"
 #include <unistd.h>
 
 #include "suite/log_error.h"
@@ -128,16 +127,6 @@ TEST_F(SettingsTest, ShortOrVanishedSetupLeavesTheCopyAndSaysWhy) {
   EXPECT_NE(error.find("offset 8625"), std::string::npos) << error;
   EXPECT_EQ(s.year, 1999);
   EXPECT_NE(FileBytes(ErrorLogPath()).find("offset 8625"), std::string::npos);
-}
-
-TEST_F(SettingsTest, FillsTheModuleStateOfTheCursors) {
-  Settings s;
-  s.year = 2023;
-  s.userId = "JD  ";
-  ModuleState m;
-  FillModuleState(s, &m);
-  EXPECT_EQ(m.year, 2023);
-  EXPECT_EQ(m.UserId(), "JD  ");
 }
 
 }  // namespace

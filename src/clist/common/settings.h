@@ -11,8 +11,6 @@ class SetupFile;
 
 namespace kx::clist {
 
-struct ModuleState;
-
 struct Settings {
   int plan = 1;                       // 1 T1, 2 T2, 3 T3, 4 T5013
   std::string planPrefix = "KX";      // "KX", "KX2", "KX3", "KX5013"
@@ -57,8 +55,5 @@ struct Settings {
 // text may be cut at 63 characters). On failure (setup block missing or too short) `settings`
 // is left unchanged, `error` says why and the failure is logged.
 bool ReadSettings(const SetupFile& setup, Settings* settings, std::string* error);
-
-// Gives the list cursors the module year and the current user id.
-void FillModuleState(const Settings& settings, ModuleState* state);
 
 }  // namespace kx::clist

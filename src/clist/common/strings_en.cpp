@@ -1,5 +1,5 @@
 // The English texts of the numbered strings, ascending by number.
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 
 namespace kx::clist {
 namespace {

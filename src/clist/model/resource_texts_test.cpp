@@ -1,4 +1,4 @@
-#include "clist/model/resource_strings.h"
+#include "clist/common/resource_strings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
-#include "settings.h"
+#include "clist/common/settings.h"
 
-#include "module_state.h"
 #include "suite/editions.h"
 #include "suite/log_error.h"
 #include "suite/paths.h"
@@ -80,11 +79,6 @@ bool ReadSettings(const SetupFile& setup, Settings* settings, std::string* error
   s.sixDigitUserIds = editions.IsCustomVersion(8);
   *settings = std::move(s);
   return true;
-}
-
-void FillModuleState(const Settings& settings, ModuleState* state) {
-  state->year = settings.year;
-  state->SetUserId(settings.userId);
 }
 
 }  // namespace kx::clist
