@@ -141,10 +141,9 @@ void CRowWindow::Refill() {
   for (int node = top_, skip = topSkip_; node != GroupList::kNone && n < wanted;
        node = groups_.Next(node), skip = 0) {
     const RowGroup& g = groups_.At(node);
-    const bool whole = node != top_ || topSkip_ == 0;
     for (int i = skip; i < g.count && n < wanted; ++i, ++n) {
       const CListRow& row = groups_.Pool().At(g.rows[i]);
-      rows_[size_t(n)] = {row.client, row.fileId, whole && i == g.count - 1, &row};
+      rows_[size_t(n)] = {row.client, row.fileId, i == g.count - 1, &row};
       lastNode = node;
       lastIndex = i;
     }
@@ -292,15 +291,14 @@ CRowWindow::Step CRowWindow::StepDown() {
     percentage_ = 0;
     return Step::kFailed;
   }
-  // 1. A row below the bottom: held already, or the next entry read.
+  // 1. A row below the bottom: held already, or the next entry read (even after the end was
+  // read once: another program may have added a client since).
   const bool held = bottomIndex_ + 1 < groups_.At(bottom_).count ||
                     groups_.Next(bottom_) != GroupList::kNone;
   if (!held) {
     RowGroup g;
     int32_t from = groups_.At(bottom_).position;
-    if (groups_.HoldsListEnd()) {
-      percentage_ = kScale;
-    } else if (builder_ && builder_->StepAndFill(kStepNext, from, g) && g.count > 0) {
+    if (builder_ && builder_->StepAndFill(kStepNext, from, g) && g.count > 0) {
       AddGroup(g, true);
     } else {
       groups_.Release(g);
@@ -336,8 +334,7 @@ CRowWindow::Step CRowWindow::StepUp() {
   } else {
     RowGroup g;
     int32_t from = topPosition_;
-    if (!groups_.HoldsListStart() && builder_ &&
-        builder_->StepAndFill(kStepPrevious, from, g) && g.count > 0) {
+    if (builder_ && builder_->StepAndFill(kStepPrevious, from, g) && g.count > 0) {
       int node = AddGroup(g, false);
       if (node == GroupList::kNone) {
         Refill();

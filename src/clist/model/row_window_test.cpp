@@ -265,6 +265,53 @@ TEST(RowWindow, PagingDownAtTheEndLeavesTheLastClientAtTheTop) {
   EXPECT_EQ(win.Top(), 7);
 }
 
+// Clients added by another program at either end are reached by scrolling, even after the
+// window has read that end of the list.
+TEST(RowWindow, ScrollingPastAnEndAlreadyReadAsksTheDatabaseAgain) {
+  ListPractice p;
+  p.Add({{10, "Baker", "Ann"}, {20, "Cole", "Bob"}, {30, "Dunn", "Cy"}});
+  Window win(p, kByName, 2);
+  ASSERT_TRUE(win.w.GoEnd());
+  ASSERT_TRUE(win.w.EndInWindow());
+  p.Add({{40, "Zorn", "Dee"}});
+  int32_t moved = 0;
+  ASSERT_TRUE(win.w.ScrollRows(1, &moved));
+  EXPECT_EQ(moved, 1);
+  EXPECT_EQ(win.Rows(), (std::vector<int32_t>{40}));
+
+  ASSERT_TRUE(win.w.GoHome());
+  ASSERT_TRUE(win.w.StartInWindow());
+  p.Add({{5, "Abel", "Eve"}});
+  ASSERT_TRUE(win.w.ScrollRows(-1, &moved));
+  EXPECT_EQ(moved, -1);
+  EXPECT_EQ(win.Top(), 5);
+}
+
+// The last row of every family the window shows closes its block, a family cut at the top
+// included; a family cut at the bottom is not closed.
+TEST(RowWindow, TheLastRowOfEveryShownFamilyEndsItsGroup) {
+  ListPractice p;
+  p.Add({{10, "Roy", "Anne", 10, 1}, {11, "Roy", "Paul", 10, 3}, {12, "Roy", "Zoe", 10, 3},
+         {20, "Simard", "Eve", 20, 1}, {21, "Simard", "Max", 20, 3}});
+  Window win(p, kFamiliesByName, 3);
+  ASSERT_TRUE(win.w.GoHome());
+  int32_t moved = 0;
+  ASSERT_TRUE(win.w.ScrollRows(1, &moved));
+  ASSERT_EQ(win.Rows(), (std::vector<int32_t>{11, 12, 20, 21}));
+  std::vector<bool> ends;
+  for (int row = 0; row < win.w.RowCount(); ++row) {
+    bool end = false, marked = false;
+    ASSERT_TRUE(win.w.GetRowFields(row, nullptr, &end, &marked));
+    ends.push_back(end);
+  }
+  EXPECT_EQ(ends, (std::vector<bool>{false, true, false, true}));
+  win.w.SetWindowSize(2);
+  ASSERT_EQ(win.Rows(), (std::vector<int32_t>{11, 12, 20}));
+  bool end = true;
+  ASSERT_TRUE(win.w.GetRowFields(2, nullptr, &end, nullptr));
+  EXPECT_FALSE(end);
+}
+
 TEST(RowWindow, LocateStartsTheWindowAtTheClientOrItsFamily) {
   ListPractice p;
   p.Add({{10, "Roy", "Anne", 10, 1}, {11, "Roy", "Paul", 10, 3}, {20, "Simard", "Eve"},
