@@ -1,5 +1,6 @@
 #include "cl_doc.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -418,13 +419,13 @@ void CClDoc::UpdateDbListSize(unsigned rows) {
   }
   if (w->RowCount() < size && !w->StartInWindow()) {
     top = true;
-    w->GoEnd();
+    w->FillToEnd();
   }
   if (!top) return;
   int row = 0;
   activeRow_ = currentClient_ > 0 && w->FindRow(currentClient_, &row) && row < w->RowCount()
                    ? unsigned(row)
-                   : unsigned(size - 1);
+                   : unsigned(std::max(std::min(size, w->RowCount()) - 1, 0));
   UpdateAllViews(nullptr);
 }
 

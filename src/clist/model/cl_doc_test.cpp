@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 
@@ -690,6 +691,50 @@ TEST(ClDocListSize, GrowingKeepsAFamilyCutAtTheTop) {
   int32_t f = 0, c = 0;
   EXPECT_TRUE(doc->GetHiLitedClient(&f, &c));
   EXPECT_EQ(c, doc->GetCurrentClient());
+}
+
+// A view grown at the end of the list shows more of the list above it, every row filled, and
+// the active row stays on a client.
+TEST(ClDocListSize, GrowingAtTheEndShowsMoreOfTheListAbove) {
+  DocPractice p;
+  AddNumbered(p, 30);
+  p.SetStart(1, 1);
+  auto doc = p.Open();
+  int moved = 0;
+  ASSERT_TRUE(doc->ScrollDbList(INT32_MAX, &moved));
+  doc->SetActiveRowNo(7, true);
+  ASSERT_EQ(doc->GetCurrentClient(), 30);
+  doc->UpdateDbListSize(20);
+  std::vector<int32_t> rows = DocPractice::Rows(*doc);
+  ASSERT_EQ(rows.size(), 20u);
+  EXPECT_EQ(rows.front(), 11);
+  EXPECT_EQ(rows.back(), 30);
+  EXPECT_EQ(doc->GetActiveRowNo(), 19u);
+}
+
+// A change of the setup while the list is open reaches the rows at once: they read as those
+// of a list opened with the new setup.
+TEST(ClDocSetup, ASetupChangeRefillsTheRowsWithTheNewSettings) {
+  auto rowFields = [](const CClDoc& doc) {
+    CLstRec rec;
+    bool end = false, marked = false;
+    EXPECT_TRUE(doc.GetClientListFieldDataForRow(0, &rec, &end, &marked));
+    return rec;
+  };
+  DocPractice p;
+  p.Add({{10, "Abbott", "Paul", "ADM", 0, "", 1u << kStBitCalculated}});
+  p.SetStart(10, 10);
+  auto doc = p.Open();
+  const CLstRec english = rowFields(*doc);
+  p.Block().SetLanguage('F');
+  p.RewriteSetup();
+  doc->OnSetupChange();
+  const CLstRec changed = rowFields(*doc);
+  doc.reset();
+  const CLstRec french = rowFields(*p.Open());
+  EXPECT_NE(std::string(english.Get(CLstRec::kStatus1)), std::string(french.Get(CLstRec::kStatus1)));
+  EXPECT_EQ(std::string(changed.Get(CLstRec::kStatus1)), std::string(french.Get(CLstRec::kStatus1)));
+  EXPECT_EQ(std::string(changed.Get(CLstRec::kLanguage)), std::string(french.Get(CLstRec::kLanguage)));
 }
 
 TEST(ClDocMarks, ToggledRowsAreListed) {

@@ -50,6 +50,7 @@ bool ListObjects::ReadSetup() {
   if (session_.language) settings.language = session_.language;
   FillModuleState(settings, &Module());
   Module().sumFiles = summaries;
+  if (window) window->SettingsChanged();
   return true;
 }
 

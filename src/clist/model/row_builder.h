@@ -119,6 +119,8 @@ class BuildFamilyBase {
 
   // Stores the queue mode (0, 1 or 5) and gives it to the cursor.
   void SetQueueMode(int mode);
+  // The settings changed (language, options, user ids): rows filled from now on follow them.
+  void SettingsChanged() { SetQueueMode(queueMode_); }
   int QueueMode() const { return queueMode_; }
   // FillRow, then a given name (60 characters) and a positive head client replace the row's.
   void FillRowWithOverride(CListRow& row, std::string_view name, int32_t headClient);

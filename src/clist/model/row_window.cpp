@@ -254,7 +254,11 @@ bool CRowWindow::GoHome() {
   return found;
 }
 
-bool CRowWindow::GoEnd() {
+bool CRowWindow::GoEnd() { return ShowEnd(std::max(windowSize_ - 2, 1)); }
+
+bool CRowWindow::FillToEnd() { return ShowEnd(std::max(windowSize_, 1)); }
+
+bool CRowWindow::ShowEnd(int wanted) {
   Snapshot snapshot(db_);
   Reset();
   RowGroup g;
@@ -270,7 +274,7 @@ bool CRowWindow::GoEnd() {
     return false;
   }
   // The last entry's last row at the bottom, the rows before it above.
-  if (!FillBackward(g.position, lastRow, std::max(windowSize_ - 2, 1))) return GoHome();
+  if (!FillBackward(g.position, lastRow, wanted)) return GoHome();
   groups_.SetHoldsListEnd(true);
   Refill();
   if (percentage_ > kScale / 2) percentage_ = kScale;
