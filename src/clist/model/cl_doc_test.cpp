@@ -782,13 +782,32 @@ TEST(ClDocMarks, AMarkBeyondTheEntriesIsRefusedWithABox) {
   }
 }
 
-TEST(ClDocNoa, AnAcceptedT2ReturnWaitsForItsNotice) {
-  DocPractice p(kPlanT2);
-  p.Add({{7, "Acme Ltd", "", "ADM", 0, "", 1u << kStBitFedEfiled}, {8, "Beta Inc", ""}});
-  auto doc = p.Open();
-  EXPECT_TRUE(doc->IsWaitingNOA(7));
-  EXPECT_FALSE(doc->IsWaitingNOA(8));
-  EXPECT_FALSE(doc->IsWaitingNOA(9));  // no such client
+// Which accepted returns wait for their notice of assessment, by return type.
+TEST(ClDocNoa, AcceptedReturnsWaitForTheirNotice) {
+  const uint32_t accepted = 1u << kStBitFedEfiled, online = 1u << kStBitFedEfiledOnline;
+  const struct {
+    int plan;
+    uint32_t status;
+    bool waiting;
+  } cases[] = {
+      {kPlanT1, accepted | online, true},
+      {kPlanT1, accepted, false},  // filed through the suite's e-file: no notice comes back
+      {kPlanT1, accepted | online | (1u << kStBitFedAssessed), false},
+      {kPlanT1, accepted | online | (1u << kStBitFedChangedAfterFiling), false},
+      {kPlanT2, accepted, true},
+      {kPlanT2, accepted | online, true},
+      {kPlanT2, 1u << kStBitPrinted, false},
+      {kPlanT3, accepted, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.plan) + " " + std::to_string(c.status));
+    DocPractice p(c.plan);
+    p.Add({{7, "Acme", "Paul", "ADM", 0, "", c.status}, {8, "Beta", "Ann"}});
+    auto doc = p.Open();
+    EXPECT_EQ(doc->IsWaitingNOA(7), c.waiting);
+    EXPECT_FALSE(doc->IsWaitingNOA(8));
+    EXPECT_FALSE(doc->IsWaitingNOA(9));  // no such client
+  }
 }
 
 TEST(ClDocModule, InitRegistersTheTemplateThatOpensTheDocument) {
