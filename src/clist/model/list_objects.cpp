@@ -93,6 +93,7 @@ void ListObjects::Build(const SuiteContext& context) {
   source.filters = filters.get();
   source.marks = marks.get();
   Profile* profile = context.app ? context.app->profile : nullptr;
+  source.waitCursor = context.app ? context.app->waitCursor : nullptr;
   window = std::make_unique<CRowWindow>(source, db, file, profile);
   window->SetWindowSize(kFirstWindowSize);
   window->SetSortKind(kFirstSortKind);

@@ -24,6 +24,7 @@ class CBatchProgressDlg;
 class CSumFileMgr;
 class CKxDb;
 class SuiteEditions;
+class WaitCursor;
 struct KxDbRec_t;
 }  // namespace kx
 
@@ -53,6 +54,7 @@ struct RowSource {
   ListFilters* filters = nullptr;       // null: no catalogue (filter 0 only)
   RowMarks* marks = nullptr;            // null: nothing marked
   StatusFromBitsFn fromBits = nullptr;  // null: the suite's StatusFromBits
+  WaitCursor* waitCursor = nullptr;     // shown during long walks; null: none
 };
 
 // Operation codes of StepAndFill.

@@ -7,6 +7,7 @@
 
 #include "plan.h"
 #include "platform/profile.h"
+#include "platform/wait_cursor.h"
 #include "clist/common/settings.h"
 #include "sort_kinds.h"
 #include "suite/client_db.h"
@@ -31,6 +32,16 @@ class Snapshot {
 
  private:
   std::optional<ClientDb::ReadScope> scope_;
+};
+
+// A positioning or a long fill: one snapshot, with the wait cursor shown.
+class LongOperation {
+ public:
+  LongOperation(ClientDb* db, WaitCursor* cursor) : wait_(cursor), snapshot_(db) {}
+
+ private:
+  WaitCursorScope wait_;
+  Snapshot snapshot_;
 };
 
 }  // namespace
@@ -239,7 +250,7 @@ bool CRowWindow::FillBackward(int32_t position, int skip, int wanted) {
 // --- positioning ---
 
 bool CRowWindow::GoHome() {
-  Snapshot snapshot(db_);
+  LongOperation operation(db_, source_.waitCursor);
   Reset();
   RowGroup g;
   int32_t at = 0;
@@ -259,7 +270,7 @@ bool CRowWindow::GoEnd() { return ShowEnd(std::max(windowSize_ - 2, 1)); }
 bool CRowWindow::FillToEnd() { return ShowEnd(std::max(windowSize_, 1)); }
 
 bool CRowWindow::ShowEnd(int wanted) {
-  Snapshot snapshot(db_);
+  LongOperation operation(db_, source_.waitCursor);
   Reset();
   RowGroup g;
   int32_t at = 0;
@@ -282,7 +293,7 @@ bool CRowWindow::ShowEnd(int wanted) {
 }
 
 bool CRowWindow::Locate(int32_t client) {
-  Snapshot snapshot(db_);
+  LongOperation operation(db_, source_.waitCursor);
   int32_t position = 0;
   if (!builder_ || !builder_->SeekClient(position, client)) return false;
   return FillForward(position, 0);
@@ -363,7 +374,7 @@ bool CRowWindow::ScrollRows(int32_t amount, int32_t* moved) {
   if (!moved) moved = &ignored;
   *moved = 0;
   if (amount == 0) return true;
-  Snapshot snapshot(db_);
+  LongOperation operation(db_, source_.waitCursor);
   if (amount == INT32_MIN) {
     if (!startInWindow_) GoHome();
     *moved = amount;
@@ -395,7 +406,7 @@ bool CRowWindow::ScrollRows(int32_t amount, int32_t* moved) {
 }
 
 bool CRowWindow::SortByColumn(int column, CBatchProgressDlg* progress) {
-  Snapshot snapshot(db_);
+  LongOperation operation(db_, source_.waitCursor);
   return builder_ && builder_->BuildColumnSortKey(column, progress);
 }
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <functional>
 
+#include "platform/headless_wait_cursor.h"
 #include "platform/ini_profile.h"
 #include "row_test_support.h"
 
@@ -310,6 +312,44 @@ TEST(RowWindow, TheLastRowOfEveryShownFamilyEndsItsGroup) {
   bool end = true;
   ASSERT_TRUE(win.w.GetRowFields(2, nullptr, &end, nullptr));
   EXPECT_FALSE(end);
+}
+
+// Every positioning and long fill shows the wait cursor while it reads the clients.
+TEST(RowWindow, PositioningAndLongFillsShowTheWaitCursor) {
+  ListPractice p;
+  p.Add(Singles(40));
+  HeadlessWaitCursor wait;
+  int readsWithoutCursor = 0;
+  p.filters.entries.push_back({"", [&](const KxDbRec_t&) {
+                                 if (!wait.Showing()) ++readsWithoutCursor;
+                                 return true;
+                               }});
+  RowSource source = p.Source();
+  source.waitCursor = &wait;
+  CRowWindow w(source, &p.Db(), p.File(), nullptr);
+  w.SetSortKind(kByName);
+  ASSERT_TRUE(w.SetFilter(1, false));
+  w.SetWindowSize(5);
+  const struct {
+    const char* what;
+    std::function<bool()> run;
+  } operations[] = {
+      {"home", [&] { return w.GoHome(); }},
+      {"end", [&] { return w.GoEnd(); }},
+      {"home key", [&] { return w.ScrollRows(INT32_MIN, nullptr); }},
+      {"rows", [&] { return w.ScrollRows(3, nullptr); }},
+      {"jump", [&] { return w.ScrollRows(5000, nullptr); }},
+      {"end key", [&] { return w.ScrollRows(INT32_MAX, nullptr); }},
+      {"locate", [&] { return w.Locate(20); }},
+      {"grown at the end", [&] { return w.FillToEnd(); }},
+  };
+  for (const auto& op : operations) {
+    const int shown = wait.Shown();
+    EXPECT_TRUE(op.run()) << op.what;
+    EXPECT_EQ(wait.Shown(), shown + 1) << op.what;
+    EXPECT_FALSE(wait.Showing()) << op.what;
+  }
+  EXPECT_EQ(readsWithoutCursor, 0);
 }
 
 TEST(RowWindow, LocateStartsTheWindowAtTheClientOrItsFamily) {
