@@ -289,6 +289,14 @@ TEST_F(DesktopTest, ChooseColumnsOpensTheChooserAndItsChoiceChangesTheHeader) {
   EXPECT_TRUE(seen);
   EXPECT_TRUE(wasTicked);
   EXPECT_EQ(sinWidth(), 0);
+
+  // Quit and start again: the choice is back.
+  window.reset();
+  Open();
+  header = window->List()->Window().SubWindow()->findChild<QHeaderView*>();
+  ASSERT_TRUE(header);
+  EXPECT_EQ(sinWidth(), 0);
+  EXPECT_GT(header->sectionSize(header->logicalIndexAt(20)), 0);
 }
 
 TEST_F(DesktopTest, OpenClientShowsItsSummaryWindow) {
