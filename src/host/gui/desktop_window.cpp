@@ -20,6 +20,7 @@
 #include "gui_images.h"
 #include "host/list_session.h"
 #include "list_window.h"
+#include "new_client_dialog.h"
 #include "progress_dialog.h"
 #include "platform/qt/qt_convert.h"
 #include "suite/cp1252.h"
@@ -76,12 +77,18 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
   host_.OnMessage(clist::kMsgDeleteClient,
                   [this](const Message& m) { return OnDeleteClient(int32_t(m.lParam)); });
   host_.OnMessage(clist::kMsgNewClient, [this](const Message&) {
-    boxes_->Show(Utf8ToCp1252(T("New clients are added with \"kxclients import\".",
-                                "Les nouveaux clients sont ajout\xC3\xA9s avec \"kxclients "
-                                "import\".")
-                                  .toStdString()),
-                 "", kMbOk | kMbIconInformation);
-    return LResult(0);
+    if (!session_) return LResult(0);
+    clist::CClDoc& doc = session_->Doc();
+    const clist::Settings& settings = doc.Objects()->settings;
+    const int32_t added =
+        PresentNewClient(this, session_->Db(), settings.plan, settings.year, language_);
+    if (added <= 0) return LResult(0);
+    // The new client is shown and current.
+    doc.OnViewRefresh();
+    doc.JumpTo(std::to_string(added), 1);
+    ShowStatus();
+    statusBar()->showMessage(T("Client %1 added.", "Client %1 ajout\xC3\xA9.").arg(added), 4000);
+    return LResult(1);
   });
   host_.OnMessage(clist::kMsgClientActivated, [this](const Message&) {
     ShowStatus();

@@ -323,6 +323,35 @@ TEST_F(DesktopTest, ClientPropertiesOpensTheHighlightedClientsWindow) {
   EXPECT_EQ(subs.back()->windowTitle(), QStringLiteral("Client %1").arg(ClientOnRow(0)));
 }
 
+// File > New client adds the client the form describes, or says in the form why it cannot.
+TEST_F(DesktopTest, NewClientAddsTheClientFromItsForm) {
+  ScratchDir own;
+  DemoOptions o;
+  o.folder = own.Path() + "/practice";
+  o.clients = 50;
+  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  Open(o.folder);
+  QString refusal;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    ok->click();  // no surname: refused, the form stays
+    refusal = dialog->findChild<QLabel*>(QStringLiteral("newClientError"))->text();
+    dialog->findChild<QLineEdit*>(QStringLiteral("client"))->setText(QStringLiteral("88001"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("surname"))->setText(QStringLiteral("Zorn"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("given"))->setText(QStringLiteral("Ida \"Z\""));
+    ok->click();
+  });
+  ASSERT_TRUE(window->RunCommand(clist::kCmdFileNewClient));
+  Settle();
+  EXPECT_FALSE(refusal.isEmpty());
+  const clist::Settings& s = Doc().Objects()->settings;
+  EXPECT_TRUE(window->Session()->Db().Clients(s.plan, s.year)->Exists(88001));
+  EXPECT_EQ(Doc().GetCurrentClient(), 88001);
+  EXPECT_TRUE(window->CurrentClientText().contains(QStringLiteral("Zorn")));
+}
+
 // Menus, the list's bar and the context menu show every command's state from one set of rules.
 TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
   Open();
