@@ -15,6 +15,7 @@
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
 #include "suite/cp1252.h"
+#include "suite/crash_point.h"
 #include "suite/kx_db.h"
 #include "suite/sum_rec.h"
 
@@ -441,6 +442,7 @@ ImportResult Importer::Run(std::string_view bytes) {
                     "); none of them was added";
     return result_;
   }
+  CrashPoint("import-rows-stored");
   if (!tx.Commit()) {
     result_.error = "the clients could not be written to " + db_.Path() + "; none of them was added";
     return result_;
