@@ -57,6 +57,7 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
   connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
     if (list_) list_->View().OnActivateView(active && active == list_->Window().SubWindow());
   });
+  SetHelpViewer([this](int topic) { return help_.Show(topic, language_); });
   clientLabel_ = new QLabel(this);
   statusBar()->addPermanentWidget(clientLabel_);
 
@@ -97,6 +98,7 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
 }
 
 DesktopWindow::~DesktopWindow() {
+  SetHelpViewer(nullptr);
   list_.reset();
   session_.reset();
 }

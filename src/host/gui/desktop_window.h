@@ -15,6 +15,7 @@
 
 #include "clist/model/suite_context.h"
 #include "desktop_commands.h"
+#include "help_window.h"
 #include "host_services.h"
 #include "platform/ini_profile.h"
 #include "platform/qt/qt_window_factory.h"
@@ -50,6 +51,7 @@ class DesktopWindow : public QMainWindow {
   CommandLook LookOf(int command) const;
   // The menu action of a command; null when it has none.
   QAction* CommandAction(int command) const;
+  HelpWindow& Help() { return help_; }
   // Sets every menu action and list bar button from LookOf (also run on a timer).
   void UpdateCommands();
 
@@ -76,6 +78,7 @@ class DesktopWindow : public QMainWindow {
   QMdiArea* area_ = nullptr;
   QLabel* clientLabel_ = nullptr;
   char language_ = 'E';
+  HelpWindow help_{this};
   std::map<int, QAction*> commands_;
   std::map<int, QAction*> planActions_;
   std::map<int, std::function<void()>> hostActions_;  // the commands the host carries out

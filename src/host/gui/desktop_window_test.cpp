@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,9 @@
 #include "host/demo_practice.h"
 #include "host/list_session.h"
 #include "list_window.h"
+#include "dialogs.h"
+#include "help_window.h"
+#include "clist/filters/filter_edit_dlg.h"
 #include "platform/headless_message_box.h"
 #include "platform/ini_profile.h"
 #include "platform/qt/qt_controls.h"
@@ -321,6 +325,56 @@ TEST_F(DesktopTest, ClientPropertiesOpensTheHighlightedClientsWindow) {
   const auto subs = window->Area()->subWindowList();
   ASSERT_EQ(subs.size(), before + 1);
   EXPECT_EQ(subs.back()->windowTitle(), QStringLiteral("Client %1").arg(ClientOnRow(0)));
+}
+
+// Help from the menu, F1 and a dialog's Help button shows the topic's page in the practice's
+// language.
+TEST_F(DesktopTest, HelpShowsTheTopicsPageInTheHelpWindow) {
+  Open();
+  ASSERT_TRUE(window->RunCommand(clist::kCmdHelp));
+  Settle();
+  QTextBrowser* browser = window->Help().Browser();
+  ASSERT_TRUE(browser);
+  EXPECT_TRUE(browser->window()->isVisible());
+  EXPECT_EQ(browser->documentTitle(), QStringLiteral("The client list"));
+  EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Ctrl+F")));
+
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help)->click();
+    dialog->close();
+  });
+  window->RunCommand(32914);
+  Settle();
+  EXPECT_EQ(browser->documentTitle(), QStringLiteral("Find a client"));
+
+  // Every topic the module names has a page in both languages.
+  for (int topic : {33073, 205, 318, 315, 317, 603, 208, 218, 406, 2039, 32910, 33990})
+    for (char lang : {'E', 'F'}) {
+      SCOPED_TRACE(topic);
+      const QString page = HelpPageOf(topic);
+      ASSERT_FALSE(page.isEmpty());
+      EXPECT_TRUE(QFile::exists(QStringLiteral(":") + HelpPageUrl(page, lang).mid(4)));
+    }
+  EXPECT_TRUE(window->Help().Show(33073, 'F'));
+  EXPECT_EQ(browser->documentTitle(), QStringLiteral("La liste des clients"));
+}
+
+// The filter editor names its date range after what it tests.
+TEST_F(DesktopTest, TheFilterEditorLabelsItsDatesAsBirthDateOrYearEnd) {
+  Open();
+  clist::FilterEditDlg edit(*Doc().Objects()->catalogue, 2);
+  QStringList labels;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    for (QLabel* l : dialog->findChildren<QLabel*>()) labels << l->text();
+    dialog->close();
+  });
+  PresentFilterEdit(window.get(), edit, 'E');
+  EXPECT_TRUE(labels.contains(QStringLiteral("Birth date or year end:")));
+  EXPECT_FALSE(labels.join(QString()).contains(QStringLiteral("Dates of the last change")));
 }
 
 // File > New client adds the client the form describes, or says in the form why it cannot.
