@@ -21,6 +21,7 @@
 #include "host/list_session.h"
 #include "list_window.h"
 #include "new_client_dialog.h"
+#include "preferences_dialog.h"
 #include "progress_dialog.h"
 #include "platform/qt/qt_convert.h"
 #include "suite/cp1252.h"
@@ -168,10 +169,12 @@ QAction* DesktopWindow::AddCommand(QMenu* menu, const DesktopCommand& c) {
 
 void DesktopWindow::BuildMenus() {
   hostActions_[kCmdQuit] = [this] { close(); };
+  hostActions_[kCmdPreferences] = [this] { ShowPreferences(); };
   const std::pair<CommandMenu, QString> menus[] = {
       {CommandMenu::kFile, T("&File", "&Fichier")},
       {CommandMenu::kList, T("&List", "&Liste")},
       {CommandMenu::kView, T("&View", "&Affichage")},
+      {CommandMenu::kPreferences, T("&Preferences", "&Pr\xC3\xA9" "f\xC3\xA9rences")},
   };
   QMenu* help = nullptr;
   auto fill = [this](QMenu* menu, CommandMenu which) {
@@ -270,6 +273,16 @@ bool DesktopWindow::HostCommand(int command) {
                              "Cette commande n'est pas offerte ici."),
                            4000);
   return false;
+}
+
+void DesktopWindow::ShowPreferences() {
+  if (!PresentPreferences(this, profile_, language_) || !list_) return;
+  // The list takes the new options at once.
+  clist::CClView& view = list_->View();
+  const int zoom = profile_.GetInt("Client list", "Zoom", 0);
+  if (zoom != view.Zoom()) view.ApplyZoom(zoom);
+  view.RecalcLayout();
+  if (Viewport* v = list_->ListViewport()) v->InvalidateAll(true);
 }
 
 void DesktopWindow::OnChangeClient(const void* record) {

@@ -65,6 +65,7 @@ class DesktopWindow : public QMainWindow {
   void ShowSummary(int32_t client);
   LResult OnDeleteClient(int32_t client);
   void ShowStatus();
+  void ShowPreferences();
 
   std::string folder_;
   IniProfile profile_;

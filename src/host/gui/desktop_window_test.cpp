@@ -25,6 +25,9 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -359,6 +362,40 @@ TEST_F(DesktopTest, HelpShowsTheTopicsPageInTheHelpWindow) {
     }
   EXPECT_TRUE(window->Help().Show(33073, 'F'));
   EXPECT_EQ(browser->documentTitle(), QStringLiteral("La liste des clients"));
+}
+
+// Preferences > User interface (where the message for a column that cannot be sorted sends the
+// user) changes the list's options, and the list takes them at once.
+TEST_F(DesktopTest, PreferencesChangeTheListsOptions) {
+  Open();
+  QAction* item = window->CommandAction(kCmdPreferences);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->text(), QStringLiteral("&User interface..."));
+  bool underPreferences = false;
+  for (QAction* top : window->menuBar()->actions())
+    if (top->text() == QStringLiteral("&Preferences") && top->menu())
+      underPreferences = top->menu()->actions().contains(item);
+  EXPECT_TRUE(underPreferences);
+  EXPECT_TRUE(item->isEnabled());
+
+  QString group;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    group = dialog->findChild<QGroupBox*>()->title();
+    dialog->findChild<QCheckBox*>(QStringLiteral("SortAllColumns"))->setChecked(true);
+    dialog->findChild<QCheckBox*>(QStringLiteral("SuppressConfirmDelete"))->setChecked(true);
+    dialog->findChild<QSpinBox*>(QStringLiteral("Zoom"))->setValue(3);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  ASSERT_TRUE(window->RunCommand(kCmdPreferences));
+  Settle();
+  EXPECT_EQ(group, QStringLiteral("Client list"));
+  EXPECT_EQ(window->List()->View().Zoom(), 3);
+  IniProfile profile(profileDir.File("kxclients.ini"));
+  EXPECT_EQ(profile.GetInt("Client list", "SortAllColumns", 0), 1);
+  EXPECT_EQ(profile.GetInt("Client list", "SuppressConfirmDelete", 0), 1);
+  EXPECT_EQ(profile.GetInt("Client list", "UseLastFilter", -1), 0);
 }
 
 // The filter editor names its date range after what it tests.
