@@ -96,7 +96,7 @@ int RunGui(const Words& words) {
     return 1;
   }
   if (!screenshot) {
-    window.resize(kScreenshotWidth, kScreenshotHeight);
+    if (!window.GeometryRestored()) window.resize(kScreenshotWidth, kScreenshotHeight);
     window.show();
     return QApplication::exec();
   }

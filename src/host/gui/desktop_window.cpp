@@ -32,6 +32,10 @@ namespace {
 
 using clist::CLstRec;
 
+// The main window's place and size, kept by the desktop itself.
+constexpr char kDesktopSection[] = "Desktop window";
+constexpr char kGeometryKey[] = "Geometry";
+
 std::string Trimmed(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
   size_t start = s.find_first_not_of(' ');
@@ -59,6 +63,12 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
     if (list_) list_->View().OnActivateView(active && active == list_->Window().SubWindow());
   });
   SetHelpViewer([this](int topic) { return help_.Show(topic, language_); });
+  // A new profile keeps the last filter, so the list reopens as it was left.
+  if (profile_.GetString("Client list", "UseLastFilter", "").empty())
+    profile_.SetInt("Client list", "UseLastFilter", 1);
+  const std::string geometry = profile_.GetString(kDesktopSection, kGeometryKey, "");
+  geometryRestored_ =
+      !geometry.empty() && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
   clientLabel_ = new QLabel(this);
   statusBar()->addPermanentWidget(clientLabel_);
 
@@ -100,6 +110,7 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
 
 DesktopWindow::~DesktopWindow() {
   SetHelpViewer(nullptr);
+  profile_.SetString(kDesktopSection, kGeometryKey, saveGeometry().toBase64().toStdString());
   list_.reset();
   session_.reset();
 }

@@ -52,6 +52,8 @@ class DesktopWindow : public QMainWindow {
   // The menu action of a command; null when it has none.
   QAction* CommandAction(int command) const;
   HelpWindow& Help() { return help_; }
+  // Whether the main window took its place and size from the profile.
+  bool GeometryRestored() const { return geometryRestored_; }
   // Sets every menu action and list bar button from LookOf (also run on a timer).
   void UpdateCommands();
 
@@ -80,6 +82,7 @@ class DesktopWindow : public QMainWindow {
   QLabel* clientLabel_ = nullptr;
   char language_ = 'E';
   HelpWindow help_{this};
+  bool geometryRestored_ = false;
   std::map<int, QAction*> commands_;
   std::map<int, QAction*> planActions_;
   std::map<int, std::function<void()>> hostActions_;  // the commands the host carries out

@@ -45,6 +45,7 @@
 #include "list_window.h"
 #include "dialogs.h"
 #include "help_window.h"
+#include "clist/filters/filter_catalogue.h"
 #include "clist/filters/filter_edit_dlg.h"
 #include "platform/headless_message_box.h"
 #include "platform/ini_profile.h"
@@ -85,12 +86,13 @@ class DesktopTest : public ::testing::Test {
   static std::string Folder() { return practice_->Path() + "/practice"; }
 
   // The window on the practice, shown at 1280 x 800 with the list active.
-  void Open(const std::string& folder = Folder()) {
+  // `sized`: at 1280 x 800 whatever the profile holds.
+  void Open(const std::string& folder = Folder(), bool sized = true) {
     window = std::make_unique<DesktopWindow>(folder, profileDir.File("kxclients.ini"));
     window->SetMessageBox(&boxes);
     std::string error;
     ASSERT_TRUE(window->OpenList(0, &error)) << error;
-    window->resize(1280, 800);
+    if (sized) window->resize(1280, 800);
     window->show();
     Settle();
     area = dynamic_cast<QtViewport*>(window->List()->ListViewport())->Area();
@@ -395,7 +397,7 @@ TEST_F(DesktopTest, PreferencesChangeTheListsOptions) {
   IniProfile profile(profileDir.File("kxclients.ini"));
   EXPECT_EQ(profile.GetInt("Client list", "SortAllColumns", 0), 1);
   EXPECT_EQ(profile.GetInt("Client list", "SuppressConfirmDelete", 0), 1);
-  EXPECT_EQ(profile.GetInt("Client list", "UseLastFilter", -1), 0);
+  EXPECT_EQ(profile.GetInt("Client list", "UseLastFilter", -1), 1);  // on in a new profile
 }
 
 // The filter editor names its date range after what it tests.
@@ -568,6 +570,50 @@ TEST_F(DesktopTest, TheWindowsPlaceIsKeptAndComesBackMaximized) {
   EXPECT_GE(profile.GetInt("Client list", "Wind_x2", -1), 0);
   Open();
   EXPECT_TRUE(window->List()->Window().SubWindow()->isMaximized());
+}
+
+// The list's window shown normally comes back at its place and size, and the main window too.
+TEST_F(DesktopTest, TheWindowsPlaceAndSizeComeBack) {
+  Open();
+  QMdiSubWindow* sub = window->List()->Window().SubWindow();
+  sub->showNormal();
+  sub->setGeometry(40, 30, 700, 420);
+  window->move(60, 50);
+  window->resize(1100, 760);
+  Settle();
+  window.reset();
+  Open(Folder(), false);
+  EXPECT_TRUE(window->GeometryRestored());
+  sub = window->List()->Window().SubWindow();
+  EXPECT_FALSE(sub->isMaximized());
+  EXPECT_EQ(sub->geometry(), QRect(40, 30, 700, 420));
+  EXPECT_EQ(window->size(), QSize(1100, 760));
+}
+
+// The list reopens with the filter last applied, shown in the bar's filter box ("Keep the last
+// filter" is on in a new profile); turned off, it reopens with no filter.
+TEST_F(DesktopTest, TheLastFilterComesBack) {
+  Open();
+  ASSERT_GT(Doc().Objects()->catalogue->FilterCount(), 1);
+  window->List()->View().OnMessage({clist::kMsgApplyFilter, 1, 0});
+  Settle();
+  ASSERT_EQ(window->List()->View().CurrentFilterId(), 1);
+  window.reset();
+  Open();
+  EXPECT_EQ(window->List()->View().CurrentFilterId(), 1);
+  EXPECT_EQ(Doc().GetFilterId(), 1);
+  DropDown* box = window->List()->Frame().StyleBar()->FilterBox();
+  ASSERT_TRUE(box);
+  ASSERT_GE(box->Selected(), 0);
+  EXPECT_EQ(box->EntryText(box->Selected()), Doc().Objects()->catalogue->DisplayName(1));
+
+  window.reset();
+  {
+    IniProfile profile(profileDir.File("kxclients.ini"));
+    profile.SetInt("Client list", "UseLastFilter", 0);
+  }
+  Open();
+  EXPECT_EQ(window->List()->View().CurrentFilterId(), 0);
 }
 
 // A message box speaks the list's language: its title and its buttons.
