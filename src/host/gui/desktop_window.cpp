@@ -161,6 +161,12 @@ bool DesktopWindow::OpenList(int plan, std::string* error) {
   return true;
 }
 
+bool DesktopWindow::OpenListOrTell(int plan, std::string* error) {
+  if (OpenList(plan, error)) return true;
+  boxes_->Show(Utf8ToCp1252(*error), "", kMbOk | kMbIconError);
+  return false;
+}
+
 std::string DesktopWindow::ResourceTitle() const {
   return T("Client list", "Liste des clients").toStdString();
 }
@@ -208,7 +214,7 @@ void DesktopWindow::BuildMenus() {
     planActions_[plan] = a;
     connect(a, &QAction::triggered, this, [this, plan] {
       std::string error;
-      if (!OpenList(plan, &error)) statusBar()->showMessage(QString::fromStdString(error));
+      OpenListOrTell(plan, &error);
     });
   }
 

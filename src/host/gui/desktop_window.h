@@ -38,6 +38,8 @@ class DesktopWindow : public QMainWindow {
   // Opens the list of a return type (0: the setup block's); false with `error` when the
   // practice or the list cannot be opened (the previous list stays closed).
   bool OpenList(int plan, std::string* error);
+  // OpenList, and when it fails the reason is also shown in a message box.
+  bool OpenListOrTell(int plan, std::string* error);
   ListSession* Session() const { return session_.get(); }
   ListWindow* List() const { return list_.get(); }
   QMdiArea* Area() const { return area_; }

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -614,6 +616,29 @@ TEST_F(DesktopTest, TheLastFilterComesBack) {
   }
   Open();
   EXPECT_EQ(window->List()->View().CurrentFilterId(), 0);
+}
+
+// A damaged or foreign client database is named in a message box before the program gives up.
+TEST_F(DesktopTest, ADamagedDatabaseIsToldInAMessageBox) {
+  ScratchDir own;
+  DemoOptions o;
+  o.folder = own.Path() + "/practice";
+  o.clients = 20;
+  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  for (const char* extra : {"/clients.db-wal", "/clients.db-shm"})
+    std::remove((o.folder + extra).c_str());
+  {
+    std::ofstream db(o.folder + "/clients.db", std::ios::binary | std::ios::trunc);
+    db << std::string(4096, 'x');
+  }
+  window = std::make_unique<DesktopWindow>(o.folder, profileDir.File("kxclients.ini"));
+  window->SetMessageBox(&boxes);
+  std::string error;
+  EXPECT_FALSE(window->OpenListOrTell(0, &error));
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_NE(boxes.Boxes()[0].text.find("clients.db"), std::string::npos);
+  EXPECT_NE(boxes.Boxes()[0].text.find("damaged"), std::string::npos);
+  EXPECT_EQ(boxes.Boxes()[0].style & kMbIconError, unsigned(kMbIconError));
 }
 
 // A message box speaks the list's language: its title and its buttons.
