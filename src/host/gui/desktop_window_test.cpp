@@ -618,6 +618,33 @@ TEST_F(DesktopTest, TheLastFilterComesBack) {
   EXPECT_EQ(window->List()->View().CurrentFilterId(), 0);
 }
 
+// The practice's policy reaches the list: feature bit 4 greys Client properties in the context
+// menu, bit 512 masks hyphenated insurance numbers.
+TEST_F(DesktopTest, ThePracticesPolicyReachesTheList) {
+  ScratchDir own;
+  DemoOptions o;
+  o.folder = own.Path() + "/practice";
+  o.clients = 20;
+  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  {
+    std::ofstream policy(o.folder + "/policy.ini");
+    policy << "[Policy]\nFeatureBits0=0x204\n";
+  }
+  Open(o.folder);
+  const clist::cKorvaxPolicy* policy = window->Session()->Context().policy;
+  ASSERT_TRUE(policy);
+  EXPECT_TRUE(policy->GetFeatureBit(512));
+  std::unique_ptr<QMenu> context =
+      window->List()->MakeContextMenu(window->List()->View().ContextMenu(), nullptr);
+  bool seen = false;
+  for (QAction* a : context->actions()) {
+    if (a->data().toInt() != clist::kCmdClientProperties) continue;
+    seen = true;
+    EXPECT_FALSE(a->isEnabled());
+  }
+  EXPECT_TRUE(seen);
+}
+
 // A damaged or foreign client database is named in a message box before the program gives up.
 TEST_F(DesktopTest, ADamagedDatabaseIsToldInAMessageBox) {
   ScratchDir own;
