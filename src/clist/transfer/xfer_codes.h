@@ -29,14 +29,14 @@ enum XferCode : int {
   kXferNoEnd = 58659,           // an append target that does not end with a family's end
   kXferOlderFormat = 59398,
   // The list's own codes (and strings).
-  kXferTruncated = 90500,       // the file ends inside a record or a family
-  kXferBadLength = 90501,       // a record length of 0, beyond the record buffer or the tag's
-  kXferAbandoned = 90502,       // the next volume was not given
-  kXferSameSet = 90503,         // the place of a new volume holds a volume of this set
+  kXferTruncated = 91600,       // the file ends inside a record or a family
+  kXferBadLength = 91601,       // a record length of 0, beyond the record buffer or the tag's
+  kXferAbandoned = 91602,       // the next volume was not given
+  kXferSameSet = 91603,         // the place of a new volume holds a volume of this set
 
-  kXferOpenDeniedText = 90504,
-  kXferReadErrorText = 90505,
-  kXferOpenErrorText = 90506,
+  kXferOpenDeniedText = 91604,
+  kXferReadErrorText = 91605,
+  kXferOpenErrorText = 91606,
 };
 
 // The numbered string of a volume problem code (16, 17, 19, 27, 58233, other).
