@@ -17,6 +17,9 @@ int RunJump(const Words& args);    // cmd_jump.cpp: move the list to a client fo
 int RunList(const Words& args);    // cmd_list.cpp: the rows of a list as its row window holds them
 int RunFilter(const Words& args);  // cmd_filter.cpp: list, edit or clear the list filters
 int RunStatusSummary(const Words& args);  // cmd_status_summary.cpp: the status summary
+int RunExtract(const Words& args);   // cmd_transfer.cpp: families written into a transfer file
+int RunMerge(const Words& args);     // cmd_transfer.cpp: a transfer file merged into a practice
+int RunTransfer(const Words& args);  // cmd_transfer.cpp: what a transfer file holds
 int RunGui(const Words& args);     // gui/cmd_gui.cpp: the desktop window (or a screenshot of it)
 
 }  // namespace kx::host

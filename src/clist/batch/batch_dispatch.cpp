@@ -4,6 +4,7 @@
 #include "batch_action.h"
 #include "batch_ctrl_rdr.h"
 #include "clist/model/cl_doc.h"
+#include "clist/transfer/extract_batch.h"
 #include "platform/live_objects.h"
 #include "suite/batch_progress.h"
 #include "suite/log_error.h"
@@ -18,7 +19,7 @@ struct BatchCommand {
 
 constexpr BatchCommand kBatchCommands[] = {
     {32802, BatchActionNotAvailable},
-    {32805, BatchActionNotAvailable},  // extraction to transfer files
+    {32805, Extract},  // extraction to transfer files
     {32920, BatchActionNotAvailable},
     {32922, BatchActionNotAvailable},
     {32928, BatchActionNotAvailable},
