@@ -12,12 +12,14 @@ namespace kx::host {
 enum class CommandMenu { kNone, kFile, kList, kView, kPreferences, kHelp };
 
 // Why a command is off until its action is built.
-enum class NotYet { kNo, kBatch, kPortal, kTransfer, kPrint, kLinks };
+enum class NotYet { kNo, kBatch, kPortal, kPrint, kLinks };
 
 // The host's own commands (not the list's).
 enum HostCommandId : int {
   kCmdPreferences = 33990,
   kCmdQuit = 57665,
+  kCmdExtractMarked = 32854,  // the list's bar: extract the marked clients
+  kCmdMergeClients = 32855,   // the list's bar: merge from a transfer file
 };
 
 struct DesktopCommand {

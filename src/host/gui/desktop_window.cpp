@@ -143,6 +143,7 @@ bool DesktopWindow::OpenList(int plan, std::string* error) {
   if (!session_) return false;
   language_ = session_->Doc().Objects()->settings.language == 'F' ? 'F' : 'E';
   qtBoxes_.SetLanguage(language_);
+  InstallTransferUi();
   if (commands_.empty()) BuildMenus();
   list_ = std::make_unique<ListWindow>(area_, factory_, *session_,
                                        [this](int command) { return HostCommand(command); });
@@ -187,6 +188,10 @@ QAction* DesktopWindow::AddCommand(QMenu* menu, const DesktopCommand& c) {
 void DesktopWindow::BuildMenus() {
   hostActions_[kCmdQuit] = [this] { close(); };
   hostActions_[kCmdPreferences] = [this] { ShowPreferences(); };
+  hostActions_[kCmdExtractMarked] = [this] { ExtractMarked(); };
+  hostActions_[kCmdMergeClients] = [this] {
+    if (session_) session_->Doc().OnMerge();
+  };
   const std::pair<CommandMenu, QString> menus[] = {
       {CommandMenu::kFile, T("&File", "&Fichier")},
       {CommandMenu::kList, T("&List", "&Liste")},

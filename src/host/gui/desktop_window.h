@@ -70,6 +70,10 @@ class DesktopWindow : public QMainWindow {
   LResult OnDeleteClient(int32_t client);
   void ShowStatus();
   void ShowPreferences();
+  // The transfer commands: the presenters of their dialogs, and the extraction of the marked
+  // clients (desktop_transfer.cpp).
+  void InstallTransferUi();
+  void ExtractMarked();
 
   std::string folder_;
   IniProfile profile_;

@@ -1,6 +1,6 @@
 // The Qt forms of the list's dialogs: each presents its model (the jump dialog, the filter
 // selection, the filter editor with its status picker, the activation dialog, the column
-// chooser) until the
+// chooser, the transfer questions) until the
 // model's OK accepts it or the user cancels. True for an accepted OK. Texts follow `lang`
 // ('F' French).
 #pragma once
@@ -9,6 +9,8 @@ class QWidget;
 
 namespace kx::clist {
 class CCLInactivateDlg;
+class CExtractAppendDlg;
+class CMergeThisClientDlg;
 class CCListFieldDlg;
 class CDlgCLstJmp;
 class FilterEditDlg;
@@ -25,5 +27,9 @@ bool PresentFilterEdit(QWidget* parent, clist::FilterEditDlg& dialog, char lang)
 bool PresentStatusPick(QWidget* parent, clist::FilterStatusPickDlg& dialog, char lang);
 bool PresentActivation(QWidget* parent, clist::CCLInactivateDlg& dialog, char lang);
 bool PresentFieldChooser(QWidget* parent, clist::CCListFieldDlg& dialog, char lang);
+// The merge question for one incoming client; false when closed another way than OK.
+bool PresentMergeQuestion(QWidget* parent, clist::CMergeThisClientDlg& dialog, char lang);
+// Append to, or replace, an existing transfer file; false when cancelled.
+bool PresentExtractAppend(QWidget* parent, clist::CExtractAppendDlg& dialog, char lang);
 
 }  // namespace kx::host
