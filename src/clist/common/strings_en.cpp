@@ -158,8 +158,13 @@ constexpr ResourceStringEntry kTable[] = {
     {58747, "Status change cancelled."},
     {58748, "Changing the status of client %d"},
     {58760, "Provincial status"},
+    {58786, "The file %s cannot be opened."},
     {58811, "Client %d"},
     {58812, "Export to %s finished."},
+    {58835, "Exporting the family files"},
+    {58840, "The family files could not all be written."},
+    {58851, "%d family files written for %d clients."},
+    {58852, "The family files were written."},
     {58867, "Amended"},
     {58868, "Regular"},
     {58869, "Deceased"},
@@ -234,6 +239,7 @@ constexpr ResourceStringEntry kTable[] = {
      "kept. Mark a range instead, or clear the marks first."},
     {90402, "The activation of client %d could not be saved. Nothing was changed."},
     {90500, "Batch command %d is not available in this installation."},
+    {91700, "Cannot find\n%s\n"},
 };
 
 }  // namespace

@@ -158,8 +158,13 @@ constexpr ResourceStringEntry kTable[] = {
     {58747, "Changement d'\xE9tat annul\xE9."},
     {58748, "Changement de l'\xE9tat du client %d"},
     {58760, "\xC9tat provincial"},
+    {58786, "Le fichier %s ne peut pas \xEAtre ouvert."},
     {58811, "Client %d"},
     {58812, "Exportation vers %s termin\xE9" "e."},
+    {58835, "Exportation des fichiers de famille"},
+    {58840, "Les fichiers de famille n'ont pas tous pu \xEAtre \xE9" "crits."},
+    {58851, "%d fichiers de famille \xE9" "crits pour %d clients."},
+    {58852, "Les fichiers de famille ont \xE9t\xE9 \xE9" "crits."},
     {58867, "Modifi\xE9" "e"},
     {58868, "R\xE9guli\xE8re"},
     {58869, "D\xE9" "c\xE9" "d\xE9"},
@@ -239,6 +244,7 @@ constexpr ResourceStringEntry kTable[] = {
      "L'activation du client %d n'a pas pu \xEAtre enregistr\xE9" "e. Rien n'a \xE9t\xE9 "
      "modifi\xE9."},
     {90500, "La commande de lot %d n'est pas offerte dans cette installation."},
+    {91700, "Introuvable :\n%s\n"},
 };
 
 }  // namespace
