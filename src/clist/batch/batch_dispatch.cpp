@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "batch_action.h"
+#include "batch_actions.h"
 #include "batch_ctrl_rdr.h"
 #include "clist/model/cl_doc.h"
 #include "platform/live_objects.h"
@@ -21,8 +22,8 @@ constexpr BatchCommand kBatchCommands[] = {
     {32805, BatchActionNotAvailable},  // extraction to transfer files
     {32920, BatchActionNotAvailable},
     {32922, BatchActionNotAvailable},
-    {32928, BatchActionNotAvailable},
-    {32929, BatchActionNotAvailable},
+    {32928, ChangeStatusAction},
+    {32929, ChangeStatusAction},
     {32934, BatchActionNotAvailable},  // online transactions
     {32935, BatchActionNotAvailable},
     {32936, BatchActionNotAvailable},

@@ -180,6 +180,15 @@ class CClDoc : public Document {
   // of its command; the action's result. False, nothing changed, for a file that cannot be
   // read whole, a command the list does not act on, or a cancel before the start.
   bool BatchProc(int handle);
+  // Applies status action code `code` to one client, federal return selected
+  // (ChangeClientStatusEx(file id, client, code, 0, false)).
+  int ChangeClientStatus(unsigned code, ClientFileID_t* client);
+  // Applies action code `code` to the client's records of the module's year, for return
+  // selection 0 federal, 1 provincial, 2 both (other: neither), optionally taking it off the
+  // print queue; 0 when done, 999 when nothing was done (no such client or record, a
+  // restricted client of another user, a change the database could not store).
+  int ChangeClientStatusEx(int32_t fileId, int32_t clientId, unsigned code, int selection,
+                           bool removeFromPrintQueue);
 
   // The interface language, 'E' or 'F'.
   char Language() const;
