@@ -10,6 +10,8 @@
 #include "clist/common/resource_strings.h"
 #include "clist/exchange/billing.h"
 #include "clist/exchange/exporter.h"
+#include "clist/exchange/family_xml_batch.h"
+#include "suite/kx_db.h"
 #include "host/csv_reader.h"
 #include "platform/headless_message_box.h"
 #include "platform/headless_progress.h"
@@ -271,6 +273,43 @@ TEST_F(ExportFilesTest, AFileThatCannotBeOpenedOrACancelEndsTheExportWithFalse) 
   const std::string out = dir.File("cut.csv");
   EXPECT_FALSE(Run(2, {1}, out));
   EXPECT_EQ(ReadCsv(ReadAll(out)).size(), 2u);
+}
+
+TEST_F(ExportFilesTest, TheFamilyBatchWritesOneFilePerFamilyNamedByTheHeadsNumber) {
+  // Two families: 1 (head 1, members 2 and 3) and 4 (head 4, member 5).
+  struct Member {
+    int32_t client, fileId;
+    int role;
+    int32_t sin;
+  } members[] = {{1, 1, 1, 146454286}, {2, 1, 2, 0}, {3, 1, 3, 0}, {4, 4, 1, 246454286}, {5, 4, 3, 0}};
+  for (const Member& m : members) {
+    KxDbRec_t rec;
+    rec.SetClient(m.client);
+    rec.SetFileId(m.fileId);
+    SumRec_t sum;
+    sum.SetNumber(m.sin);
+    ASSERT_EQ(db->Clients(kPlanT1, kYear)->AddClient(&rec, &sum, m.role), 0);
+    ClientPages pages;
+    pages.pages.push_back({"T1G", 0, {{1, "C\xF4t\xE9 & <" + std::to_string(m.client) + ">"}}});
+    ASSERT_TRUE(StoreClientPages(*db, kPlanT1, kYear, m.fileId, m.client, pages));
+  }
+  ExportEntryList batch({{1, 1, 'A'}, {1, 2, ' '}, {1, 3, ' '}, {4, 4, 'A'}, {4, 5, ' '}});
+  fs::create_directories(dir.File("fam"));
+  ASSERT_TRUE(RunFamilyXmlExport(ctx, batch, dir.File("fam")));
+  struct Expect {
+    const char* file;
+    size_t clients;
+  } files[] = {{"fam/146454286.xml", 3}, {"fam/246454286.xml", 2}};
+  for (const Expect& f : files) {
+    const std::string text = ReadAll(dir.File(f.file));
+    auto x = testing::ParseXml(text);
+    ASSERT_TRUE(x.ok) << f.file;
+    EXPECT_EQ(x.rootName, "Vorla");
+    size_t returns = 0;
+    for (const auto& [path, value] : x.elements) returns += path == "Family/Return";
+    EXPECT_EQ(returns, f.clients) << f.file;
+  }
+  EXPECT_EQ(progress.Log().back(), "2 family files written for 5 clients.");
 }
 
 }  // namespace
