@@ -130,7 +130,9 @@ std::string FormatSetupValue(const SetupValueInfo& v, const SetupBlock& b) {
     }
     case K::kText: return Cp1252ToUtf8(b.Text(v.field));
     case K::kDigits: return Cp1252ToUtf8(b.Text(v.field));
-    case K::kNumber: return std::to_string(b.Signed(v.field));
+    case K::kNumber:  // a field whose values are never negative reads unsigned (200, not -56)
+      return v.lo >= 0 && v.hi > 0 ? std::to_string(b.Unsigned(v.field))
+                                   : std::to_string(b.Signed(v.field));
     case K::kBits:
       std::snprintf(buf, sizeof buf, "0x%0*X", int(v.field.width * 2), b.Unsigned(v.field));
       return buf;

@@ -115,7 +115,7 @@ constexpr ResourceStringEntry kTable[] = {
     {58545, "Removed from the e-file queue"},
     {58546, "Returned to the preparer"},
     {58581, "In the e-file queue"},
-    {58586, "Authorisation form received"},
+    {58586, "Filed online, awaiting the notice of assessment"},
     {58601, "Client #"},
     {58602, "Name"},
     {58603, "SIN"},

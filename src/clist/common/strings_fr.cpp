@@ -115,7 +115,7 @@ constexpr ResourceStringEntry kTable[] = {
     {58545, "Retir\xE9 de la file d'attente de TED"},
     {58546, "Renvoy\xE9 au pr\xE9parateur"},
     {58581, "Dans la file d'attente de TED"},
-    {58586, "Formulaire d'autorisation re\xE7u"},
+    {58586, "Transmise en ligne, avis de cotisation attendu"},
     {58601, "N\xB0 client"},
     {58602, "Nom"},
     {58603, "NAS"},
