@@ -160,8 +160,13 @@ constexpr ResourceStringEntry kTable[] = {
     {58747, "Status change cancelled."},
     {58748, "Changing the status of client %d"},
     {58760, "Provincial status"},
+    {58786, "The file %s cannot be opened."},
     {58811, "Client %d"},
     {58812, "Export to %s finished."},
+    {58835, "Exporting the family files"},
+    {58840, "The family files could not all be written."},
+    {58851, "%d family files written for %d clients."},
+    {58852, "The family files were written."},
     {58867, "Amended"},
     {58868, "Regular"},
     {58869, "Deceased"},
@@ -265,6 +270,7 @@ constexpr ResourceStringEntry kTable[] = {
     {90627, "User ID:"},
     {90628, "The status summary could not be sent by e-mail: %s"},
     {90629, "The mail settings of this installation cannot be used: %s"},
+    {91700, "Cannot find\n%s\n"},
 };
 
 }  // namespace

@@ -160,8 +160,13 @@ constexpr ResourceStringEntry kTable[] = {
     {58747, "Changement d'\xE9tat annul\xE9."},
     {58748, "Changement de l'\xE9tat du client %d"},
     {58760, "\xC9tat provincial"},
+    {58786, "Le fichier %s ne peut pas \xEAtre ouvert."},
     {58811, "Client %d"},
     {58812, "Exportation vers %s termin\xE9" "e."},
+    {58835, "Exportation des fichiers de famille"},
+    {58840, "Les fichiers de famille n'ont pas tous pu \xEAtre \xE9" "crits."},
+    {58851, "%d fichiers de famille \xE9" "crits pour %d clients."},
+    {58852, "Les fichiers de famille ont \xE9t\xE9 \xE9" "crits."},
     {58867, "Modifi\xE9" "e"},
     {58868, "R\xE9guli\xE8re"},
     {58869, "D\xE9" "c\xE9" "d\xE9"},
@@ -270,6 +275,7 @@ constexpr ResourceStringEntry kTable[] = {
     {90627, "Code d'utilisateur :"},
     {90628, "Le sommaire des statuts n'a pas pu \xEAtre envoy\xE9 par courriel : %s"},
     {90629, "Les param\xE8tres de courriel de cette installation sont inutilisables : %s"},
+    {91700, "Introuvable :\n%s\n"},
 };
 
 }  // namespace
