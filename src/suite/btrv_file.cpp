@@ -8,6 +8,7 @@
 
 #include "client_db_impl.h"
 #include "fold.h"
+#include "ladder_store.h"
 #include "rank_ladder.h"
 
 namespace kx {
@@ -109,6 +110,13 @@ struct CBtrvEx::Impl {
   std::string curItem;  // its key 9 text when read through key 9
 
   RankLadder ladders[kKeys];
+  // The ladders of keys 0-7 kept in the database, and which built ladders match what is kept.
+  LadderStore store;
+  bool ladderKept[kKeys] = {};
+  // The change counter of the state the built ladders count (own changes move it on);
+  // kUnknown before the first ladder, kMismatch once the counter moved otherwise.
+  static constexpr int64_t kUnknown = -1, kMismatch = -2;
+  int64_t countedVersion = kUnknown;
 
   Impl(ClientDb& db, int p, int y)
       : owner(db),
@@ -116,7 +124,8 @@ struct CBtrvEx::Impl {
         plan(p),
         year(y),
         table(TableName("rec", p, y)),
-        items("temp." + TableName("xkey", p, y)) {}
+        items("temp." + TableName("xkey", p, y)),
+        store(db, table) {}
 
   // ---- statements ----------------------------------------------------------------------
 
@@ -147,6 +156,12 @@ struct CBtrvEx::Impl {
     curPos = 0;
     curHasItem = false;
     for (auto& l : ladders) l.Clear();
+    countedVersion = kUnknown;
+  }
+
+  // An own change reached the table: the counter moved one step with it.
+  void Changed() {
+    if (countedVersion >= 0) ++countedVersion;
   }
 
   // Notices changes that this object did not make: another program's commits (the data
@@ -176,6 +191,7 @@ struct CBtrvEx::Impl {
     st->BindText(1, table);
     ready = st->Step() == SQLITE_ROW;
     st->Reset();
+    if (ready) store.Prepare(create);
     if (ready || !create || m.readOnly) return ready;
     std::string sql = "CREATE TABLE " + table +
                       "(pos INTEGER PRIMARY KEY AUTOINCREMENT, client INTEGER NOT NULL UNIQUE,"
@@ -183,8 +199,11 @@ struct CBtrvEx::Impl {
                       " k4 BLOB NOT NULL, k5 INTEGER NOT NULL, k6 INTEGER NOT NULL,"
                       " k7 INTEGER NOT NULL, rec BLOB NOT NULL);" +
                       CreateIndexes();
-    ClientDb::Transaction tx(owner);
-    ready = tx.ok() && m.Exec(sql) && tx.Commit();
+    {
+      ClientDb::Transaction tx(owner);
+      ready = tx.ok() && m.Exec(sql) && tx.Commit();
+    }
+    if (ready) store.Prepare(true);
     return ready;
   }
 
@@ -336,6 +355,15 @@ struct CBtrvEx::Impl {
   bool EnsureLadder(int key) {
     RankLadder& l = ladders[key];
     if (l.Built()) return true;
+    // The counter and the counts are read in one snapshot.
+    ClientDb::ReadScope scope(owner);
+    int64_t version = key == kExtraKey ? -1 : store.Version();
+    if (version >= 0) {
+      if (countedVersion == kUnknown) countedVersion = version;
+      if (countedVersion != version) countedVersion = kMismatch;
+    }
+    ladderKept[key] = version >= 0 && store.Load(key, version, &l);
+    if (ladderKept[key]) return true;
     std::string c = Column(key);
     Stmt* st = Q("SELECT " + c + ", client FROM " + CountTable(key) + " ORDER BY " + c +
                  ", client");
@@ -435,10 +463,34 @@ struct CBtrvEx::Impl {
     return pos > 0 ? int32_t(pos) : 0;
   }
 
+  // Keeps the ladders built since the last open or change, so that the next open need not
+  // count the table again. Not inside another transaction; gives up at once when another
+  // program is writing.
+  void KeepLadders() {
+    bool any = false;
+    for (int k = 0; k <= 7; ++k) any = any || (ladders[k].Built() && !ladderKept[k]);
+    if (!any || m.readOnly || !store.Counted() || m.txDepth > 0 || m.readDepth > 0) return;
+    sqlite3_busy_timeout(m.db, 0);
+    {
+      ClientDb::Transaction tx(owner);
+      if (tx.ok()) {
+        Sync();  // another program's changes since: what was counted is dropped, not kept
+        int64_t version = store.Version();
+        // Only counts of the file as it is now: not when it was changed behind this object.
+        bool saved = version >= 0 && version == countedVersion;
+        for (int k = 0; k <= 7 && saved; ++k)
+          if (ladders[k].Built() && !ladderKept[k]) saved = store.Save(k, version, ladders[k]);
+        if (saved) tx.Commit();
+      }
+    }
+    sqlite3_busy_timeout(m.db, ClientDb::Impl::kBusyTimeoutMs);
+  }
+
   // A key joined (+1) or left (-1) the set of a key whose ladder is built.
   void Adjust(int key, const OrderKey& k, int64_t delta) {
     RankLadder& l = ladders[key];
     if (!l.Built()) return;
+    ladderKept[key] = false;
     size_t r = l.RungOf(k);
     l.Add(r, delta);
     if (l.Count(r) > kSplitAt) {
@@ -513,6 +565,7 @@ struct CBtrvEx::Impl {
     if (rc != SQLITE_DONE) return kBtrIoError;
     int32_t newPos = int32_t(sqlite3_last_insert_rowid(m.db));
     if (!tx.Commit()) return kBtrIoError;
+    Changed();
     AdjustAll(r, +1);
     if (pos) *pos = newPos;
     return kBtrOk;
@@ -551,6 +604,7 @@ struct CBtrvEx::Impl {
       if (rc != SQLITE_DONE) return kBtrIoError;
     }
     if (!tx.Commit()) return kBtrIoError;
+    Changed();
     for (int k = 0; k <= 7; ++k) {
       if (!ladders[k].Built()) continue;
       OrderKey a = KeyOf(old, k), b = KeyOf(r, k);
@@ -593,6 +647,7 @@ struct CBtrvEx::Impl {
       if (rc != SQLITE_DONE) return kBtrIoError;
     }
     if (!tx.Commit()) return kBtrIoError;
+    Changed();
     curPos = 0;
     AdjustAll(old, -1);
     if (hasItem) Adjust(kExtraKey, OrderKey{0, item, old.Client()}, -1);
@@ -609,7 +664,7 @@ struct CBtrvEx::Impl {
     bool empty = Count(any) < 0;
     std::string drop;
     for (int k = 1; k <= 7; ++k) drop += "DROP INDEX IF EXISTS " + table + "_k" + std::to_string(k) + ";";
-    if (empty && !m.Exec(drop)) return kBtrIoError;
+    if (empty && (!m.Exec(drop) || !store.PauseCounting())) return kBtrIoError;
     int64_t n = 0;
     KxDbRec_t r;
     for (;;) {
@@ -623,7 +678,7 @@ struct CBtrvEx::Impl {
       if (rc != SQLITE_DONE) return kBtrIoError;
       ++n;
     }
-    if (empty && !m.Exec(CreateIndexes())) return kBtrIoError;
+    if (empty && (!m.Exec(CreateIndexes()) || !store.ResumeCounting())) return kBtrIoError;
     if (!tx.Commit()) return kBtrIoError;
     DropCaches();
     if (count) *count = n;
@@ -636,7 +691,7 @@ CBtrvEx::CBtrvEx(ClientDb& db, int plan, int year)
   impl_->EnsureTable(!impl_->m.readOnly);
 }
 
-CBtrvEx::~CBtrvEx() = default;
+CBtrvEx::~CBtrvEx() { impl_->KeepLadders(); }
 
 int CBtrvEx::Plan() const { return impl_->plan; }
 int CBtrvEx::Year() const { return impl_->year; }
