@@ -4,11 +4,15 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <set>
 #include <tuple>
+#include <utility>
 
 #include "client_db_impl.h"
 #include "fold.h"
 #include "ladder_store.h"
+#include "log_error.h"
 #include "rank_ladder.h"
 
 namespace kx {
@@ -103,11 +107,21 @@ struct CBtrvEx::Impl {
   int64_t seenVersion = INT64_MIN;
   int64_t seenRollbacks = 0;
 
-  // The record last read or written, whose key values start the next step.
+  // The record last read or written, and its stored key values.
   int32_t curPos = 0;
   KxDbRec_t cur;
+  size_t curLength = KxDbRec_t::kSize;  // the stored record's length
+  OrderKey curKeys[kKeys];             // keys 0-7; key 9 when curHasItem
   bool curHasItem = false;
-  std::string curItem;  // its key 9 text when read through key 9
+
+  // Per key, where the last read on that key left off (position and key value): the next
+  // step starts there, so a walk moves strictly on in the key's order whatever a record holds.
+  struct Mark {
+    int32_t pos = 0;
+    OrderKey key;
+  };
+  Mark marks[kKeys];
+  std::set<std::pair<int32_t, int>> reported;  // damage already in the log (position, key)
 
   RankLadder ladders[kKeys];
   // The ladders of keys 0-7 kept in the database, and which built ladders match what is kept.
@@ -130,7 +144,8 @@ struct CBtrvEx::Impl {
   // ---- statements ----------------------------------------------------------------------
 
   // FROM clause, key column and client column of the reads on a key; rows give
-  // (pos, rec, item text or NULL).
+  // (pos, rec, item text or NULL, client, k1 ... k7, item client or NULL): the stored key
+  // values, read from the index the read walks where it holds them.
   std::string From(int key) const {
     if (key == kExtraKey) return items + " x JOIN " + table + " r ON r.pos = x.pos";
     return table + " r";
@@ -139,7 +154,8 @@ struct CBtrvEx::Impl {
   std::string Cli(int key) const { return key == kExtraKey ? "x.client" : "r.client"; }
   std::string Select(int key) const {
     return std::string("SELECT r.pos, r.rec, ") + (key == kExtraKey ? "x.k" : "NULL") +
-           " FROM " + From(key);
+           ", r.client, r.k1, r.k2, r.k3, r.k4, r.k5, r.k6, r.k7, " +
+           (key == kExtraKey ? "x.client" : "NULL") + " FROM " + From(key);
   }
   std::string Asc(int key) const { return " ORDER BY " + Col(key) + ", " + Cli(key); }
   std::string Desc(int key) const {
@@ -155,6 +171,7 @@ struct CBtrvEx::Impl {
   void DropCaches() {
     curPos = 0;
     curHasItem = false;
+    for (auto& k : marks) k = Mark();
     for (auto& l : ladders) l.Clear();
     countedVersion = kUnknown;
   }
@@ -234,27 +251,73 @@ struct CBtrvEx::Impl {
 
   // ---- reading -------------------------------------------------------------------------
 
-  // Takes the current row of a read statement as the current record and gives it out.
-  int Take(Stmt* st, int key, uint8_t* out, int len, int32_t* pos) {
+  // Takes the current row of a read statement as the current record (without giving it out).
+  void Take(Stmt* st, int key) {
     std::string_view blob = st->Blob(1);
+    curLength = blob.size();
     std::memset(cur.bytes, 0, sizeof cur.bytes);
-    std::memcpy(cur.bytes, blob.data(), std::min(blob.size(), sizeof cur.bytes));
+    if (!blob.empty()) std::memcpy(cur.bytes, blob.data(), std::min(blob.size(), sizeof cur.bytes));
     curPos = int32_t(st->Int(0));
+    curKeys[0] = OrderKey{st->Int(3), {}, int32_t(st->Int(3))};
+    for (int k = 1; k <= 7; ++k) {
+      OrderKey& o = curKeys[k];
+      o = OrderKey{};
+      o.client = int32_t(st->Int(3));
+      if (TextKey(k))
+        o.text = std::string(st->Blob(3 + k));
+      else
+        o.num = st->Int(3 + k);
+    }
     curHasItem = key == kExtraKey;
-    if (curHasItem) curItem = std::string(st->Blob(2));
+    if (curHasItem) curKeys[kExtraKey] = OrderKey{0, std::string(st->Blob(2)), int32_t(st->Int(11))};
+  }
+
+  int Give(uint8_t* out, int len, int32_t* pos) {
     if (pos) *pos = curPos;
     return Deliver(cur, out, len);
   }
 
-  // Runs a read statement: the first row is the result, `none` when there is no row.
-  int Read(Stmt* st, int key, uint8_t* out, int len, int32_t* pos, int none) {
+  // What is wrong with the current record as read on a key: its length, or a key value its
+  // bytes do not give. Empty when it is sound.
+  std::string Fault(int key) const {
+    if (curLength != KxDbRec_t::kSize)
+      return "its record is " + std::to_string(curLength) + " bytes long instead of " +
+             std::to_string(KxDbRec_t::kSize);
+    if (cur.Client() != curKeys[0].client) return "its record holds another client number";
+    if (key != kExtraKey && !(KeyOf(cur, key) == curKeys[key]))
+      return "its record disagrees with its key " + std::to_string(key);
+    return {};
+  }
+
+  std::string FileName() const {
+    return m.path + " (T" + std::to_string(plan == 4 ? 5013 : plan) + " " + std::to_string(year) +
+           ")";
+  }
+
+  // Logs damage once per record and key.
+  void Report(int key, const std::string& what) {
+    if (!reported.insert({curPos, key}).second) return;
+    LogError(FileName() + ": client " + std::to_string(curKeys[0].client) + ": " + what, kLogLevelError);
+  }
+
+  // Runs a read statement on a key: its first row is the result, `none` when there is no row.
+  // A damaged record is reported; `onward` (forward or backward) then passes over it in the
+  // key's order, otherwise the read finds nothing.
+  int Read(Stmt* st, int key, uint8_t* out, int len, int32_t* pos, int none,
+           std::optional<bool> onward = std::nullopt) {
     if (!st) return kBtrIoError;
     int rc = st->Step();
-    int status = rc == SQLITE_ROW ? Take(st, key, out, len, pos)
-                 : rc == SQLITE_DONE ? none
-                                     : kBtrIoError;
+    if (rc == SQLITE_ROW) Take(st, key);
     st->Reset();
-    return status;
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? none : kBtrIoError;
+    if (std::string fault = Fault(key); !fault.empty()) {
+      Report(key, fault + (onward ? "; passed over" : "; not read"));
+      if (!onward) return none;
+      marks[key] = Mark{curPos, curKeys[key]};
+      return StepFrom(key, *onward, curKeys[key], out, len, pos);
+    }
+    marks[key] = Mark{curPos, curKeys[key]};
+    return Give(out, len, pos);
   }
 
   // The record at a position as seen on a key (key 9 needs its item); false when none.
@@ -265,20 +328,11 @@ struct CBtrvEx::Impl {
     st->Bind(1, int64_t(pos));
     bool found = st->Step() == SQLITE_ROW;
     if (found)
-      Take(st, key, nullptr, 0, nullptr);
+      Take(st, key);
     else if (curPos == pos)
       curPos = 0;
     st->Reset();
     return found;
-  }
-
-  // The key value of the current record (Load first).
-  OrderKey CurKey(int key) const {
-    if (key != kExtraKey) return KeyOf(cur, key);
-    OrderKey k;
-    k.text = curItem;
-    k.client = cur.Client();
-    return k;
   }
 
   // A seek value as the key's order sees it.
@@ -318,20 +372,31 @@ struct CBtrvEx::Impl {
                  (how == Seek::kLessOrEqual ? Desc(key) : Asc(key)) + " LIMIT 1");
     if (!st) return kBtrIoError;
     BindValue(st, 1, key, SeekValue(key, v));
-    return Read(st, key, out, len, pos, none);
+    std::optional<bool> onward;
+    if (how != Seek::kEqual) onward = how == Seek::kGreaterOrEqual;
+    return Read(st, key, out, len, pos, none, onward);
   }
 
   int End(int key, bool first, uint8_t* out, int len, int32_t* pos) {
     if (!ValidKey(key)) return kBtrInvalidKey;
     if (!Readable(key)) return kBtrEndOfFile;
     Stmt* st = Q(Select(key) + (first ? Asc(key) : Desc(key)) + " LIMIT 1");
-    return Read(st, key, out, len, pos, kBtrEndOfFile);
+    return Read(st, key, out, len, pos, kBtrEndOfFile, first);
   }
 
   int Step(int key, bool forward, int32_t* pos, uint8_t* out, int len) {
     if (!ValidKey(key)) return kBtrInvalidKey;
-    if (!pos || !Readable(key) || !Load(key, *pos)) return kBtrInvalidPosition;
-    OrderKey k = CurKey(key);
+    if (!pos || !Readable(key)) return kBtrInvalidPosition;
+    if (*pos != 0 && marks[key].pos == *pos)
+      return StepFrom(key, forward, marks[key].key, out, len, pos);
+    if (!Load(key, *pos)) return kBtrInvalidPosition;
+    return StepFrom(key, forward, curKeys[key], out, len, pos);
+  }
+
+  // The record after the key value `from` in the key's order (before it, backward), passing
+  // over damaged records. An index that answers with a record not beyond `from` is damaged:
+  // the walk stops there, as it could otherwise come round again.
+  int StepFrom(int key, bool forward, OrderKey from, uint8_t* out, int len, int32_t* pos) {
     // Equal key values by client number first, then the next key value: each part seeks on
     // the index (a row-value comparison would scan all equal values).
     std::string sql =
@@ -345,9 +410,25 @@ struct CBtrvEx::Impl {
                       " LIMIT 1) LIMIT 1";
     Stmt* st = Q(sql);
     if (!st) return kBtrIoError;
-    BindValue(st, 1, key, k);
-    st->Bind(2, int64_t(k.client));
-    return Read(st, key, out, len, pos, kBtrEndOfFile);
+    for (;;) {
+      BindValue(st, 1, key, from);
+      st->Bind(2, int64_t(from.client));
+      int rc = st->Step();
+      if (rc == SQLITE_ROW) Take(st, key);
+      st->Reset();
+      if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kBtrEndOfFile : kBtrIoError;
+      const OrderKey& got = curKeys[key];
+      if (forward ? !(from < got) : !(got < from)) {
+        Report(key, "the index of key " + std::to_string(key) + " is damaged there; the walk stops");
+        marks[key] = Mark();
+        return kBtrIoError;
+      }
+      marks[key] = Mark{curPos, got};
+      std::string fault = Fault(key);
+      if (fault.empty()) return Give(out, len, pos);
+      Report(key, fault + "; passed over");
+      from = got;
+    }
   }
 
   // ---- ranks -----------------------------------------------------------------------------
@@ -514,9 +595,24 @@ struct CBtrvEx::Impl {
     }
   }
 
-  void AdjustAll(const KxDbRec_t& r, int64_t delta) {
+  void AdjustAll(const OrderKey (&keys)[kKeys], int64_t delta) {
     for (int k = 0; k <= 7; ++k)
-      if (ladders[k].Built()) Adjust(k, KeyOf(r, k), delta);
+      if (ladders[k].Built()) Adjust(k, keys[k], delta);
+  }
+
+  // The position's record changed or went: a step from it starts from what it holds now.
+  void Forget(int32_t pos) {
+    for (auto& k : marks)
+      if (k.pos == pos) k = Mark();
+  }
+
+  // Takes a record as the current one, as it was just written at `pos`.
+  void Wrote(const KxDbRec_t& r, int32_t pos) {
+    cur = r;
+    curPos = pos;
+    curLength = KxDbRec_t::kSize;
+    for (int k = 0; k <= 7; ++k) curKeys[k] = KeyOf(r, k);
+    curHasItem = false;
   }
 
   // ---- changes ---------------------------------------------------------------------------
@@ -566,7 +662,8 @@ struct CBtrvEx::Impl {
     int32_t newPos = int32_t(sqlite3_last_insert_rowid(m.db));
     if (!tx.Commit()) return kBtrIoError;
     Changed();
-    AdjustAll(r, +1);
+    Wrote(r, newPos);
+    AdjustAll(curKeys, +1);
     if (pos) *pos = newPos;
     return kBtrOk;
   }
@@ -575,8 +672,10 @@ struct CBtrvEx::Impl {
     Sync();
     if (m.readOnly || !EnsureTable(false)) return m.readOnly ? kBtrIoError : kBtrInvalidPosition;
     if (!Load(0, pos)) return kBtrInvalidPosition;
-    KxDbRec_t old = cur, r;
+    KxDbRec_t r;
     std::memcpy(r.bytes, bytes, KxDbRec_t::kSize);
+    OrderKey old[kKeys];
+    std::copy(std::begin(curKeys), std::end(curKeys), old);
     std::string item;
     bool hasItem = ItemOf(pos, &item);
     ClientDb::Transaction tx(owner);
@@ -594,7 +693,7 @@ struct CBtrvEx::Impl {
       return kBtrDuplicate;
     }
     if (rc != SQLITE_DONE) return kBtrIoError;
-    bool renumbered = hasItem && old.Client() != r.Client();
+    bool renumbered = hasItem && old[0].client != r.Client();
     if (renumbered) {
       Stmt* u = Q("UPDATE " + items + " SET client = ?1 WHERE pos = ?2");
       if (!u) return kBtrIoError;
@@ -605,21 +704,20 @@ struct CBtrvEx::Impl {
     }
     if (!tx.Commit()) return kBtrIoError;
     Changed();
+    Forget(pos);
     for (int k = 0; k <= 7; ++k) {
       if (!ladders[k].Built()) continue;
-      OrderKey a = KeyOf(old, k), b = KeyOf(r, k);
+      OrderKey a = old[k], b = KeyOf(r, k);
       if (a == b) continue;
       Adjust(k, a, -1);
       Adjust(k, b, +1);
     }
     if (renumbered) {
-      OrderKey a{0, item, old.Client()}, b{0, item, r.Client()};
+      OrderKey a{0, item, old[0].client}, b{0, item, r.Client()};
       Adjust(kExtraKey, a, -1);
       Adjust(kExtraKey, b, +1);
     }
-    cur = r;
-    curPos = pos;
-    curHasItem = false;
+    Wrote(r, pos);
     return kBtrOk;
   }
 
@@ -627,7 +725,8 @@ struct CBtrvEx::Impl {
     Sync();
     if (m.readOnly || !EnsureTable(false)) return m.readOnly ? kBtrIoError : kBtrInvalidPosition;
     if (!Load(0, pos)) return kBtrInvalidPosition;
-    KxDbRec_t old = cur;
+    OrderKey old[kKeys];
+    std::copy(std::begin(curKeys), std::end(curKeys), old);
     std::string item;
     bool hasItem = ItemOf(pos, &item);
     ClientDb::Transaction tx(owner);
@@ -649,8 +748,9 @@ struct CBtrvEx::Impl {
     if (!tx.Commit()) return kBtrIoError;
     Changed();
     curPos = 0;
+    Forget(pos);
     AdjustAll(old, -1);
-    if (hasItem) Adjust(kExtraKey, OrderKey{0, item, old.Client()}, -1);
+    if (hasItem) Adjust(kExtraKey, OrderKey{0, item, old[0].client}, -1);
     return kBtrOk;
   }
 
@@ -749,7 +849,7 @@ int CBtrvEx::GetPercentage(int key, int32_t pos, int* percentage) {
   Impl& d = *impl_;
   if (!ValidKey(key)) return kBtrInvalidKey;
   if (!d.Readable(key) || !d.Load(key, pos)) return kBtrInvalidPosition;
-  OrderKey k = d.CurKey(key);
+  OrderKey k = d.curKeys[key];
   if (!d.EnsureLadder(key)) return kBtrIoError;
   RankLadder& l = d.ladders[key];
   size_t r = l.RungOf(k);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -13,6 +16,7 @@
 #include "client_db.h"
 #include "client_db_impl.h"
 #include "fold.h"
+#include "log_error.h"
 #include "scratch_dir.h"
 
 namespace kx {
@@ -620,6 +624,140 @@ TEST_F(BtrvFileTest, ReadOnlyOpenTakesKeptCountsAndKeepsNone) {
   Stmt* st = db->impl().Cached("SELECT group_concat(key) FROM kx_counts");
   ASSERT_TRUE(st && st->Step() == SQLITE_ROW);
   EXPECT_EQ(st->Blob(0), "0");
+}
+
+// ---- damaged files ------------------------------------------------------------------------
+
+// A file damaged behind the program's back (through another connection, as another program or
+// a broken disk would): walks still end, move strictly on in key order, pass over what is
+// damaged and log it.
+class DamagedFileTest : public BtrvFileTest {
+ protected:
+  void SetUp() override {
+    BtrvFileTest::SetUp();
+    SetErrorLogFolder(dir.Path());
+    Fill();
+  }
+  // Four sound records, and an empty log.
+  void Fill() {
+    Damage("DELETE FROM rec_1_2024");
+    std::remove(dir.File(kErrorLogFileName).c_str());
+    const char* names[] = {"Baker", "Carter", "Dunn", "Evans"};
+    for (int c = 1; c <= 4; ++c) Add(Rec(c, names[c - 1]));
+  }
+  void TearDown() override { SetErrorLogFolder(""); }
+
+  void Damage(const std::string& sql) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << err;
+    sqlite3_free(err);
+    sqlite3_close(other);
+  }
+
+  // A walk that gives up after more steps than the file has records; ends with its status.
+  struct Walked {
+    std::vector<int32_t> clients;
+    int status;
+  };
+  Walked BoundedWalk(int key, bool forward) {
+    Walked w;
+    KxDbRec_t r;
+    int32_t pos = 0;
+    w.status = forward ? f->GetFirst(key, r.bytes, sizeof r.bytes, &pos)
+                       : f->GetLast(key, r.bytes, sizeof r.bytes, &pos);
+    while (w.status == kBtrOk && w.clients.size() < 10) {
+      w.clients.push_back(r.Client());
+      w.status = forward ? f->GetNext(key, &pos, r.bytes, sizeof r.bytes)
+                         : f->GetPrevious(key, &pos, r.bytes, sizeof r.bytes);
+    }
+    return w;
+  }
+
+  std::string Log() { return FileBytes(dir.File(kErrorLogFileName)); }
+};
+
+TEST_F(DamagedFileTest, RecordThatDisagreesWithItsKeysIsPassedOverAndLogged) {
+  struct Case {
+    const char* what;
+    std::string sql;
+    int32_t damaged;
+    std::vector<int32_t> byName;  // the name walk, forward
+  };
+  std::vector<Case> cases = {
+      {"name made earlier than its key",
+       "UPDATE rec_1_2024 SET rec = substr(rec,1,8) || X'41414141' || substr(rec,13)"
+       " WHERE client = 1",
+       1, {2, 3, 4}},
+      {"name made later than its key",
+       "UPDATE rec_1_2024 SET rec = substr(rec,1,8) || X'5A5A5A5A' || substr(rec,13)"
+       " WHERE client = 3",
+       3, {1, 2, 4}},
+      {"another client number", "UPDATE rec_1_2024 SET rec = X'09000000' || substr(rec,5) WHERE client = 2",
+       2, {1, 3, 4}},
+      {"record of length zero", "UPDATE rec_1_2024 SET rec = X'' WHERE client = 4", 4, {1, 2, 3}},
+      {"record one byte short", "UPDATE rec_1_2024 SET rec = substr(rec,1,89) WHERE client = 2", 2,
+       {1, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fill();
+    Damage(c.sql);
+    Walked fwd = BoundedWalk(1, true);
+    EXPECT_EQ(fwd.status, kBtrEndOfFile);
+    EXPECT_EQ(fwd.clients, c.byName);
+    Walked back = BoundedWalk(1, false);
+    EXPECT_EQ(back.status, kBtrEndOfFile);
+    EXPECT_EQ(back.clients, std::vector<int32_t>(c.byName.rbegin(), c.byName.rend()));
+    EXPECT_NE(Log().find("client " + std::to_string(c.damaged) + ":"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("clients.db"), std::string::npos);
+    KxDbRec_t r;
+    int32_t pos = 0;
+    EXPECT_EQ(f->GetGreaterOrEqual(1, KeyValue::Text(""), r.bytes, sizeof r.bytes, &pos), kBtrOk);
+    EXPECT_EQ(r.Client(), c.byName.front());
+  }
+}
+
+TEST_F(DamagedFileTest, DamagedIndexEndsTheWalkWithoutComingRound) {
+  // The name index keeps client 1's old entry ("Baker") while its row now says "Zorn": the
+  // index is made partial (so it is not kept up) for the change, then whole again.
+  auto setIndex = [&](const char* sql) {
+    Damage(std::string("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = '") + sql +
+           "' WHERE name = 'rec_1_2024_k1'");
+  };
+  setIndex("CREATE INDEX rec_1_2024_k1 ON rec_1_2024(k1, client) WHERE 0");
+  KxDbRec_t zorn = Rec(1, "Zorn");
+  std::string folded = FoldKey(std::string_view(reinterpret_cast<const char*>(zorn.bytes + 8), 20));
+  auto hex = [](std::string_view b) {
+    std::string h;
+    char x[3];
+    for (unsigned char c : b) h += (std::snprintf(x, sizeof x, "%02X", c), x);
+    return h;
+  };
+  Damage("UPDATE rec_1_2024 SET k1 = X'" + hex(folded) + "', rec = X'" +
+         hex(std::string_view(reinterpret_cast<const char*>(zorn.bytes), 90)) + "' WHERE client = 1");
+  setIndex("CREATE INDEX rec_1_2024_k1 ON rec_1_2024(k1, client)");
+  Reopen();
+  std::string check;
+  sqlite3_exec(
+      db->impl().db, "PRAGMA integrity_check",
+      [](void* out, int, char** v, char**) {
+        *static_cast<std::string*>(out) += v[0] ? v[0] : "";
+        return 0;
+      },
+      &check, nullptr);
+  ASSERT_NE(check.find("missing from index"), std::string::npos) << check;
+  for (bool forward : {true, false}) {
+    SCOPED_TRACE(forward ? "forward" : "backward");
+    Walked w = BoundedWalk(1, forward);
+    EXPECT_TRUE(w.status == kBtrEndOfFile || w.status == kBtrIoError) << w.status;
+    std::vector<int32_t> seen = w.clients;
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a client came twice";
+    EXPECT_LE(w.clients.size(), 4u);
+  }
+  EXPECT_NE(Log().find("client 1:"), std::string::npos) << Log();
 }
 
 // ---- storage ------------------------------------------------------------------------------

@@ -77,6 +77,20 @@ TEST_F(FamFileTest, ARecordLongerThanTheBufferGivesItsStartAndItsLength) {
   EXPECT_EQ(buf[0], 'A');
 }
 
+TEST_F(FamFileTest, AnEmptyRecordReadsAsEmptyOnceStored) {
+  auto f = mgr->Open(7, kYear, true);
+  f->SetMember({7, 1, false});
+  Put(*f, 7, 22, "");
+  ASSERT_TRUE(f->Commit());
+  Reopen(ClientDb::Mode::kOpenExisting);
+  f = mgr->Open(7, kYear, false);
+  ASSERT_TRUE(f);
+  uint8_t buf[10] = {};
+  uint32_t len = 99;
+  EXPECT_EQ(f->GetClientRec(7, 22, buf, sizeof buf, &len), kBtrOk);
+  EXPECT_EQ(len, 0u);
+}
+
 TEST_F(FamFileTest, ChangesNotCommittedAreNotStored) {
   {
     auto f = mgr->Open(5, kYear, true);

@@ -31,7 +31,8 @@ Stmt& Stmt::Bind(int i, int64_t v) {
 }
 
 Stmt& Stmt::Bind(int i, std::string_view blob) {
-  sqlite3_bind_blob(s_, i, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
+  // A null pointer would bind NULL: an empty value stays an empty blob.
+  sqlite3_bind_blob(s_, i, blob.data() ? blob.data() : "", int(blob.size()), SQLITE_TRANSIENT);
   return *this;
 }
 
@@ -50,7 +51,8 @@ int Stmt::Step() { return s_ ? sqlite3_step(s_) : SQLITE_MISUSE; }
 std::string_view Stmt::Blob(int col) const {
   const void* p = sqlite3_column_blob(s_, col);
   int n = sqlite3_column_bytes(s_, col);
-  return p ? std::string_view(static_cast<const char*>(p), size_t(n)) : std::string_view();
+  // An empty blob comes as NULL: give a view that may still be copied from.
+  return p ? std::string_view(static_cast<const char*>(p), size_t(n)) : std::string_view("", 0);
 }
 
 }  // namespace kx

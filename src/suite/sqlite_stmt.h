@@ -29,7 +29,7 @@ class Stmt {
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step();
   int64_t Int(int col) const { return sqlite3_column_int64(s_, col); }
-  std::string_view Blob(int col) const;
+  std::string_view Blob(int col) const;  // never a null data pointer, even when empty
   bool IsNull(int col) const { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
 
  private:

@@ -61,6 +61,16 @@ TEST_F(SumFileTest, RecordsComeBackWholeAfterReopeningTheDatabase) {
   EXPECT_EQ(f->Write(sparse), kBtrIoError);  // read-only
 }
 
+TEST_F(SumFileTest, ARecordOfZerosIsStoredEmptyAndReadsBackAsZeros) {
+  CSumFile* f = mgr->OpenOrCreate(kYear);
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->Write(CSumRec()), kBtrOk);  // index 0, every byte zero: nothing to store
+  CSumRec got;
+  std::memset(got.bytes, 0xAA, sizeof got.bytes);
+  ASSERT_EQ(f->Read(0, &got), kBtrOk);
+  EXPECT_EQ(std::memcmp(got.bytes, CSumRec().bytes, SumRec_t::kSize), 0);
+}
+
 TEST_F(SumFileTest, AYearWithoutSummariesHasNoFileUntilOneIsCreated) {
   EXPECT_EQ(mgr->Open(kYear), nullptr);
   CSumFile* f = mgr->OpenOrCreate(kYear);

@@ -63,4 +63,7 @@ constexpr int kStrMarksFull = 90401;
 // The activation chosen could not be stored (%d the client); nothing changed.
 constexpr int kStrActivationNotStored = 90402;
 
+// A batch command whose action this installation does not carry out (%d the command).
+constexpr int kStrBatchNotAvailable = 90500;
+
 }  // namespace kx::clist

@@ -233,6 +233,7 @@ constexpr ResourceStringEntry kTable[] = {
      "No more clients can be marked one by one: at most %d single marks and unmarks are "
      "kept. Mark a range instead, or clear the marks first."},
     {90402, "The activation of client %d could not be saved. Nothing was changed."},
+    {90500, "Batch command %d is not available in this installation."},
 };
 
 }  // namespace

@@ -238,6 +238,7 @@ constexpr ResourceStringEntry kTable[] = {
     {90402,
      "L'activation du client %d n'a pas pu \xEAtre enregistr\xE9" "e. Rien n'a \xE9t\xE9 "
      "modifi\xE9."},
+    {90500, "La commande de lot %d n'est pas offerte dans cette installation."},
 };
 
 }  // namespace

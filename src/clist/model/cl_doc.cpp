@@ -87,6 +87,8 @@ CRowWindow* CClDoc::Window() const { return objects_ ? objects_->window.get() : 
 
 HostApp* CClDoc::App() const { return context_ ? context_->app : nullptr; }
 
+char CClDoc::Language() const { return objects_ ? objects_->settings.language : 'E'; }
+
 LResult CClDoc::SendToHost(unsigned message, WParam wParam, LParam lParam) {
   HostApp* app = App();
   return app && app->mainWindow ? app->mainWindow->Send({message, wParam, lParam}) : 0;

@@ -30,6 +30,7 @@ class SetupFile;
 
 namespace kx::clist {
 
+class CBatchCtrlRdr;
 class CCLInactivateDlg;
 enum class MarkNotice;
 class CRowWindow;
@@ -174,6 +175,18 @@ class CClDoc : public Document {
     activationPresenter_ = std::move(presenter);
   }
 
+  // --- batches ---
+  // Runs the batch control file behind the open handle (never closed here) through the action
+  // of its command; the action's result. False, nothing changed, for a file that cannot be
+  // read whole, a command the list does not act on, or a cancel before the start.
+  bool BatchProc(int handle);
+
+  // The interface language, 'E' or 'F'.
+  char Language() const;
+  // Window messages to the host's main window (nothing without one).
+  LResult SendToHost(unsigned message, WParam wParam, LParam lParam);
+  void PostToHost(unsigned message, WParam wParam, LParam lParam);
+
   // The module-wide objects (null when the setup values could not be read).
   ListObjects* Objects() { return objects_.get(); }
   const ListObjects* Objects() const { return objects_.get(); }
@@ -182,8 +195,6 @@ class CClDoc : public Document {
   class Guard;
   CRowWindow* Window() const;
   HostApp* App() const;
-  LResult SendToHost(unsigned message, WParam wParam, LParam lParam);
-  void PostToHost(unsigned message, WParam wParam, LParam lParam);
   void ShowBox(std::string_view text);
   // Shows numbered string `stringId` with `value` in its one number ("%d").
   void ShowNumberedBox(int stringId, int value);

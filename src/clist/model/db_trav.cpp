@@ -399,8 +399,12 @@ bool CDbTrav::SeekEnd(bool forward, CBatchProgressDlg* progress, int& status) {
   // last record is at or before the largest unsigned value.
   if (numericKey_ && !forward && (activeKey_ == 6 || activeKey_ == 7))
     return SeekValue(false, KeyValue::Number(-1), progress, status);
-  const char* keyText = forward ? (numericKey_ ? "0" : "    ")
-                                : (numericKey_ ? "999999999" : "ZZZZZZZZ");
+  if (!numericKey_ && !forward) {
+    // Above every text a key can hold, so that names sorting after "ZZZZZZZZ" are reached.
+    static const std::string kAboveEveryText(kMaxKeyText - kIdWidth, '\x7F');
+    return SeekKey(false, kAboveEveryText, progress, status);
+  }
+  const char* keyText = forward ? (numericKey_ ? "0" : "    ") : "999999999";
   return SeekKey(forward, keyText, progress, status);
 }
 

@@ -108,6 +108,19 @@ TEST_F(DbTravTest, SeekEndBackwardOnATextKeyFindsTheLastVisibleName) {
   EXPECT_EQ(Current(c), 3);
 }
 
+// Names that sort after "ZZZZZZZZ" (more Z's, characters above Z) are the end of the list,
+// on the name key and on the user + name key of a prefix.
+TEST_F(DbTravTest, NamesAfterEightZsAreReachedFromTheEnd) {
+  Practice p;
+  p.Add({{1, "AB", "Young"}, {2, "AB", "ZZZZZZZZZZ Zed"}, {3, "AB", "~Tilde"},
+         {4, "AB", "zzzzzzzzzy"}, {5, "CD", "Abel"}});
+  CDbTrav all = User(p, 1, "AB", true);
+  EXPECT_EQ(Walk(all, false), (V{3, 2, 4, 1, 5}));
+  CDbTrav own = User(p, 1, "AB", false);  // his own clients, on the user + name key
+  ASSERT_TRUE(own.IsPrefixKeyActive());
+  EXPECT_EQ(Walk(own, false), (V{3, 2, 4, 1}));
+}
+
 // Both ends on every numeric key, whatever its values: times of last activity are far above
 // 999999999.
 TEST_F(DbTravTest, SeekEndFindsBothEndsOfEveryNumericKey) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_map>
 #include <utility>
 
 #include "suite/client_db.h"
@@ -51,11 +52,6 @@ void CFamGrp::SetOrderMode(int mode) {
 
 // --- loading a family ---
 
-bool CFamGrp::IsAnchor(const KxDbRec_t& rec) const {
-  if (rec.Client() <= 0) return false;
-  return Plan() != kPlanT1 || rec.Relationship() == kHead;
-}
-
 bool CFamGrp::IsHeadVisible(const KxDbRec_t& rec) {
   std::string_view keyText = GetKeyText(rec.bytes);
   return MatchesPrefix(keyText) && IsUserVisible(keyText, IsRestricted(rec.bytes));
@@ -68,7 +64,7 @@ bool CFamGrp::AddMember(int32_t position, const KxDbRec_t& rec, int relationship
     for (Member& m : members_)
       if (m.rec.Relationship() == kHead) m.rec.SetRelationship(kSpouse);
   try {
-    members_.push_back(Member{position, rec});
+    members_.push_back(Member{position, rec, rec.Relationship()});
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -111,6 +107,7 @@ bool CFamGrp::LoadFamily(int32_t fileId, int& status, bool& headHidden) {
   const bool t1 = Plan() == kPlanT1;
   KxDbRec_t rec;
   int32_t pos = 0;
+  bool metHead = false;
   int st = file->GetGreaterOrEqual(kFamilyKey, KeyValue::Number(fileId), rec.bytes,
                                    int(KxDbRec_t::kSize), &pos);
   while (st == kBtrOk && rec.FileId() == fileId) {
@@ -118,6 +115,7 @@ bool CFamGrp::LoadFamily(int32_t fileId, int& status, bool& headHidden) {
     int relationship = t1 ? rec.Relationship() : kHead;
     bool add = true;
     if (relationship == kHead) {
+      metHead = true;
       if (!IsHeadVisible(rec)) break;
       headHidden = false;
     } else if (filterMembers_ && GetRecordFilter() &&
@@ -131,18 +129,17 @@ bool CFamGrp::LoadFamily(int32_t fileId, int& status, bool& headHidden) {
   if (st != kBtrOk && st != kBtrNotFound && st != kBtrEndOfFile) status = st;
 
   bool loaded = true;
-  if (t1) {
-    int head = -1, spouse = -1;
-    for (int i = 0; i < int(members_.size()) && head < 0; ++i) {
-      int r = members_[size_t(i)].rec.Relationship();
-      if (r == kHead) head = i;
-      else if (r == kSpouse && spouse < 0) spouse = i;
-    }
-    if (head < 0 && spouse >= 0) {
-      // A family without a head: its spouse stands in for it.
-      KxDbRec_t& stand = members_[size_t(spouse)].rec;
-      stand.SetRelationship(kHead);
-      if (IsHeadVisible(stand)) headHidden = false;
+  if (t1 && !members_.empty() && HeadIndex() < 0) {
+    // No head shown: the first spouse stands in; in a family without any head, else its
+    // first member.
+    int stand = -1;
+    for (size_t i = 0; i < members_.size() && stand < 0; ++i)
+      if (members_[i].rec.Relationship() == kSpouse) stand = int(i);
+    if (stand < 0 && !metHead) stand = 0;
+    if (stand >= 0) {
+      KxDbRec_t& standIn = members_[size_t(stand)].rec;
+      standIn.SetRelationship(kHead);
+      if (IsHeadVisible(standIn)) headHidden = false;
       else loaded = false;
     }
   }
@@ -151,26 +148,75 @@ bool CFamGrp::LoadFamily(int32_t fileId, int& status, bool& headHidden) {
   return loaded;
 }
 
+int CFamGrp::HeadIndex() const {
+  if (Plan() != kPlanT1) return members_.empty() ? -1 : 0;
+  for (size_t i = 0; i < members_.size(); ++i)
+    if (members_[i].rec.Relationship() == kHead) return int(i);
+  return -1;
+}
+
+bool CFamGrp::LoadBlock(int& status) {
+  const KxDbRec_t& rec = BufferRec();
+  if (Plan() != kPlanT1) {
+    // A client of the other return types is a block of its own, whatever file id it shares.
+    Clear();
+    if (rec.Client() <= 0 || !IsHeadVisible(rec)) return false;
+    members_.push_back(Member{position_, rec, rec.Relationship()});
+    BuildOrder();
+    return true;
+  }
+  int loadStatus = 0;
+  bool headHidden = true;
+  const bool loaded = LoadFamily(rec.FileId(), loadStatus, headHidden);
+  if (loadStatus != 0) {
+    status = loadStatus;
+    return false;
+  }
+  return loaded && !headHidden && !order_.empty();
+}
+
+bool CFamGrp::IsAccepted() {
+  const int head = HeadIndex();
+  if (head < 0 || order_.empty()) return CDbTrav::IsAccepted();
+  // The family is shown when the walk stops on its head: the head as stored must pass.
+  KxDbRec_t rec = members_[size_t(head)].rec;
+  rec.SetRelationship(members_[size_t(head)].relationship);
+  return Accepts(rec.bytes);
+}
+
 // --- walking ---
 
 bool CFamGrp::FindFamily(bool forward, bool stepFirst, std::optional<int32_t> skipFileId,
                          CBatchProgressDlg* progress, int& status) {
+  // A family is shown once, where its head sorts: its other members are passed over. The
+  // heads of the families met on the way, by file id (0: the family is not shown).
+  std::unordered_map<int32_t, int32_t> heads;
+  const bool t1 = Plan() == kPlanT1;
   for (bool step = stepFirst;; step = true) {
     if (step && !PlainStep(forward, progress, status)) return false;
     const KxDbRec_t& rec = BufferRec();
-    if (!IsAnchor(rec) || rec.FileId() == skipFileId) continue;
+    if (rec.Client() <= 0) continue;
+    const int32_t here = position_;
+    if (t1) {
+      const int32_t fileId = rec.FileId();
+      if (fileId == skipFileId) continue;
+      auto known = heads.find(fileId);
+      if (known != heads.end() && known->second != here) continue;
+    }
     int loadStatus = 0;
-    bool headHidden = true;
-    bool loaded = LoadFamily(rec.FileId(), loadStatus, headHidden);
+    const bool shown = LoadBlock(loadStatus);
     if (loadStatus != 0) {
       status = loadStatus;
       return false;
     }
-    if (loaded && !headHidden && !order_.empty()) {
-      current_ = forward ? 0 : int32_t(order_.size()) - 1;
-      status = 0;
-      return true;
-    }
+    const int head = HeadIndex();
+    const int32_t headAt = shown && head >= 0 ? members_[size_t(head)].position : 0;
+    if (t1) heads[rec.FileId()] = headAt;
+    if (!shown || headAt != here) continue;
+    position_ = here;
+    current_ = forward ? 0 : int32_t(order_.size()) - 1;
+    status = 0;
+    return true;
   }
 }
 
@@ -185,16 +231,12 @@ bool CFamGrp::SeekValue(bool forward, const KeyValue& key, CBatchProgressDlg* pr
 }
 
 bool CFamGrp::Step(bool forward, CBatchProgressDlg* progress, int& status) {
-  if (members_.empty()) return false;
-  size_t head = 0;
-  if (Plan() == kPlanT1)
-    for (size_t i = 0; i < members_.size(); ++i)
-      if (members_[i].rec.Relationship() == kHead) {
-        head = i;
-        break;
-      }
-  position_ = members_[head].position;
-  int32_t fileId = members_[head].rec.FileId();
+  const int head = HeadIndex();
+  if (members_.empty() || head < 0) return false;
+  // On from the head's place; on T1 the rest of its family is passed over.
+  position_ = members_[size_t(head)].position;
+  std::optional<int32_t> fileId;
+  if (Plan() == kPlanT1) fileId = members_[size_t(head)].rec.FileId();
   std::vector<Member> members = members_;
   std::vector<unsigned> order = order_;
   int32_t current = current_;
@@ -225,7 +267,7 @@ bool CFamGrp::ReadClient(int32_t client, int& status) {
     status = 0;
     return true;
   }
-  if (!PlainReadClient(client, status) || !LoadBufferFamily(status)) return false;
+  if (!PlainReadClient(client, status) || !LoadBlock(status)) return false;
   shown = FindShownClient(client);
   if (shown < 0) return false;
   current_ = shown;
@@ -247,22 +289,11 @@ bool CFamGrp::GoToRow(int32_t position, bool membersFirst, int& status) {
       return true;
     }
   }
-  if (!PlainGoToPosition(position, status) || !LoadBufferFamily(status)) return false;
+  if (!PlainGoToPosition(position, status) || !LoadBlock(status)) return false;
   int shown = FindShownAt(position);
   if (shown < 0) return false;
   current_ = shown;
   return true;
-}
-
-bool CFamGrp::LoadBufferFamily(int& status) {
-  int loadStatus = 0;
-  bool headHidden = true;
-  const bool loaded = LoadFamily(BufferRec().FileId(), loadStatus, headHidden);
-  if (loadStatus != 0) {
-    status = loadStatus;
-    return false;
-  }
-  return loaded && !headHidden;
 }
 
 bool CFamGrp::GoToPosition(int32_t position, int& status) {

@@ -44,6 +44,8 @@ class CFamGrp : public CDbTrav {
   bool GoToPosition(int32_t position, int& status) override;
   int32_t GetPosition() override;
   int GetKind() override { return 2; }
+  // The loaded family is one the walk shows: its head passes every test of the cursor.
+  bool IsAccepted() override;
   // The member at `index` in display order, which becomes current; null beyond the members.
   virtual const uint8_t* GetMember(int index, int* length);
 
@@ -72,24 +74,26 @@ class CFamGrp : public CDbTrav {
  private:
   struct Member {
     int32_t position = 0;
-    KxDbRec_t rec;
+    KxDbRec_t rec;         // as shown: a demoted head as spouse, a stand-in as head
+    int relationship = 0;  // as stored
   };
 
-  bool IsAnchor(const KxDbRec_t& rec) const;
   bool IsHeadVisible(const KxDbRec_t& rec);
   bool AddMember(int32_t position, const KxDbRec_t& rec, int relationship);
   void BuildOrder();
   void Clear();
-  // From the record in the buffer (stepping first when asked), the first anchor not of
-  // `skipFileId` whose family can be shown; its first or last member becomes current.
+  // The member shown as head (on T2, T3 and T5013 the one member); -1 when none is loaded.
+  int HeadIndex() const;
+  // From the record in the buffer (stepping first when asked), the first head of a family that
+  // can be shown, `skipFileId`'s passed over; its first or last member becomes current.
   bool FindFamily(bool forward, bool stepFirst, std::optional<int32_t> skipFileId,
                   CBatchProgressDlg* progress, int& status);
   // The member of the display order at that position or of that client; -1 when none.
   int FindShownAt(int32_t position) const;
   int FindShownClient(int32_t client) const;
-  // Loads the family of the record in the cursor's buffer. False when it is not loaded or its
-  // head is hidden; a read error goes to `status`.
-  bool LoadBufferFamily(int& status);
+  // Loads the block of the record in the cursor's buffer: its family on T1, the record alone
+  // on the other return types. False when it is not to be shown; a read error goes to `status`.
+  bool LoadBlock(int& status);
 
   bool filterMembers_ = false;
   std::vector<Member> members_;

@@ -20,12 +20,18 @@ using V = std::vector<int32_t>;
 
 constexpr int kHead = 1, kSpouse = 2, kDep = 3, kOther = 4;
 
-// Every row the family list shows, through the member steps, from the first or the last.
+// Every row the family list shows, through the member steps, from the first or the last; a
+// walk still going after 200 rows fails the test.
 V Rows(CFamGrp& c, bool forward = true) {
   V out;
   for (const uint8_t* r = c.GetEndRecord(forward, nullptr, nullptr); r;
-       r = c.GetStepRecord(forward, nullptr, nullptr))
+       r = c.GetStepRecord(forward, nullptr, nullptr)) {
     out.push_back(Rec(r).Client());
+    if (out.size() > 200) {
+      ADD_FAILURE() << "the walk does not end";
+      break;
+    }
+  }
   return out;
 }
 
@@ -72,7 +78,7 @@ TEST_F(FamGrpTest, MemberStepsCrossFamiliesBothWays) {
   CFamGrp c = List();
   EXPECT_EQ(c.GetKind(), 2);
   EXPECT_FALSE(c.IsNumericKey());
-  V rows{101, 103, 105, 102, 104, 202, 203, 201, 501};
+  V rows{101, 103, 105, 102, 104, 202, 203, 201, 301, 302, 501};
   EXPECT_EQ(Rows(c), rows);
   std::reverse(rows.begin(), rows.end());
   EXPECT_EQ(Rows(c, false), rows);
@@ -87,7 +93,9 @@ TEST_F(FamGrpTest, SeekKeyStopsOnAFamilyHead) {
   ASSERT_TRUE(c.SeekKey(false, "Cole", nullptr, status));
   EXPECT_EQ(CurrentClient(c), 201);  // backward: the family's last member
   EXPECT_EQ(c.GetPosition(), p.Pos(201));
-  ASSERT_TRUE(c.SeekKey(true, "Cole", nullptr, status));  // past the headless family
+  ASSERT_TRUE(c.SeekKey(true, "Cole", nullptr, status));  // the headless family's spouse
+  EXPECT_EQ(CurrentClient(c), 301);
+  ASSERT_TRUE(c.SeekKey(true, "Cole F", nullptr, status));
   EXPECT_EQ(CurrentClient(c), 501);
   EXPECT_FALSE(c.SeekKey(true, "F", nullptr, status));
   EXPECT_EQ(c.GetMemberCount(), 0);
@@ -188,7 +196,46 @@ TEST_F(FamGrpTest, AFailedStepKeepsTheLastFamily) {
   EXPECT_EQ(CurrentClient(c), 501);
   EXPECT_EQ(c.GetStepRecord(true, nullptr, nullptr), nullptr);
   EXPECT_EQ(Family(c), (V{501}));
-  EXPECT_EQ(Rec(c.GetStepRecord(false, nullptr, nullptr)).Client(), 201);
+  EXPECT_EQ(Rec(c.GetStepRecord(false, nullptr, nullptr)).Client(), 302);
+}
+
+// The families of the walk tests: first member, display order and the clients of the list.
+struct FamilyCase {
+  const char* what;
+  std::vector<Client> clients;
+  V rows;  // the list, down from the start
+};
+
+TEST(FamGrpWalkTest, EveryFamilyIsOneBlockReachedBothWaysAndByItsMembers) {
+  const FamilyCase cases[] = {
+      {"two heads whose names sort far apart: the later head leads, where it sorts",
+       {{9001, "AB", "Alpha Ann", 9001, kHead}, {9002, "AB", "Zulu Zed", 9001, kHead},
+        {9010, "AB", "Mike Moe", 9010, kHead}, {9020, "AB", "Zz Last", 9020, kHead}},
+       {9010, 9002, 9001, 9020}},
+      {"a family of dependants only, where its first member sorts",
+       {{10, "AB", "Able Al", 10, kHead}, {21, "AB", "Zed Kid", 20, kDep},
+        {22, "AB", "Bee Kid", 20, kDep}, {30, "AB", "Cat Cy", 30, kHead}},
+       {10, 30, 21, 22}},
+      {"a spouse without head leads its family",
+       {{10, "AB", "Able Al", 10, kHead}, {21, "AB", "Zed Kid", 20, kDep},
+        {22, "AB", "Bee Sue", 20, kSpouse}, {30, "AB", "Cat Cy", 30, kHead}},
+       {10, 22, 21, 30}},
+  };
+  for (const FamilyCase& t : cases) {
+    SCOPED_TRACE(t.what);
+    Module().Reset();
+    Practice p;
+    for (const Client& c : t.clients) p.Add(c);
+    CFamGrp c(p.File(), 0, p.Plan(), 1, "AB", "", true, "", true, nullptr);
+    EXPECT_EQ(Rows(c), t.rows);
+    EXPECT_EQ(Rows(c, false), V(t.rows.rbegin(), t.rows.rend()));
+    for (const Client& member : t.clients) {
+      int status = 0;
+      ASSERT_TRUE(c.Reread(member.client, status)) << member.client;
+      EXPECT_EQ(CurrentClient(c), member.client);
+      EXPECT_TRUE(c.IsAccepted());
+    }
+  }
 }
 
 class RejectClients : public RecordFilter {
@@ -242,6 +289,28 @@ TEST(FamGrpOtherPlansTest, EveryClientIsABlockOfOneRow) {
   }
   EXPECT_EQ(rows, (V{1, 2, 3, 5}));
   EXPECT_EQ(Rows(c, false), (V{5, 3, 2, 1}));
+}
+
+// T2, T3 and T5013 clients may share a file id: each is still a block of its own.
+TEST(FamGrpOtherPlansTest, ClientsSharingAFileIdAreEachShownOnce) {
+  for (int plan : {kPlanT2, kPlanT3, kPlanT5013}) {
+    SCOPED_TRACE(plan);
+    Module().Reset();
+    Practice p(plan);
+    p.Add({{8001, "AB", "Acme Holdings Inc.", 8001, 0},
+           {8002, "AB", "Zeta Holdings Inc.", 8001, 0},
+           {8003, "AB", "Beta Holdings Inc.", 8003, 0}});
+    CFamGrp c(p.File(), 0, p.Plan(), 1, "AB", "", true, "", true, nullptr);
+    EXPECT_EQ(Rows(c), (V{8001, 8003, 8002}));
+    EXPECT_EQ(Rows(c, false), (V{8002, 8003, 8001}));
+    for (int32_t client : {8001, 8002, 8003}) {
+      int status = 0;
+      ASSERT_TRUE(c.Reread(client, status)) << client;
+      EXPECT_EQ(CurrentClient(c), client);
+      ASSERT_TRUE(c.GoToRow(p.Pos(client), false, status)) << client;
+      EXPECT_EQ(CurrentClient(c), client);
+    }
+  }
 }
 
 // The family list sorted by a column: key 9 holds one text per client.

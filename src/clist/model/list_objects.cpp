@@ -10,6 +10,7 @@
 #include "platform/live_objects.h"
 #include "platform/message_box.h"
 #include "row_window.h"
+#include "suite/audit.h"
 #include "suite/client_db.h"
 #include "suite/editions.h"
 #include "suite/fam_file.h"
@@ -36,6 +37,7 @@ ListObjects::~ListObjects() {
   if (summaries && Module().sumFiles == summaries) Module().sumFiles = nullptr;
   if (summaries && g_pCSumFileMgr == summaries) g_pCSumFileMgr = nullptr;
   if (families && g_pCFamFileMgr == families) g_pCFamFileMgr = nullptr;
+  if (db) KXAudit_SetContext(nullptr, 0, 0, "");
 }
 
 bool ListObjects::ReadSetup() {
@@ -50,6 +52,7 @@ bool ListObjects::ReadSetup() {
   if (session_.language) settings.language = session_.language;
   FillModuleState(settings, &Module());
   Module().sumFiles = summaries;
+  if (db) KXAudit_SetContext(db, settings.plan, settings.year, settings.userId);
   return true;
 }
 
@@ -71,6 +74,7 @@ void ListObjects::Build(const SuiteContext& context) {
   Module().sumFiles = summaries;
   g_pCSumFileMgr = summaries;
   g_pCFamFileMgr = families;
+  KXAudit_SetContext(db, plan, year, settings.userId);
 
   FilterContext fc = FilterContext::FromSettings(settings);
   if (context.keywordCount > 0) fc.keywords = context.keywords;

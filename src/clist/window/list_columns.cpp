@@ -188,6 +188,7 @@ void CListColumns::Layout(Canvas& dc, bool printing) {
     d.left = x;
     if (w < 0) {
       w = AutoWidth(dc, d);
+      if (!printing) screenWidths_[slot] = w;
     } else if (w > 0 && printing) {
       const int32_t k = aveCharWidth_;
       w = (w * tm.aveCharWidth + k - 1) / k;
@@ -357,6 +358,7 @@ void CListColumns::SaveChoice() {
     const int tag = cols_[slot].tag;
     int32_t w = widths_[slot];
     if (managed && w == 0 && !HeldHidden(tag)) w = -1;
+    if (w < 0 && screenWidths_[slot] > 0) w = screenWidths_[slot];
     tags.push_back(tag);
     widths.push_back(w);
   }

@@ -124,7 +124,8 @@ class CListColumns {
   using FieldChooserPresenter = std::function<bool(CCListFieldDlg&)>;
   bool RunFieldChooser(const FieldChooserPresenter& present);
 
-  // Removes the header's items and detaches it, then writes the two keys. Once only.
+  // Removes the header's items and detaches it, then writes the two keys. Once only. An
+  // automatic column is written with the width it was last shown at, so the choice is kept.
   void SaveChoice();
 
  private:
@@ -141,6 +142,7 @@ class CListColumns {
   std::array<ColumnDesc, kColumnSlots> cols_{};
   std::array<int, kColumnSlots> tagToSlot_{};
   std::array<int32_t, kColumnSlots> widths_{};
+  std::array<int32_t, kColumnSlots> screenWidths_{};  // automatic widths at the last screen layout
   int size_ = 0;
   std::vector<int> order_;
   int32_t totalWidth_ = 0;

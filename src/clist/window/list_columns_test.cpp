@@ -156,6 +156,25 @@ TEST_F(ListColumnsTest, SavedChoiceRoundTripsThroughTheProfile) {
   EXPECT_EQ(WidthOf(*again, 37), 44);
 }
 
+TEST_F(ListColumnsTest, AChoiceOfAutomaticColumnsIsBackAfterTheLayoutIsSaved) {
+  {
+    auto c = Make(1);
+    ASSERT_TRUE(c->RunFieldChooser([](CCListFieldDlg& dlg) {
+      dlg.SetChecked(4, false);
+      dlg.SetChecked(6, true);
+      return true;
+    }));
+    HeadlessCanvas dc = Screen();
+    c->Layout(dc);
+    EXPECT_EQ(WidthOf(*c, 6), -1);  // automatic while shown, so a zoom measures it again
+    c->SaveChoice();
+  }
+  auto again = Make(1);
+  EXPECT_EQ(WidthOf(*again, 4), 0);
+  EXPECT_GT(WidthOf(*again, 6), 0);
+  EXPECT_GT(WidthOf(*again, 1), 0);
+}
+
 TEST_F(ListColumnsTest, ManagedLayoutKeepsHeldColumnsHiddenAndShowsTheOthersAgain) {
   Store(1, " 1 ,2 ,4", " 100 ,0 ,-1");
   policy.ReplacePreferenceBits(0, CListColumns::kManagedLayoutBit);

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "client_deletion.h"
@@ -19,6 +20,7 @@
 #include "gui_images.h"
 #include "host/list_session.h"
 #include "list_window.h"
+#include "new_client_dialog.h"
 #include "progress_dialog.h"
 #include "platform/qt/qt_convert.h"
 #include "suite/cp1252.h"
@@ -66,15 +68,27 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
     if (session_) ShowSummary(session_->Doc().GetCurrentClient());
     return LResult(0);
   });
+  // Client properties: the client's own window.
+  host_.OnMessage(clist::kMsgHostClientProperties, [this](const Message& m) {
+    if (const auto* record = reinterpret_cast<const clist::ClientTransfer_t*>(m.lParam))
+      ShowSummary(record->id.client);
+    return LResult(0);
+  });
   host_.OnMessage(clist::kMsgDeleteClient,
                   [this](const Message& m) { return OnDeleteClient(int32_t(m.lParam)); });
   host_.OnMessage(clist::kMsgNewClient, [this](const Message&) {
-    boxes_->Show(Utf8ToCp1252(T("New clients are added with \"kxclients import\".",
-                                "Les nouveaux clients sont ajout\xC3\xA9s avec \"kxclients "
-                                "import\".")
-                                  .toStdString()),
-                 "", kMbOk | kMbIconInformation);
-    return LResult(0);
+    if (!session_) return LResult(0);
+    clist::CClDoc& doc = session_->Doc();
+    const clist::Settings& settings = doc.Objects()->settings;
+    const int32_t added =
+        PresentNewClient(this, session_->Db(), settings.plan, settings.year, language_);
+    if (added <= 0) return LResult(0);
+    // The new client is shown and current.
+    doc.OnViewRefresh();
+    doc.JumpTo(std::to_string(added), 1);
+    ShowStatus();
+    statusBar()->showMessage(T("Client %1 added.", "Client %1 ajout\xC3\xA9.").arg(added), 4000);
+    return LResult(1);
   });
   host_.OnMessage(clist::kMsgClientActivated, [this](const Message&) {
     ShowStatus();
@@ -118,6 +132,7 @@ bool DesktopWindow::OpenList(int plan, std::string* error) {
   if (commands_.empty()) BuildMenus();
   list_ = std::make_unique<ListWindow>(area_, factory_, *session_,
                                        [this](int command) { return HostCommand(command); });
+  list_->SetLooks([this](int command) { return LookOf(command); });
   const int shown = session_->Doc().Objects()->settings.plan;
   for (auto& [p, action] : planActions_) action->setChecked(p == shown);
   list_->Window().SetTitle(ResourceTitle());
@@ -136,43 +151,37 @@ std::string DesktopWindow::ResourceTitle() const {
   return T("Client list", "Liste des clients").toStdString();
 }
 
-QAction* DesktopWindow::AddCommand(QMenu* menu, int command, const char* english,
-                                   const char* french, const char* icon, QChar glyph) {
-  QAction* a = menu->addAction(T(english, french));
-  if (icon) a->setIcon(ThemeIcon(QString::fromLatin1(icon), glyph, 16));
+QAction* DesktopWindow::AddCommand(QMenu* menu, const DesktopCommand& c) {
+  QString text = QString::fromUtf8(language_ == 'F' ? c.french : c.english);
+  if (c.listKey) text += QStringLiteral("\t") + QString::fromLatin1(c.listKey);
+  QAction* a = menu->addAction(text);
+  if (c.key) a->setShortcut(QKeySequence(QString::fromLatin1(c.key)));
+  if (c.icon) a->setIcon(ThemeIcon(QString::fromLatin1(c.icon), QChar(c.glyph), 16));
+  a->setCheckable(c.checkable);
+  const int command = c.id;
   connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
   commands_[command] = a;
   return a;
 }
 
 void DesktopWindow::BuildMenus() {
-  QMenu* file = menuBar()->addMenu(T("&File", "&Fichier"));
-  AddCommand(file, clist::kCmdFileOpen, "&Open client", "&Ouvrir le client", "document-open", 'O');
-  AddCommand(file, clist::kCmdFileNewClient, "&New client", "&Nouveau client", "contact-new", 'N');
-  AddCommand(file, clist::kCmdFileDelete, "&Delete client", "&Supprimer le client", "edit-delete",
-             'X');
-  AddCommand(file, clist::kCmdFileActivate, "&Activate or inactivate...",
-             "&Activer ou d\xC3\xA9sactiver...");
-  file->addSeparator();
-  AddCommand(file, clist::kCmdViewRefresh, "&Refresh", "&Actualiser", "view-refresh", 'R');
-  file->addSeparator();
-  QAction* quit = file->addAction(T("&Quit", "&Quitter"));
-  connect(quit, &QAction::triggered, this, &QWidget::close);
-
-  QMenu* list = menuBar()->addMenu(T("&List", "&Liste"));
-  AddCommand(list, 32914, "&Find a client...", "&Trouver un client...", "edit-find", 'F');
-  AddCommand(list, 32804, "Select a &filter...", "Choisir un &filtre...");
-  AddCommand(list, 33411, "Filter &on or off", "Filtre &actif ou non");
-  AddCommand(list, 33132, "&Default list", "Liste par &d\xC3\xA9" "faut");
-  AddCommand(list, 605, "Choose &columns...", "Choisir les &colonnes...");
-  list->addSeparator();
-  AddCommand(list, 32845, "&Mark or unmark", "&Marquer ou non");
-  AddCommand(list, 32789, "C&lear marks", "E&ffacer les marques");
-
-  QMenu* view = menuBar()->addMenu(T("&View", "&Affichage"));
-  AddCommand(view, 32902, "Zoom &in", "&Agrandir", "zoom-in", '+');
-  AddCommand(view, 32905, "Zoom &out", "&R\xC3\xA9" "duire", "zoom-out", '-');
-  AddCommand(view, 33068, "&Normal size", "Taille &normale");
+  hostActions_[kCmdQuit] = [this] { close(); };
+  const std::pair<CommandMenu, QString> menus[] = {
+      {CommandMenu::kFile, T("&File", "&Fichier")},
+      {CommandMenu::kList, T("&List", "&Liste")},
+      {CommandMenu::kView, T("&View", "&Affichage")},
+  };
+  QMenu* help = nullptr;
+  auto fill = [this](QMenu* menu, CommandMenu which) {
+    menu->setToolTipsVisible(true);
+    for (const DesktopCommand& c : DesktopCommands()) {
+      if (c.menu != which) continue;
+      if (c.separatorBefore) menu->addSeparator();
+      AddCommand(menu, c);
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+  };
+  for (const auto& [which, title] : menus) fill(menuBar()->addMenu(title), which);
 
   QMenu* types = menuBar()->addMenu(T("&Return type", "&Type de d\xC3\xA9" "claration"));
   auto* group = new QActionGroup(this);
@@ -190,35 +199,74 @@ void DesktopWindow::BuildMenus() {
   QMenu* window = menuBar()->addMenu(T("&Window", "Fe&n\xC3\xAAtre"));
   window->addAction(T("&Cascade", "En &cascade"), area_, &QMdiArea::cascadeSubWindows);
   window->addAction(T("&Tile", "&Mosa\xC3\xAFque"), area_, &QMdiArea::tileSubWindows);
-  QMenu* help = menuBar()->addMenu(T("&Help", "&Aide"));
-  AddCommand(help, clist::kCmdHelp, "&Help on the client list", "&Aide sur la liste des clients",
-             "help-browser", '?');
-
-  for (QMenu* m : {file, list, view})
-    connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+  help = menuBar()->addMenu(T("&Help", "&Aide"));
+  fill(help, CommandMenu::kHelp);
 
   QToolBar* bar = addToolBar(T("Commands", "Commandes"));
   bar->setMovable(false);
   bar->setIconSize(QSize(16, 16));
-  for (int command : {int(clist::kCmdFileOpen), int(clist::kCmdFileNewClient),
-                      int(clist::kCmdFileDelete), int(clist::kCmdViewRefresh), 32914})
-    bar->addAction(commands_[command]);
+  for (const DesktopCommand& c : DesktopCommands())
+    if (c.onToolBar) bar->addAction(commands_[c.id]);
+
+  // Tool buttons show their state without a menu being opened.
+  auto* timer = new QTimer(this);
+  connect(timer, &QTimer::timeout, this, [this] { UpdateCommands(); });
+  timer->start(300);
+}
+
+CommandLook DesktopWindow::LookOf(int command) const {
+  const DesktopCommand* line = FindDesktopCommand(command);
+  if (line && line->notYet != NotYet::kNo)
+    return {false, false, NotYetReason(line->notYet, language_)};
+  CommandLook look;
+  if (line) look.tip = PlainCommandText(*line, language_);
+  const bool host = hostActions_.count(command) != 0;
+  const clist::CClView::CommandState state =
+      list_ ? list_->StateOf(command) : clist::CClView::CommandState{false, false, false};
+  if (state.handled) {
+    look.enabled = state.enabled;
+    look.checked = state.checked;
+  } else if (host) {
+    look.enabled = true;
+  } else {
+    look.tip = T("This command is not available here.", "Cette commande n'est pas offerte ici.")
+                   .toStdString();
+  }
+  return look;
+}
+
+QAction* DesktopWindow::CommandAction(int command) const {
+  auto it = commands_.find(command);
+  return it == commands_.end() ? nullptr : it->second;
 }
 
 void DesktopWindow::UpdateCommands() {
-  if (!list_) return;
-  for (auto& [command, action] : commands_) action->setEnabled(list_->IsEnabled(command));
+  for (auto& [command, action] : commands_) {
+    const CommandLook look = LookOf(command);
+    action->setEnabled(look.enabled);
+    action->setChecked(look.checked);
+    action->setToolTip(QString::fromStdString(look.tip));
+  }
+  if (list_) list_->UpdateBar();
 }
 
 bool DesktopWindow::RunCommand(int command) {
-  return list_ && list_->Frame().RouteCommand(command);
+  bool done = false;
+  if (list_) done = list_->Frame().RouteCommand(command);
+  else done = HostCommand(command);
+  UpdateCommands();
+  return done;
 }
 
 bool DesktopWindow::HostCommand(int command) {
+  auto it = hostActions_.find(command);
+  if (it != hostActions_.end()) {
+    it->second();
+    return true;
+  }
   statusBar()->showMessage(T("This command is not available here.",
                              "Cette commande n'est pas offerte ici."),
                            4000);
-  (void)command;
   return false;
 }
 

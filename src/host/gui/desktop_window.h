@@ -8,11 +8,13 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "clist/model/suite_context.h"
+#include "desktop_commands.h"
 #include "host_services.h"
 #include "platform/ini_profile.h"
 #include "platform/qt/qt_window_factory.h"
@@ -44,14 +46,18 @@ class DesktopWindow : public QMainWindow {
   void SetMessageBox(MessageBox* boxes);
   // Carries out a command as the menus do; false when nobody handled it.
   bool RunCommand(int command);
+  // How a command looks now, from the table's line and the list's and the host's rules.
+  CommandLook LookOf(int command) const;
+  // The menu action of a command; null when it has none.
+  QAction* CommandAction(int command) const;
+  // Sets every menu action and list bar button from LookOf (also run on a timer).
+  void UpdateCommands();
 
  private:
   QString T(const char* english, const char* french) const;
   std::string ResourceTitle() const;
   void BuildMenus();
-  QAction* AddCommand(QMenu* menu, int command, const char* english, const char* french,
-                      const char* icon = nullptr, QChar glyph = QChar());
-  void UpdateCommands();
+  QAction* AddCommand(QMenu* menu, const DesktopCommand& command);
   bool HostCommand(int command);
   void OnChangeClient(const void* record);
   void ShowSummary(int32_t client);
@@ -72,6 +78,7 @@ class DesktopWindow : public QMainWindow {
   char language_ = 'E';
   std::map<int, QAction*> commands_;
   std::map<int, QAction*> planActions_;
+  std::map<int, std::function<void()>> hostActions_;  // the commands the host carries out
 };
 
 }  // namespace kx::host

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QAbstractButton>
 #include <QProcess>
@@ -39,6 +41,7 @@
 #include "list_window.h"
 #include "platform/headless_message_box.h"
 #include "platform/ini_profile.h"
+#include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_viewport.h"
 #include "host_services.h"
@@ -289,6 +292,14 @@ TEST_F(DesktopTest, ChooseColumnsOpensTheChooserAndItsChoiceChangesTheHeader) {
   EXPECT_TRUE(seen);
   EXPECT_TRUE(wasTicked);
   EXPECT_EQ(sinWidth(), 0);
+
+  // Quit and start again: the choice is back.
+  window.reset();
+  Open();
+  header = window->List()->Window().SubWindow()->findChild<QHeaderView*>();
+  ASSERT_TRUE(header);
+  EXPECT_EQ(sinWidth(), 0);
+  EXPECT_GT(header->sectionSize(header->logicalIndexAt(20)), 0);
 }
 
 TEST_F(DesktopTest, OpenClientShowsItsSummaryWindow) {
@@ -299,6 +310,109 @@ TEST_F(DesktopTest, OpenClientShowsItsSummaryWindow) {
   const auto subs = window->Area()->subWindowList();
   ASSERT_EQ(subs.size(), before + 1);
   EXPECT_EQ(subs.back()->windowTitle(), QStringLiteral("Client %1").arg(Doc().GetCurrentClient()));
+}
+
+TEST_F(DesktopTest, ClientPropertiesOpensTheHighlightedClientsWindow) {
+  Open();
+  const int before = window->Area()->subWindowList().size();
+  ASSERT_TRUE(window->LookOf(clist::kCmdClientProperties).enabled);
+  ASSERT_TRUE(window->RunCommand(clist::kCmdClientProperties));
+  Settle();
+  const auto subs = window->Area()->subWindowList();
+  ASSERT_EQ(subs.size(), before + 1);
+  EXPECT_EQ(subs.back()->windowTitle(), QStringLiteral("Client %1").arg(ClientOnRow(0)));
+}
+
+// File > New client adds the client the form describes, or says in the form why it cannot.
+TEST_F(DesktopTest, NewClientAddsTheClientFromItsForm) {
+  ScratchDir own;
+  DemoOptions o;
+  o.folder = own.Path() + "/practice";
+  o.clients = 50;
+  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  Open(o.folder);
+  QString refusal;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    ok->click();  // no surname: refused, the form stays
+    refusal = dialog->findChild<QLabel*>(QStringLiteral("newClientError"))->text();
+    dialog->findChild<QLineEdit*>(QStringLiteral("client"))->setText(QStringLiteral("88001"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("surname"))->setText(QStringLiteral("Zorn"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("given"))->setText(QStringLiteral("Ida \"Z\""));
+    ok->click();
+  });
+  ASSERT_TRUE(window->RunCommand(clist::kCmdFileNewClient));
+  Settle();
+  EXPECT_FALSE(refusal.isEmpty());
+  const clist::Settings& s = Doc().Objects()->settings;
+  EXPECT_TRUE(window->Session()->Db().Clients(s.plan, s.year)->Exists(88001));
+  EXPECT_EQ(Doc().GetCurrentClient(), 88001);
+  EXPECT_TRUE(window->CurrentClientText().contains(QStringLiteral("Zorn")));
+}
+
+// Menus, the list's bar and the context menu show every command's state from one set of rules.
+TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
+  Open();
+  window->UpdateCommands();
+  auto* bar = dynamic_cast<QtToolBar*>(window->List()->Frame().StyleBar()->Bar());
+  ASSERT_TRUE(bar);
+  QAction* filter = window->CommandAction(33411);
+  QAction* defaultList = window->CommandAction(33132);
+  ASSERT_TRUE(filter && defaultList);
+  EXPECT_TRUE(filter->isCheckable());
+  EXPECT_EQ(filter->isChecked(), window->List()->View().FilterActive());
+  EXPECT_TRUE(defaultList->isChecked());
+  EXPECT_TRUE(bar->Button(33132)->isChecked());
+  ASSERT_TRUE(window->RunCommand(33411));
+  EXPECT_EQ(filter->isChecked(), window->List()->View().FilterActive());
+  EXPECT_EQ(bar->Button(33411)->isChecked(), window->List()->View().FilterActive());
+
+  // Zoom out down to its limit: the menu item and the button go grey.
+  for (int i = 0; i < 5; ++i) window->RunCommand(32905);
+  EXPECT_EQ(window->List()->View().Zoom(), clist::CClView::kMinZoom);
+  EXPECT_FALSE(window->CommandAction(32905)->isEnabled());
+  EXPECT_FALSE(bar->Button(32905)->isEnabled());
+  EXPECT_TRUE(window->CommandAction(33068)->isEnabled());
+
+  // A command whose action the program does not have yet is off and says why.
+  for (int command : {33086, 33167}) {
+    SCOPED_TRACE(command);
+    EXPECT_FALSE(window->CommandAction(command)->isEnabled());
+    EXPECT_FALSE(window->CommandAction(command)->toolTip().isEmpty());
+  }
+  EXPECT_FALSE(bar->Button(32854)->isEnabled());
+  EXPECT_FALSE(window->LookOf(32854).tip.empty());
+  EXPECT_EQ(bar->Button(32854)->toolTip().toStdString(), window->LookOf(32854).tip);
+  std::unique_ptr<QMenu> context =
+      window->List()->MakeContextMenu(window->List()->View().ContextMenu(), nullptr);
+  std::map<int, QAction*> items;
+  for (QAction* a : context->actions()) items[a->data().toInt()] = a;
+  ASSERT_TRUE(items.count(33167) && items.count(33219) && items.count(32845));
+  EXPECT_FALSE(items[33167]->isEnabled());
+  EXPECT_FALSE(items[33167]->toolTip().isEmpty());
+  EXPECT_TRUE(items[33219]->isEnabled());
+  EXPECT_TRUE(items[32845]->isEnabled());
+
+  // Menu items show their keys; the list's own keys are shown, not taken from it.
+  EXPECT_EQ(window->CommandAction(32914)->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+  EXPECT_EQ(window->CommandAction(32902)->shortcut(), QKeySequence(QStringLiteral("Ctrl++")));
+  EXPECT_TRUE(window->CommandAction(32845)->text().endsWith(QStringLiteral("\tSpace")));
+  EXPECT_TRUE(window->CommandAction(32845)->shortcut().isEmpty());
+}
+
+TEST_F(DesktopTest, CtrlFOpensTheJumpDialog) {
+  Open();
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    opened = dialog && dialog->findChild<QLineEdit*>(QStringLiteral("jumpText"));
+    if (dialog) dialog->close();
+  });
+  QTest::keyClick(area, Qt::Key_F, Qt::ControlModifier);
+  Settle();
+  EXPECT_TRUE(opened);
 }
 
 // The summary shows the current client's values under labels in the practice's language.

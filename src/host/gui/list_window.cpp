@@ -3,12 +3,14 @@
 #include <QAbstractScrollArea>
 #include <QMdiArea>
 #include <QMenu>
+#include <QToolButton>
 
 #include "clist/model/list_objects.h"
 #include "host/list_session.h"
 #include "clist/filters/filter_select_dlg.h"
 #include "clist/model/activation_dlg.h"
 #include "dialogs.h"
+#include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_viewport.h"
 #include "suite/setup_file.h"
@@ -81,30 +83,79 @@ ListWindow::~ListWindow() {
   window_.reset();
 }
 
+std::unique_ptr<QMenu> ListWindow::MakeContextMenu(const clist::ClMenu& menu, QWidget* parent) {
+  auto popup = std::make_unique<QMenu>(parent);
+  popup->setToolTipsVisible(true);
+  for (const clist::ClMenuItem& item : menu.Items()) {
+    if (item.IsSeparator()) {
+      popup->addSeparator();
+      continue;
+    }
+    QAction* a = popup->addAction(ToQString(item.text));
+    a->setData(item.id);
+    const CommandLook look = Look(item.id);
+    a->setEnabled(!item.grayed && look.enabled);
+    if (!look.tip.empty()) a->setToolTip(QString::fromStdString(look.tip));
+  }
+  return popup;
+}
+
 void ListWindow::ShowContextMenu(const clist::ClMenu& menu, Point at) {
   auto* viewport = dynamic_cast<QtViewport*>(view_->GetViewport());
   if (!viewport || !viewport->Area()) return;
-  QMenu popup(viewport->Area());
-  for (const clist::ClMenuItem& item : menu.Items()) {
-    if (item.IsSeparator()) {
-      popup.addSeparator();
-      continue;
-    }
-    QAction* a = popup.addAction(ToQString(item.text));
-    a->setData(item.id);
-    a->setEnabled(!item.grayed && IsEnabled(item.id));
-  }
-  QAction* chosen = popup.exec(viewport->Area()->viewport()->mapToGlobal(QPoint(at.x, at.y)));
+  std::unique_ptr<QMenu> popup = MakeContextMenu(menu, viewport->Area());
+  QAction* chosen = popup->exec(viewport->Area()->viewport()->mapToGlobal(QPoint(at.x, at.y)));
   if (chosen) frame_.RouteCommand(chosen->data().toInt());
+}
+
+void ListWindow::UpdateBar() {
+  clist::CCLstStyleBar* style = frame_.StyleBar();
+  ToolBar* bar = style ? style->Bar() : nullptr;
+  if (!bar) return;
+  auto* qtBar = dynamic_cast<QtToolBar*>(bar);
+  for (const ToolButton& b : clist::CCLstStyleBar::Layout(style->Info())) {
+    if (b.command <= 0) continue;
+    const CommandLook look = Look(b.command);
+    bar->SetButtonState(b.command, look.enabled, look.checked);
+    QToolButton* button = qtBar ? qtBar->Button(b.command) : nullptr;
+    if (!button) continue;
+    // The bar's own tooltip while the command works; the reason when it is off.
+    const QString own = b.tooltip.empty() ? QString::fromStdString(look.tip) : ToQString(b.tooltip);
+    button->setToolTip(look.enabled ? own : QString::fromStdString(look.tip));
+  }
 }
 
 Viewport* ListWindow::ListViewport() const { return view_ ? view_->GetViewport() : nullptr; }
 
-bool ListWindow::IsEnabled(int command) const {
-  const clist::CClView::CommandState state = view_->QueryCommand(command);
-  return state.handled ? state.enabled : session_.Doc().IsCommandEnabled(command);
+namespace {
+
+// The commands the document carries out itself.
+bool IsDocumentCommand(int command) {
+  switch (command) {
+    case clist::kCmdViewRefresh: case clist::kCmdFileOpen: case clist::kCmdFileNewClient:
+    case clist::kCmdFileDelete: case clist::kCmdFileActivate: case clist::kCmdHelp:
+      return true;
+    default:
+      return false;
+  }
 }
 
-bool ListWindow::IsChecked(int command) const { return view_->QueryCommand(command).checked; }
+}  // namespace
+
+clist::CClView::CommandState ListWindow::StateOf(int command) const {
+  clist::CClView::CommandState state = view_->QueryCommand(command);
+  if (state.handled || !IsDocumentCommand(command)) return state;
+  return {true, session_.Doc().IsCommandEnabled(command), false};
+}
+
+bool ListWindow::IsEnabled(int command) const { return Look(command).enabled; }
+
+bool ListWindow::IsChecked(int command) const { return Look(command).checked; }
+
+CommandLook ListWindow::Look(int command) const {
+  if (looks_) return looks_(command);
+  const clist::CClView::CommandState state = StateOf(command);
+  return {state.handled && state.enabled, state.checked, {}};
+}
 
 }  // namespace kx::host

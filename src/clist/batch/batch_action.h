@@ -1,0 +1,39 @@
+// The batch actions of the list: each is one function run for the command identifier of a
+// batch control file's header. CClDoc::BatchProc looks the command up in the dispatch table
+// (batch_dispatch.cpp) and hands the action the document and the file's reader.
+#pragma once
+
+#include "clist/common/resource_strings.h"
+
+namespace kx {
+class CBatchProgressDlg;
+}
+
+namespace kx::clist {
+
+class CClDoc;
+class CBatchCtrlRdr;
+
+// What an action works with.
+struct BatchRun {
+  CClDoc& doc;
+  CBatchCtrlRdr& reader;
+  CBatchProgressDlg* progress;  // the dialog the header names; null for none
+  int command;                  // the header's command identifier
+};
+
+// Runs the batch; its result is BatchProc's.
+using BatchAction = bool (*)(BatchRun& run);
+
+// The action of a command; null when the list does nothing for it.
+BatchAction FindBatchAction(int command);
+
+// The action of commands this installation does not carry out: one line in the log (and in
+// the progress dialog when there is one) saying so; false.
+bool BatchActionNotAvailable(BatchRun& run);
+
+// The live progress dialog a header names by its registry id; null for 0 or an id that names
+// no dialog of this process.
+CBatchProgressDlg* BatchProgressOf(const CBatchCtrlRdr& reader);
+
+}  // namespace kx::clist

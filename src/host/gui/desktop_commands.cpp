@@ -1,0 +1,145 @@
+#include "desktop_commands.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace kx::host {
+namespace {
+
+using M = CommandMenu;
+using N = NotYet;
+
+// In menu order within each menu.
+constexpr DesktopCommand kCommands[] = {
+    // File
+    {57601, M::kFile, "&Open client", "&Ouvrir le client", nullptr, "Return", false, false, true,
+     N::kNo, "document-open", 'O'},
+    {33069, M::kFile, "&New client...", "&Nouveau client...", "Ctrl+N", nullptr, false, false,
+     true, N::kNo, "contact-new", 'N'},
+    {33219, M::kFile, "Client &properties...", "&Propri\xC3\xA9t\xC3\xA9s du client...",
+    },
+    {32775, M::kFile, "&Delete client...", "&Supprimer le client...", nullptr, nullptr, false,
+     false, true, N::kNo, "edit-delete", 'X'},
+    {33168, M::kFile, "&Activate or inactivate...", "&Activer ou d\xC3\xA9sactiver..."},
+    {32860, M::kFile, "&Refresh", "&Actualiser", "Ctrl+R", nullptr, false, true, true, N::kNo,
+     "view-refresh", 'R'},
+    {kCmdPreferences, M::kFile, "P&references...", "P&r\xC3\xA9" "f\xC3\xA9rences...", nullptr,
+     nullptr, false, true},
+    {kCmdQuit, M::kFile, "&Quit", "&Quitter", "Ctrl+Q", nullptr, false, true},
+    // List
+    {32914, M::kList, "&Find a client...", "&Trouver un client...", "Ctrl+F", nullptr, false,
+     false, true, N::kNo, "edit-find", 'F'},
+    {32804, M::kList, "Select a &filter...", "Choisir un &filtre..."},
+    {33411, M::kList, "Filter &on or off", "Filtre &actif ou non", nullptr, nullptr, true},
+    {33132, M::kList, "&Default list", "Liste par &d\xC3\xA9" "faut", nullptr, nullptr, true},
+    {605, M::kList, "Choose &columns...", "Choisir les &colonnes..."},
+    {32845, M::kList, "&Mark or unmark", "&Marquer ou non", nullptr, "Space", false, true},
+    {32846, M::kList, "Mark &up to this client", "Marquer &jusqu'\xC3\xA0 ce client", nullptr,
+     "F5"},
+    {32789, M::kList, "C&lear marks", "E&ffacer les marques", nullptr, "Shift+F5"},
+    {33086, M::kList, "All &verified", "Tout &v\xC3\xA9rifi\xC3\xA9", nullptr, nullptr, false,
+     true, false, N::kBatch},
+    {33167, M::kList, "Clone the client into a famil&y...",
+     "Cloner le client dans une famill&e...", nullptr, nullptr, false, false, false, N::kBatch},
+    // View
+    {32902, M::kView, "Zoom &in", "&Agrandir", "Ctrl++", nullptr, false, false, false, N::kNo,
+     "zoom-in", '+'},
+    {32905, M::kView, "Zoom &out", "&R\xC3\xA9" "duire", "Ctrl+-", nullptr, false, false, false,
+     N::kNo, "zoom-out", '-'},
+    {33068, M::kView, "&Normal size", "Taille &normale", "Ctrl+0"},
+    // Help
+    {33073, M::kHelp, "&Help on the client list", "&Aide sur la liste des clients", nullptr, "F1",
+     false, false, false, N::kNo, "help-browser", '?'},
+    // The list's bar and context menu only.
+    {34776, M::kNone, "Processing list", "Liste de traitement", nullptr, nullptr, false, false,
+     false, N::kBatch},
+    {32854, M::kNone, "Extract clients", "Extraire des clients", nullptr, nullptr, false, false,
+     false, N::kTransfer},
+    {32855, M::kNone, "Merge clients", "Fusionner des clients", nullptr, nullptr, false, false,
+     false, N::kTransfer},
+    {32816, M::kNone, "Export", "Exporter", nullptr, nullptr, false, false, false, N::kBatch},
+    {32928, M::kNone, "Change the status", "Changer l'\xC3\xA9tat", nullptr, nullptr, false,
+     false, false, N::kBatch},
+    {32920, M::kNone, "Print the list", "Imprimer la liste", nullptr, nullptr, false, false,
+     false, N::kPrint},
+    {33413, M::kNone, "Print the list", "Imprimer la liste", nullptr, nullptr, false, false,
+     false, N::kPrint},
+    {32802, M::kNone, "Status summary", "Sommaire des \xC3\xA9tats", nullptr, nullptr, false,
+     false, false, N::kBatch},
+    {33388, M::kNone, "Online link", "Lien en ligne", nullptr, nullptr, false, false, false,
+     N::kLinks},
+    {33428, M::kNone, "Online link", "Lien en ligne", nullptr, nullptr, false, false, false,
+     N::kLinks},
+    {33451, M::kNone, "Online link", "Lien en ligne", nullptr, nullptr, false, false, false,
+     N::kLinks},
+    {33370, M::kNone, "File cabinet", "Classeur", nullptr, nullptr, false, false, false,
+     N::kLinks},
+    {33284, M::kNone, "Scanned documents", "Documents num\xC3\xA9ris\xC3\xA9s", nullptr, nullptr,
+     false, false, false, N::kLinks},
+    {33415, M::kNone, "Register in practice management", "Inscrire dans la gestion du cabinet",
+     nullptr, nullptr, false, false, false, N::kLinks},
+    {33394, M::kNone, "Link the client to Velna", "Lier le client \xC3\xA0 Velna", nullptr,
+     nullptr, false, false, false, N::kPortal},
+    {33397, M::kNone, "Unlink the client", "Rompre le lien du client", nullptr, nullptr, false,
+     false, false, N::kPortal},
+    {33399, M::kNone, "Invite the client", "Inviter le client", nullptr, nullptr, false, false,
+     false, N::kPortal},
+    {33404, M::kNone, "Velna folder", "Dossier Velna", nullptr, nullptr, false, false, false,
+     N::kPortal},
+    {33406, M::kNone, "Tax questionnaire", "Questionnaire fiscal", nullptr, nullptr, false,
+     false, false, N::kPortal},
+    {33408, M::kNone, "Tax questionnaire", "Questionnaire fiscal", nullptr, nullptr, false,
+     false, false, N::kPortal},
+    {33443, M::kNone, "E-signature requests", "Demandes de signature", nullptr, nullptr, false,
+     false, false, N::kPortal},
+    {33444, M::kNone, "Link the signing officer", "Lier le signataire", nullptr, nullptr, false,
+     false, false, N::kPortal},
+    {33445, M::kNone, "Invite the signing officer", "Inviter le signataire", nullptr, nullptr,
+     false, false, false, N::kPortal},
+    {153, M::kNone, "Unlink the signing officer", "Rompre le lien du signataire", nullptr,
+     nullptr, false, false, false, N::kPortal},
+};
+
+}  // namespace
+
+std::span<const DesktopCommand> DesktopCommands() { return kCommands; }
+
+const DesktopCommand* FindDesktopCommand(int id) {
+  auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
+                         [id](const DesktopCommand& c) { return c.id == id; });
+  return it == std::end(kCommands) ? nullptr : &*it;
+}
+
+const char* NotYetReason(NotYet why, char language) {
+  const bool fr = language == 'F';
+  switch (why) {
+    case NotYet::kNo: return "";
+    case NotYet::kBatch:
+      return fr ? "Les actions sur les clients marqu\xC3\xA9s ne sont pas encore offertes dans ce "
+                  "programme."
+                : "Actions on the marked clients are not in this program yet.";
+    case NotYet::kPortal:
+      return fr ? "Le portail des clients n'est pas encore offert dans ce programme."
+                : "The client portal is not in this program yet.";
+    case NotYet::kTransfer:
+      return fr ? "Les fichiers de transfert ne sont pas encore offerts dans ce programme."
+                : "Transfer files are not in this program yet.";
+    case NotYet::kPrint:
+      return fr ? "L'impression de la liste n'est pas encore offerte dans ce programme."
+                : "Printing the list is not in this program yet.";
+    case NotYet::kLinks:
+      return fr ? "Les liens vers les autres programmes ne sont pas encore offerts ici."
+                : "Links to other programs are not in this program yet.";
+  }
+  return "";
+}
+
+std::string PlainCommandText(const DesktopCommand& command, char language) {
+  std::string out;
+  for (const char* c = language == 'F' ? command.french : command.english; *c; ++c)
+    if (*c != '&') out += *c;
+  while (out.size() > 3 && out.compare(out.size() - 3, 3, "...") == 0) out.resize(out.size() - 3);
+  return out;
+}
+
+}  // namespace kx::host
