@@ -121,6 +121,19 @@ struct CBtrvEx::Impl {
     OrderKey key;
   };
   Mark marks[kKeys];
+
+  // A walk kept running inside the caller's read snapshot, so that steps one after the other
+  // in one direction read on through the index instead of seeking again.
+  struct Walk {
+    Stmt* st = nullptr;  // one of the connection's held statements while epoch is current
+    int64_t epoch = -1;
+    int key = -1;
+    bool forward = true;
+    bool later = false;  // reading the key values after `start` (else the equal ones)
+    OrderKey start;      // the key value the walk began after
+    int32_t lastPos = 0;  // the record it gave last
+  };
+  Walk walk;
   std::set<std::pair<int32_t, int>> reported;  // damage already in the log (position, key)
 
   RankLadder ladders[kKeys];
@@ -172,6 +185,7 @@ struct CBtrvEx::Impl {
     curPos = 0;
     curHasItem = false;
     for (auto& k : marks) k = Mark();
+    EndWalk();
     for (auto& l : ladders) l.Clear();
     countedVersion = kUnknown;
   }
@@ -387,8 +401,10 @@ struct CBtrvEx::Impl {
   int Step(int key, bool forward, int32_t* pos, uint8_t* out, int len) {
     if (!ValidKey(key)) return kBtrInvalidKey;
     if (!pos || !Readable(key)) return kBtrInvalidPosition;
-    if (*pos != 0 && marks[key].pos == *pos)
+    if (*pos != 0 && marks[key].pos == *pos) {
+      if (Walking(key, forward, *pos)) return ReadOn(key, forward, marks[key].key, out, len, pos);
       return StepFrom(key, forward, marks[key].key, out, len, pos);
+    }
     if (!Load(key, *pos)) return kBtrInvalidPosition;
     return StepFrom(key, forward, curKeys[key], out, len, pos);
   }
@@ -397,6 +413,8 @@ struct CBtrvEx::Impl {
   // over damaged records. An index that answers with a record not beyond `from` is damaged:
   // the walk stops there, as it could otherwise come round again.
   int StepFrom(int key, bool forward, OrderKey from, uint8_t* out, int len, int32_t* pos) {
+    if (m.readOpen && m.txDepth == 0 && StartWalk(key, forward, from))
+      return ReadOn(key, forward, from, out, len, pos);
     // Equal key values by client number first, then the next key value: each part seeks on
     // the index (a row-value comparison would scan all equal values).
     std::string sql =
@@ -424,6 +442,80 @@ struct CBtrvEx::Impl {
         return kBtrIoError;
       }
       marks[key] = Mark{curPos, got};
+      std::string fault = Fault(key);
+      if (fault.empty()) return Give(out, len, pos);
+      Report(key, fault + "; passed over");
+      from = got;
+    }
+  }
+
+  // ---- walks that read on ------------------------------------------------------------------
+
+  bool Walking(int key, bool forward, int32_t pos) const {
+    return walk.st && walk.epoch == m.heldEpoch && walk.key == key && walk.forward == forward &&
+           walk.lastPos == pos;
+  }
+
+  void EndWalk() {
+    if (walk.st && walk.epoch == m.heldEpoch) {
+      walk.st->Reset();
+      m.held.erase(walk.st);
+    }
+    walk = Walk();
+  }
+
+  // The statement of one part of a walk after `start`: the equal key values with a later
+  // client number, or the later key values.
+  Stmt* WalkPart(int key, bool forward, bool later, const OrderKey& start) {
+    std::string cond = later ? Col(key) + (forward ? " > ?1" : " < ?1")
+                             : Col(key) + " = ?1 AND " + Cli(key) + (forward ? " > ?2" : " < ?2");
+    Stmt* st = Q(Select(key) + " WHERE " + cond + (forward ? Asc(key) : Desc(key)));
+    if (!st) return nullptr;
+    BindValue(st, 1, key, start);
+    if (!later) st->Bind(2, int64_t(start.client));
+    m.held.insert(st);
+    return st;
+  }
+
+  bool StartWalk(int key, bool forward, const OrderKey& from) {
+    EndWalk();
+    Stmt* st = WalkPart(key, forward, false, from);
+    if (!st) return false;
+    walk = Walk{st, m.heldEpoch, key, forward, false, from, 0};
+    return true;
+  }
+
+  // The next row of the walk: SQLITE_ROW (the row in walk.st), SQLITE_DONE or an error.
+  int WalkNext() {
+    for (;;) {
+      int rc = walk.st->Step();
+      if (rc != SQLITE_DONE || walk.later) return rc;
+      walk.st->Reset();
+      m.held.erase(walk.st);
+      walk.st = WalkPart(walk.key, walk.forward, true, walk.start);
+      walk.later = true;
+      if (!walk.st) return SQLITE_ERROR;
+    }
+  }
+
+  // StepFrom on the running walk: the same checks, without a new seek.
+  int ReadOn(int key, bool forward, OrderKey from, uint8_t* out, int len, int32_t* pos) {
+    for (;;) {
+      int rc = WalkNext();
+      if (rc != SQLITE_ROW) {
+        EndWalk();
+        return rc == SQLITE_DONE ? kBtrEndOfFile : kBtrIoError;
+      }
+      Take(walk.st, key);
+      const OrderKey& got = curKeys[key];
+      if (forward ? !(from < got) : !(got < from)) {
+        EndWalk();
+        Report(key, "the index of key " + std::to_string(key) + " is damaged there; the walk stops");
+        marks[key] = Mark();
+        return kBtrIoError;
+      }
+      marks[key] = Mark{curPos, got};
+      walk.lastPos = curPos;
       std::string fault = Fault(key);
       if (fault.empty()) return Give(out, len, pos);
       Report(key, fault + "; passed over");
@@ -890,6 +982,7 @@ int CBtrvEx::GetByPercentage(int key, int percentage, uint8_t* rec, int len, int
 int CBtrvEx::ClearExtraKeys() {
   Impl& d = *impl_;
   d.Sync();
+  if (d.walk.key == kExtraKey) d.EndWalk();
   if (!d.EnsureItems() || !d.m.Exec("DELETE FROM " + d.items)) return kBtrIoError;
   d.ladders[kExtraKey].Clear();
   d.curHasItem = false;
@@ -899,6 +992,7 @@ int CBtrvEx::ClearExtraKeys() {
 int CBtrvEx::AddExtraKey(const char* text, int len, uint32_t sumIndex) {
   Impl& d = *impl_;
   if (!d.Readable(kExtraKey)) return kBtrNotFound;
+  if (d.walk.key == kExtraKey) d.EndWalk();
   Stmt* st = d.Q("SELECT pos, client FROM " + d.table + " WHERE k7 = ?1 ORDER BY client LIMIT 1");
   if (!st) return kBtrIoError;
   st->Bind(1, int64_t(sumIndex));
