@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -121,16 +122,55 @@ TEST_F(BtrvFileTest, EveryKeyWalksInItsOrderBothWays) {
       [](auto& r) { return Key{r.Activity(), "", r.Client()}; },
       [](auto& r) { return Key{r.SumIndex(), "", r.Client()}; },
   };
-  for (int key = 0; key < 8; ++key) {
-    std::vector<KxDbRec_t> sorted = recs;
-    std::sort(sorted.begin(), sorted.end(),
-              [&](auto& a, auto& b) { return keyOf[key](a) < keyOf[key](b); });
-    std::vector<int32_t> want;
-    for (auto& r : sorted) want.push_back(r.Client());
-    EXPECT_EQ(Walk(key), want) << "key " << key;
-    std::reverse(want.begin(), want.end());
-    EXPECT_EQ(Walk(key, false), want) << "key " << key;
+  // Each step on its own, and all steps inside one read snapshot (where a walk reads on).
+  for (bool snapshot : {false, true}) {
+    std::optional<ClientDb::ReadScope> scope;
+    if (snapshot) scope.emplace(*db);
+    for (int key = 0; key < 8; ++key) {
+      std::vector<KxDbRec_t> sorted = recs;
+      std::sort(sorted.begin(), sorted.end(),
+                [&](auto& a, auto& b) { return keyOf[key](a) < keyOf[key](b); });
+      std::vector<int32_t> want;
+      for (auto& r : sorted) want.push_back(r.Client());
+      EXPECT_EQ(Walk(key), want) << "key " << key << " snapshot " << snapshot;
+      std::reverse(want.begin(), want.end());
+      EXPECT_EQ(Walk(key, false), want) << "key " << key << " snapshot " << snapshot;
+    }
   }
+}
+
+// Inside one read snapshot: walks on two keys at once, a turn of direction, and a change of the
+// walker's own in the middle of a walk.
+TEST_F(BtrvFileTest, WalksInsideOneSnapshotFollowTurnsOtherKeysAndOwnChanges) {
+  for (int c = 1; c <= 30; ++c) Add(Rec(c * 10, c % 2 ? "Same" : "N" + std::to_string(c)));
+  ClientDb::ReadScope scope(*db);
+  KxDbRec_t r, o;
+  int32_t a = 0, b = 0;
+  ASSERT_EQ(f->GetFirst(1, r.bytes, sizeof r.bytes, &a), kBtrOk);
+  ASSERT_EQ(f->GetFirst(0, o.bytes, sizeof o.bytes, &b), kBtrOk);
+  std::vector<int32_t> byName{r.Client()}, byNumber{o.Client()};
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+    byName.push_back(r.Client());
+    ASSERT_EQ(f->GetNext(0, &b, o.bytes, sizeof o.bytes), kBtrOk);
+    byNumber.push_back(o.Client());
+  }
+  EXPECT_EQ(byNumber, (std::vector<int32_t>{10, 20, 30, 40, 50, 60}));
+  std::vector<int32_t> names = Walk(1);
+  EXPECT_EQ(byName, std::vector<int32_t>(names.begin(), names.begin() + 6));
+  // Back one, then on again.
+  ASSERT_EQ(f->GetPrevious(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+  EXPECT_EQ(r.Client(), names[4]);
+  ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+  EXPECT_EQ(r.Client(), names[5]);
+  // A client added just after the current one in name order is the next one.
+  int32_t added;
+  ASSERT_EQ(f->Insert(Rec(names[5] + 1, std::string(r.Name())).bytes, &added), kBtrOk);
+  ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+  EXPECT_EQ(r.Client(), names[5] + 1);
+  EXPECT_EQ(a, added);
+  ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+  EXPECT_EQ(r.Client(), names[6]);
 }
 
 // ---- seeks at the edges ---------------------------------------------------------------------
