@@ -19,10 +19,10 @@ struct BatchCommand {
 };
 
 constexpr BatchCommand kBatchCommands[] = {
-    {32802, BatchActionNotAvailable},
+    {32802, MarkEfileCodesAction},
     {32805, BatchActionNotAvailable},  // extraction to transfer files
     {32920, BatchActionNotAvailable},
-    {32922, BatchActionNotAvailable},
+    {32922, ChangeUserIdAction},
     {32928, ChangeStatusAction},
     {32929, ChangeStatusAction},
     {32934, BatchActionNotAvailable},  // online transactions
@@ -34,8 +34,8 @@ constexpr BatchCommand kBatchCommands[] = {
     {33438, BatchActionNotAvailable},  // portal client synchronisation
     {33439, BatchActionNotAvailable},
     {33440, BatchActionNotAvailable},  // portal audit events
-    {33452, BatchActionNotAvailable},
-    {33454, BatchActionNotAvailable},
+    {33452, DeleteClientsAction},
+    {33454, BatchDeleteClientsAction},
 };
 
 }  // namespace

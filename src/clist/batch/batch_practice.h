@@ -88,9 +88,10 @@ class BatchPractice : public DocPractice {
     ASSERT_TRUE(fam->Commit());
   }
 
-  ClientState Read(int32_t client, int year = kDocYear) {
+  // The records of `client` in family `fileId` (0: its own).
+  ClientState Read(int32_t client, int32_t fileId = 0) {
     ClientState s;
-    auto fam = Db().Families(plan_)->Open(client, year, false);
+    auto fam = Db().Families(plan_)->Open(fileId ? fileId : client, kDocYear, false);
     if (!fam) return s;
     ClientRecord perm, data;
     if (ClientRecord::Read(*fam, client, ClientRecord::kPermanentType, &perm) == 0) {
