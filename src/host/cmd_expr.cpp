@@ -119,6 +119,7 @@ void ShowPosition(const std::string& text, int position) {
 
 int RunExpr(const Words& words) {
   Args args(words, {"plain"});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   args.OnlyKnown({"data", "plan", "client", "field", "plain"});
   if (!args.ok() || args.Positional().size() != 1) {
     std::fprintf(stderr, "kxclients expr: %s\n%s",

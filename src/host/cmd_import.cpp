@@ -16,8 +16,13 @@
 
 namespace kx::host {
 
+constexpr const char* kUsage =
+    "usage: kxclients import --data DIR --plan T1|T2|T3|T5013 --year YYYY FILE.csv\n"
+    "  adds the clients of a CSV file (columns named in its first row: see README.md)";
+
 int RunImport(const Words& words) {
   Args args(words, {});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   args.OnlyKnown({"data", "plan", "year"});
   auto year = args.GetInt("year", SetupBlock::kFirstYear, SetupBlock::kLastYear);
   auto folder = args.Get("data");

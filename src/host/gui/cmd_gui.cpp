@@ -54,6 +54,7 @@ void EnsureRuntimeFolder() {
 
 int RunGui(const Words& words) {
   Args args(words, {});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok() || !args.OnlyKnown({"data", "screenshot", "type", "from"}) ||
       !args.Has("data") || ((args.Has("type") || args.Has("from")) && !args.Has("screenshot"))) {
     std::fprintf(stderr, "%s\n%s\n", kUsage, args.error().c_str());
