@@ -15,6 +15,7 @@
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
 #include "suite/cp1252.h"
+#include "suite/crash_point.h"
 #include "suite/kx_db.h"
 #include "suite/sum_rec.h"
 
@@ -425,6 +426,14 @@ ImportResult Importer::Run(std::string_view bytes) {
       if (row.client) refusedNumbers_.insert(*row.client);
     }
   }
+  // Numbers are checked and given out inside the write transaction: an import running at the
+  // same time waits for this one, then finds its clients.
+  ClientDb::Transaction tx(db_);
+  if (!tx.ok()) {
+    result_.error = "another program is changing the clients in " + db_.Path() +
+                    "; none of them was added (try again when it has finished)";
+    return result_;
+  }
   Number(&rows);
   std::sort(result_.refused.begin(), result_.refused.end(),
             [](const RefusedRow& a, const RefusedRow& b) { return a.line < b.line; });
@@ -441,6 +450,11 @@ ImportResult Importer::Run(std::string_view bytes) {
   if (st != kBtrOk) {
     result_.error = "the clients could not be stored (status " + std::to_string(st) +
                     "); none of them was added";
+    return result_;
+  }
+  CrashPoint("import-rows-stored");
+  if (!tx.Commit()) {
+    result_.error = "the clients could not be written to " + db_.Path() + "; none of them was added";
     return result_;
   }
   result_.added = stored;
