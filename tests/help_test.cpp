@@ -11,7 +11,8 @@ namespace {
 
 TEST(HelpCliTest, EveryCommandAnswersHelpWithItsOwnUsage) {
   ScratchDir dir;
-  for (const char* command : {"demo", "import", "setup", "expr", "jump", "list", "gui"}) {
+  for (const char* command : {"demo", "import", "setup", "expr", "jump", "list", "columns", "gui",
+                              "status-summary"}) {
     SCOPED_TRACE(command);
     const std::string usage = std::string("usage: kxclients ") + command;
     for (const std::string& line :
