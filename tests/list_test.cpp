@@ -226,6 +226,7 @@ TEST_F(ListCliTest, PositionsOnAClientOrAPercentage) {
   // A client the list does not hold.
   r = List("--plan T1 --type 2 --tsv --from client:99999999");
   EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");  // not even the column names
   EXPECT_NE(r.err.find("99999999"), std::string::npos) << r.err;
 }
 

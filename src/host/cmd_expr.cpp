@@ -84,7 +84,7 @@ struct ClientPageSource {
 int OpenClientPages(const std::string& folder, int plan, int32_t client, bool quiet,
                     ClientPageSource* out) {
   std::string error;
-  auto setup = SetupFile::Open(folder, &error);
+  auto setup = SetupFile::OpenWhole(folder, &error);
   clist::Settings settings;
   if (!setup || !clist::ReadSettings(*setup, &settings, &error)) {
     std::fprintf(stderr, "kxclients expr: %s\n", error.c_str());

@@ -108,7 +108,7 @@ struct Opened {
 // type and year unless --plan / --year say otherwise.
 int Open(Args& args, Opened* out) {
   std::string error;
-  out->setup = SetupFile::Open(*args.Get("data"), &error);
+  out->setup = SetupFile::OpenWhole(*args.Get("data"), &error);
   if (!out->setup) return Fail(error);
   SetErrorLogFolder(out->setup->Folder());
   clist::Settings settings;

@@ -177,7 +177,6 @@ int RunList(const Words& words) {
 
   ListPrinter out(args.Has("tsv"), settings.plan, settings.language,
                   clist::IsFamilySortKind(doc.GetListType()));
-  out.Header();
   auto print = [&](unsigned count) {
     for (unsigned r = 0; r < count; ++r) out.Row(LineOfRow(doc, r));
   };
@@ -191,6 +190,7 @@ int RunList(const Words& words) {
   int moved = 0;
 
   if (all) {
+    out.Header();
     // A page at a time from the start: the page's rows, then a scroll by a page.
     doc.ScrollDbList(INT_MIN, &moved);
     for (;;) {
@@ -222,6 +222,8 @@ int RunList(const Words& words) {
       break;
     case From::kPercent: doc.GoToPercent(int(from.value)); break;
   }
+  // Nothing is printed before the list is where it was asked to be.
+  out.Header();
   // Page Down or Page Up, N times; at an end the scrolling stops.
   for (long long i = 0; i < (pages < 0 ? -pages : pages); ++i) {
     if (pages > 0 ? doc.IsListEndInWindow() : doc.IsListStartInWindow()) break;

@@ -58,7 +58,7 @@ int RunSetup(const Words& words) {
   }
 
   std::string error;
-  auto setup = SetupFile::Open(*args.Get("data"), &error);
+  auto setup = SetupFile::OpenWhole(*args.Get("data"), &error);
   if (!setup) return Refuse(error);
   SetErrorLogFolder(setup->Folder());
   std::vector<SetupField> fields;
