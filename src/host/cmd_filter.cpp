@@ -285,11 +285,22 @@ int Set(Args& args) {
 }
 
 int Clear(Args& args) {
-  int n = EntryNumber(args, 1);
-  if (!n) return Usage(args.ok() ? "--id 1..9 is required" : args.error());
+  if (!args.Has("id")) return Usage("--id 1..9 is required");
+  const auto id = args.GetInt("id", 0, clist::kFilterMaxEntries - 1);
+  if (!id) return Usage(args.error());
+  const int n = int(*id);
   Opened o;
   if (int rc = Open(args, &o)) return rc;
   FilterCatalogue cat(*o.setup, o.context);
+  // "No filter", the queues and the predefined expression are the program's own.
+  if (n < SetupBlock::kFirstStoredFilter || n > SetupBlock::kLastStoredFilter) {
+    const std::string name = cat.Exists(n) ? " (" + Utf8(cat.DisplayName(n)) + ")" : "";
+    std::fprintf(stderr,
+                 "kxclients filter: filter %d%s cannot be cleared: only filters 1 to 9 are "
+                 "stored; nothing was changed\n",
+                 n, name.c_str());
+    return 1;
+  }
   FilterRec_t rec;
   cat.FilterDefaults(&rec);
   std::string error;

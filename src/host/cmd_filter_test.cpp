@@ -148,7 +148,7 @@ TEST_F(CmdFilterTest, RefusedValuesExitOneAndSaveNothing) {
   EXPECT_EQ(Run("set", {"--id", "10"}), 2);
   EXPECT_EQ(Run("set", {"--id", "1"}), 2);
   EXPECT_EQ(Run("set", {}), 2);
-  EXPECT_EQ(Run("clear", {"--id", "0"}), 2);
+  EXPECT_EQ(Run("clear", {"--id", "13"}), 2);
   EXPECT_EQ(Run("list", {"--bogus", "1"}), 2);
   EXPECT_EQ(Run("drop", {}), 2);
   EXPECT_EQ(SetupBytes(), before);
