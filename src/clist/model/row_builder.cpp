@@ -644,27 +644,31 @@ bool BuildFamilyBase::BuildColumnSortKey(int column, CBatchProgressDlg* progress
     progress->Reset();
     progress->Init(kStrSortingByColumn, int(std::min<int64_t>(count, INT32_MAX)));
   }
-  auto fail = [&] {
-    file_->ClearExtraKeys();
-    return false;
-  };
-  KxDbRec_t rec;
-  int32_t pos = 0;
-  int st = file_->GetFirst(kNameKey, rec.bytes, kRecLen, &pos);
-  for (int64_t done = 0; st == kBtrOk && done < count; ++done) {
-    std::string v = ColumnValue(rec, column);
-    int added = file_->AddExtraKey(v.data(), int(v.size()), rec.SumIndex());
-    if (added != kBtrOk && added != kBtrNotFound) return fail();
+  // One pass over the file in its physical order gives every client's value; the items then
+  // go in all at once.
+  std::vector<CBtrvEx::ExtraKeyItem> items;
+  items.reserve(size_t(std::max<int64_t>(count, 0)));
+  bool cancelled = false;
+  int st = file_->ForEachRecord([&](const KxDbRec_t& rec, int32_t pos) {
+    items.push_back({pos, rec.Client(), ColumnValue(rec, column)});
     if (progress) {
       progress->NextBatchTransaction();
-      if (done % kPumpEvery == 0) {
+      if (items.size() % kPumpEvery == 1) {
         progress->CheckForMessages();
-        if (progress->GetCancelled()) return fail();
+        cancelled = progress->GetCancelled();
       }
     }
-    st = file_->GetNext(kNameKey, &pos, rec.bytes, kRecLen);
+    return !cancelled;
+  });
+  auto keepGoing = [&] {
+    if (!progress) return true;
+    progress->CheckForMessages();
+    return !progress->GetCancelled();
+  };
+  if (st != kBtrOk || cancelled || file_->SetExtraKeys(items, keepGoing) != kBtrOk) {
+    file_->ClearExtraKeys();
+    return false;
   }
-  if (st != kBtrOk && st != kBtrEndOfFile) return fail();
   return true;
 }
 
