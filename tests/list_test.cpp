@@ -223,19 +223,17 @@ TEST_F(ListCliTest, FamilyRowsCloseEachFamilyThatAPageShowsWhole) {
   std::map<int32_t, int32_t> fileOf;
   for (const Stored& s : stored) fileOf[s.client] = s.fileId;
   // Each family is one block of rows sharing its file id, every client once. Its last row
-  // closes it when the family lies within one page (the whole list is read a page at a time);
-  // a family across two pages is never shown whole.
+  // closes it, also when the family began on the page before (the whole list is read a page
+  // at a time).
   std::vector<int32_t> clients = l.Clients();
   std::sort(clients.begin(), clients.end());
   EXPECT_EQ(std::adjacent_find(clients.begin(), clients.end()), clients.end());
   int closed = 0;
-  for (size_t i = 0, first = 0; i < l.rows.size(); ++i) {
+  for (size_t i = 0; i < l.rows.size(); ++i) {
     const auto& row = l.rows[i];
     EXPECT_EQ(std::stoi(row.at("fileid")), fileOf[std::stoi(row.at("client"))]);
-    if (i > 0 && l.rows[i - 1].at("fileid") != row.at("fileid")) first = i;
     bool last = i + 1 == l.rows.size() || l.rows[i + 1].at("fileid") != row.at("fileid");
-    bool onePage = first / rows == i / rows;
-    EXPECT_EQ(row.at("group_end"), last && onePage ? "1" : "0") << row.at("client");
+    EXPECT_EQ(row.at("group_end"), last ? "1" : "0") << row.at("client");
     closed += row.at("group_end") == "1";
   }
   EXPECT_GT(closed, 20);

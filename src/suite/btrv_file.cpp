@@ -656,7 +656,7 @@ struct CBtrvEx::Impl {
         if (saved) tx.Commit();
       }
     }
-    sqlite3_busy_timeout(m.db, ClientDb::Impl::kBusyTimeoutMs);
+    sqlite3_busy_timeout(m.db, ClientDb::BusyWait());
   }
 
   // A key joined (+1) or left (-1) the set of a key whose ladder is built.

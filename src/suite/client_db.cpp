@@ -13,6 +13,9 @@ namespace {
 
 constexpr const char* kFormatName = "korvax-client-database";
 constexpr const char* kFormatVersion = "1";
+// How long a change waits for another program's change to finish (a long import) before it
+// gives up.
+int busyWaitMs = 30000;
 
 bool FileExists(const std::string& path) {
   struct stat st;
@@ -74,6 +77,9 @@ int64_t ClientDb::Impl::DataVersion() {
   return v;
 }
 
+void ClientDb::SetBusyWait(int milliseconds) { busyWaitMs = milliseconds; }
+int ClientDb::BusyWait() { return busyWaitMs; }
+
 std::string ClientDb::PathInFolder(const std::string& folder) {
   if (!folder.empty() && folder.back() == '/') return folder + "clients.db";
   return folder + "/clients.db";
@@ -96,7 +102,7 @@ std::unique_ptr<ClientDb> ClientDb::Open(const std::string& path, Mode mode,
   if (sqlite3_open_v2(path.c_str(), &impl->db, flags | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK)
     return fail(impl->db ? sqlite3_errmsg(impl->db) : "cannot be opened");
-  sqlite3_busy_timeout(impl->db, Impl::kBusyTimeoutMs);
+  sqlite3_busy_timeout(impl->db, busyWaitMs);
   sqlite3_extended_result_codes(impl->db, 0);
 
   // Read the format mark; this is also where a damaged or foreign file shows itself.

@@ -16,8 +16,6 @@
 namespace kx {
 
 struct ClientDb::Impl {
-  static constexpr int kBusyTimeoutMs = 3000;  // how long a change waits for another writer
-
   sqlite3* db = nullptr;
   std::string path;
   bool readOnly = false;

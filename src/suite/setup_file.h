@@ -39,6 +39,14 @@ class SetupFile {
   // Writes `block` as the folder's complete setup block, replacing any.
   static bool Create(const std::string& folder, const SetupBlock& block, std::string* error);
 
+  // A new practice's block waits as "setup.bin.new" until its client database is in place,
+  // then becomes setup.bin (never over one). Open completes a block left waiting in a folder
+  // that has its client database (the creating program was killed between the two).
+  static std::string PendingPathInFolder(const std::string& folder);
+  static bool CreatePending(const std::string& folder, const SetupBlock& block,
+                            std::string* error);
+  static bool CompletePending(const std::string& folder, std::string* error);
+
   const std::string& Path() const { return path_; }
   // The data folder, ending with "/".
   const std::string& Folder() const { return folder_; }

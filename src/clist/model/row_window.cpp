@@ -7,6 +7,7 @@
 
 #include "plan.h"
 #include "platform/profile.h"
+#include "platform/wait_cursor.h"
 #include "clist/common/settings.h"
 #include "sort_kinds.h"
 #include "suite/client_db.h"
@@ -31,6 +32,16 @@ class Snapshot {
 
  private:
   std::optional<ClientDb::ReadScope> scope_;
+};
+
+// A positioning or a long fill: one snapshot, with the wait cursor shown.
+class LongOperation {
+ public:
+  LongOperation(ClientDb* db, WaitCursor* cursor) : wait_(cursor), snapshot_(db) {}
+
+ private:
+  WaitCursorScope wait_;
+  Snapshot snapshot_;
 };
 
 }  // namespace
@@ -141,10 +152,9 @@ void CRowWindow::Refill() {
   for (int node = top_, skip = topSkip_; node != GroupList::kNone && n < wanted;
        node = groups_.Next(node), skip = 0) {
     const RowGroup& g = groups_.At(node);
-    const bool whole = node != top_ || topSkip_ == 0;
     for (int i = skip; i < g.count && n < wanted; ++i, ++n) {
       const CListRow& row = groups_.Pool().At(g.rows[i]);
-      rows_[size_t(n)] = {row.client, row.fileId, whole && i == g.count - 1, &row};
+      rows_[size_t(n)] = {row.client, row.fileId, i == g.count - 1, &row};
       lastNode = node;
       lastIndex = i;
     }
@@ -240,7 +250,7 @@ bool CRowWindow::FillBackward(int32_t position, int skip, int wanted) {
 // --- positioning ---
 
 bool CRowWindow::GoHome() {
-  Snapshot snapshot(db_);
+  LongOperation operation(db_, source_.waitCursor);
   Reset();
   RowGroup g;
   int32_t at = 0;
@@ -255,8 +265,12 @@ bool CRowWindow::GoHome() {
   return found;
 }
 
-bool CRowWindow::GoEnd() {
-  Snapshot snapshot(db_);
+bool CRowWindow::GoEnd() { return ShowEnd(std::max(windowSize_ - 2, 1)); }
+
+bool CRowWindow::FillToEnd() { return ShowEnd(std::max(windowSize_, 1)); }
+
+bool CRowWindow::ShowEnd(int wanted) {
+  LongOperation operation(db_, source_.waitCursor);
   Reset();
   RowGroup g;
   int32_t at = 0;
@@ -271,7 +285,7 @@ bool CRowWindow::GoEnd() {
     return false;
   }
   // The last entry's last row at the bottom, the rows before it above.
-  if (!FillBackward(g.position, lastRow, std::max(windowSize_ - 2, 1))) return GoHome();
+  if (!FillBackward(g.position, lastRow, wanted)) return GoHome();
   groups_.SetHoldsListEnd(true);
   Refill();
   if (percentage_ > kScale / 2) percentage_ = kScale;
@@ -279,7 +293,7 @@ bool CRowWindow::GoEnd() {
 }
 
 bool CRowWindow::Locate(int32_t client) {
-  Snapshot snapshot(db_);
+  LongOperation operation(db_, source_.waitCursor);
   int32_t position = 0;
   if (!builder_ || !builder_->SeekClient(position, client)) return false;
   return FillForward(position, 0);
@@ -304,15 +318,14 @@ CRowWindow::Step CRowWindow::StepDown() {
     SetPercentage(0);
     return Step::kFailed;
   }
-  // 1. A row below the bottom: held already, or the next entry read.
+  // 1. A row below the bottom: held already, or the next entry read (even after the end was
+  // read once: another program may have added a client since).
   const bool held = bottomIndex_ + 1 < groups_.At(bottom_).count ||
                     groups_.Next(bottom_) != GroupList::kNone;
   if (!held) {
     RowGroup g;
     int32_t from = groups_.At(bottom_).position;
-    if (groups_.HoldsListEnd()) {
-      SetPercentage(kScale);
-    } else if (builder_ && builder_->StepAndFill(kStepNext, from, g) && g.count > 0) {
+    if (builder_ && builder_->StepAndFill(kStepNext, from, g) && g.count > 0) {
       AddGroup(g, true);
     } else {
       groups_.Release(g);
@@ -349,8 +362,7 @@ CRowWindow::Step CRowWindow::StepUp() {
   } else {
     RowGroup g;
     int32_t from = topPosition_;
-    if (!groups_.HoldsListStart() && builder_ &&
-        builder_->StepAndFill(kStepPrevious, from, g) && g.count > 0) {
+    if (builder_ && builder_->StepAndFill(kStepPrevious, from, g) && g.count > 0) {
       int node = AddGroup(g, false);
       if (node == GroupList::kNone) {
         Refill();
@@ -375,7 +387,7 @@ bool CRowWindow::ScrollRows(int32_t amount, int32_t* moved) {
   if (!moved) moved = &ignored;
   *moved = 0;
   if (amount == 0) return true;
-  Snapshot snapshot(db_);
+  LongOperation operation(db_, source_.waitCursor);
   if (amount == INT32_MIN) {
     if (!startInWindow_) GoHome();
     *moved = amount;
@@ -408,7 +420,7 @@ bool CRowWindow::ScrollRows(int32_t amount, int32_t* moved) {
 }
 
 bool CRowWindow::SortByColumn(int column, CBatchProgressDlg* progress) {
-  Snapshot snapshot(db_);
+  LongOperation operation(db_, source_.waitCursor);
   return builder_ && builder_->BuildColumnSortKey(column, progress);
 }
 

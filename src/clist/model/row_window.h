@@ -54,7 +54,10 @@ class CRowWindow {
   bool FilterApplied() const { return filterApplied_; }
 
   bool GoHome();
+  // The last rows of the list, two rows short of the window size as the End key shows them.
   bool GoEnd();
+  // The last rows of the list filling the whole window (a view grown at the end).
+  bool FillToEnd();
   // The list from a client on (the next one shown when the user may not see it).
   bool Locate(int32_t client);
   // Moves by `amount` rows (negative: up); INT32_MIN goes home, INT32_MAX to the end; more
@@ -78,6 +81,11 @@ class CRowWindow {
   int RowCount() const { return rowCount_; }
   // The row count when the whole list is in the window (at least 1), else the scale.
   int GetListLength() const;
+  // The settings changed: the rows read from now on follow them (the rows held stay until
+  // the next positioning).
+  void SettingsChanged() {
+    if (builder_) builder_->SettingsChanged();
+  }
   // After a client changed: its row is read again when it is held; false when it is not.
   bool RefreshClient(int32_t client);
 
@@ -99,6 +107,8 @@ class CRowWindow {
   void Reset();
   bool FillForward(int32_t position, int skip);
   bool FillBackward(int32_t position, int skip, int wanted);
+  // The list's last `wanted` rows; the list from its start when it is not that long.
+  bool ShowEnd(int wanted);
   int AddGroup(const RowGroup& group, bool atEnd);
   Step StepDown();
   Step StepUp();

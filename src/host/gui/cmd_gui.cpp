@@ -91,12 +91,13 @@ int RunGui(const Words& words) {
   QApplication::setApplicationName(QStringLiteral("kxclients"));
   DesktopWindow window(*args.Get("data"), ProfilePath());
   std::string error;
-  if (!window.OpenList(0, &error)) {
+  // On the screen the reason is shown in a message box too, not only on standard error.
+  if (!(screenshot ? window.OpenList(0, &error) : window.OpenListOrTell(0, &error))) {
     std::fprintf(stderr, "kxclients: %s\n", error.c_str());
     return 1;
   }
   if (!screenshot) {
-    window.resize(kScreenshotWidth, kScreenshotHeight);
+    if (!window.GeometryRestored()) window.resize(kScreenshotWidth, kScreenshotHeight);
     window.show();
     return QApplication::exec();
   }
