@@ -7,6 +7,7 @@ namespace {
 constexpr ResourceStringEntry kTable[] = {
     {83, "Memo"},
     {128, "Reference"},
+    {158, "Marking clients for e-filing"},
     {159, "E-file marks set."},
     {160, "Setting e-file marks was cancelled."},
     {161, "Client %d marked for e-filing"},
@@ -206,8 +207,13 @@ constexpr ResourceStringEntry kTable[] = {
     {58747, "Status change cancelled."},
     {58748, "Changing the status of client %d"},
     {58760, "Provincial status"},
+    {58786, "The file %s cannot be opened."},
     {58811, "Client %d"},
     {58812, "Export to %s finished."},
+    {58835, "Exporting the family files"},
+    {58840, "The family files could not all be written."},
+    {58851, "%d family files written for %d clients."},
+    {58852, "The family files were written."},
     {58867, "Amended"},
     {58868, "Regular"},
     {58869, "Deceased"},
@@ -287,6 +293,9 @@ constexpr ResourceStringEntry kTable[] = {
      "kept. Mark a range instead, or clear the marks first."},
     {90402, "The activation of client %d could not be saved. Nothing was changed."},
     {90500, "Batch command %d is not available in this installation."},
+    {90501, "Deleting client #%d -- %s"},
+    {90502, "SUCCESS"},
+    {90503, "FAILED"},
     {90600, "Not started"},
     {90601, "Started"},
     {90602, "Complete or calculated"},
@@ -326,6 +335,7 @@ constexpr ResourceStringEntry kTable[] = {
     {91607, "The conversion of this file is not installed. Nothing was changed."},
     {91608, "ERROR! Conversion extraction utility version does not match Korvax."},
     {91609, "Merge this client?"},
+    {91700, "Cannot find\n%s\n"},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@ namespace {
 constexpr ResourceStringEntry kTable[] = {
     {83, "Note"},
     {128, "R\xE9" "f\xE9rence"},
+    {158, "Marquage des clients pour la TED"},
     {159, "Marques de TED inscrites."},
     {160, "L'inscription des marques de TED a \xE9t\xE9 annul\xE9" "e."},
     {161, "Client %d marqu\xE9 pour la TED"},
@@ -206,8 +207,13 @@ constexpr ResourceStringEntry kTable[] = {
     {58747, "Changement d'\xE9tat annul\xE9."},
     {58748, "Changement de l'\xE9tat du client %d"},
     {58760, "\xC9tat provincial"},
+    {58786, "Le fichier %s ne peut pas \xEAtre ouvert."},
     {58811, "Client %d"},
     {58812, "Exportation vers %s termin\xE9" "e."},
+    {58835, "Exportation des fichiers de famille"},
+    {58840, "Les fichiers de famille n'ont pas tous pu \xEAtre \xE9" "crits."},
+    {58851, "%d fichiers de famille \xE9" "crits pour %d clients."},
+    {58852, "Les fichiers de famille ont \xE9t\xE9 \xE9" "crits."},
     {58867, "Modifi\xE9" "e"},
     {58868, "R\xE9guli\xE8re"},
     {58869, "D\xE9" "c\xE9" "d\xE9"},
@@ -292,6 +298,9 @@ constexpr ResourceStringEntry kTable[] = {
      "L'activation du client %d n'a pas pu \xEAtre enregistr\xE9" "e. Rien n'a \xE9t\xE9 "
      "modifi\xE9."},
     {90500, "La commande de lot %d n'est pas offerte dans cette installation."},
+    {90501, "Suppression du client no %d -- %s"},
+    {90502, "R\xC9USSIE"},
+    {90503, "\xC9" "CHEC"},
     {90600, "Non commenc\xE9"},
     {90601, "Commenc\xE9"},
     {90602, "Termin\xE9 ou calcul\xE9"},
@@ -331,6 +340,7 @@ constexpr ResourceStringEntry kTable[] = {
     {91607, "La conversion de ce fichier n'est pas install\xE9" "e. Rien n'a \xE9t\xE9 modifi\xE9."},
     {91608, "ERREUR! La version de l'utilitaire de conversion ne correspond pas \xE0 Korvax."},
     {91609, "Fusionner ce client?"},
+    {91700, "Introuvable :\n%s\n"},
 };
 
 }  // namespace

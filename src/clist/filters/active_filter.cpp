@@ -31,9 +31,9 @@ constexpr int kPermanentType = ClientRecord::kPermanentType,
               kDataRecordType = ClientRecord::kDataType;
 // Bytes of the permanent record the keyword conditions read.
 constexpr size_t kPermLanguage = ClientRecord::Perm::kLanguage.offset,
-                 kPermDeceased = ClientRecord::Perm::kDeceased.offset,
+                 kPermRestricted = ClientRecord::Perm::kRestricted.offset,
                  kPermFlags = ClientRecord::Perm::kFlags;
-constexpr int kKwDeceased = 706, kKwOperatingName = 103, kKwTrustDate = 30040;
+constexpr int kKwRestricted = 706, kKwOperatingName = 103, kKwTrustDate = 30040;
 
 bool EligibleForEfile(int code) {
   switch (code) {
@@ -351,8 +351,8 @@ bool ActiveFilter::KeywordConditionsMatch(const KxDbRec_t& rec) {
     if (const KwEntry_t* entry = Keywords().idsearch(c.id)) {
       switch (entry->StorageKind()) {
         case kKwInPermanentFixed:
-          if (c.id == kKwDeceased)
-            c.present = permByte(kPermDeceased) == '1';
+          if (c.id == kKwRestricted)
+            c.present = permByte(kPermRestricted) == '1';
           else if (c.id == kKwOperatingName && (env_.plan == kT2 || env_.plan == kT5013))
             c.present = (permByte(kPermFlags) & ClientRecord::Perm::kFlagOperatingName) != 0;
           else

@@ -88,6 +88,8 @@ CRowWindow* CClDoc::Window() const { return objects_ ? objects_->window.get() : 
 
 HostApp* CClDoc::App() const { return context_ ? context_->app : nullptr; }
 
+MessageBox* CClDoc::GetMessageBox() const { return App() ? App()->messageBox : nullptr; }
+
 char CClDoc::Language() const { return objects_ ? objects_->settings.language : 'E'; }
 
 LResult CClDoc::SendToHost(unsigned message, WParam wParam, LParam lParam) {
