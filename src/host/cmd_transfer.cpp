@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "clist/batch/batch_ctrl_wtr.h"
 #include "clist/common/resource_strings.h"
 #include "clist/model/list_objects.h"
 #include "clist/model/plan.h"
 #include "clist/transfer/extract_dlgs.h"
 #include "clist/transfer/extract_option.h"
+#include "clist/transfer/extract_request.h"
 #include "clist/transfer/merge_client_dlg.h"
 #include "clist/transfer/merge_command.h"
 #include "clist/transfer/transfer_ui.h"
@@ -99,7 +99,7 @@ int RunExtract(const Words& words) {
       return Usage("extract", "--years is LOW-HIGH, e.g. 2023-2025", kExtractUsage);
     years = {low, high};
   }
-  std::vector<long> wanted;
+  std::vector<int32_t> wanted;
   if (auto list = args.Get("clients")) {
     size_t at = 0;
     while (at <= list->size()) {
@@ -109,7 +109,7 @@ int RunExtract(const Words& words) {
       long n = std::strtol(item.c_str(), &end, 10);
       if (item.empty() || *end || n < 1 || n > 99999999)
         return Usage("extract", "--clients is a list of client numbers: 101,102", kExtractUsage);
-      wanted.push_back(n);
+      wanted.push_back(int32_t(n));
       if (comma == std::string::npos) break;
       at = comma + 1;
     }
@@ -123,53 +123,26 @@ int RunExtract(const Words& words) {
   CKxDb& clients = *doc.Objects()->clients;
 
   // The batch's entries, family by family.
-  std::map<int32_t, std::vector<int32_t>> families;
-  std::vector<int32_t> order;
-  auto add = [&](int32_t fileId, int32_t client) {
-    if (!families.count(fileId)) order.push_back(fileId);
-    families[fileId].push_back(client);
-  };
+  std::vector<clist::XferEntry> entries;
   if (args.Has("all")) {
     clients.WalkPhysical([&](const KxDbRec_t& r, int32_t) {
-      add(r.FileId(), r.Client());
+      entries.push_back({r.FileId(), r.Client()});
       return true;
     });
-    std::sort(order.begin(), order.end());
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.fileId < b.fileId; });
   } else {
-    for (long c : wanted) {
-      int32_t fileId = clients.GetFileId(int32_t(c));
-      if (!fileId) {
-        std::fprintf(stderr, "kxclients extract: client %ld is not in the practice\n", c);
-        return 1;
-      }
-      add(fileId, int32_t(c));
+    int32_t missing = 0;
+    if (!clist::FamilyEntries(clients, wanted, &entries, &missing)) {
+      std::fprintf(stderr, "kxclients extract: client %d is not in the practice\n", missing);
+      return 1;
     }
   }
-
-  // The batch control file, in a private temporary folder.
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kxbatch-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) return Usage("extract", "no temporary folder", kExtractUsage);
-  const std::string batchPath = tmpl + "/extract.ctl";
-  auto progress = Progress(settings.language);
-  LiveObjectId<CBatchProgressDlg> progressId(progress.get());
-  {
-    clist::CBatchCtrlWtr w;
-    w.Init(batchPath.c_str(), true, nullptr);
-    clist::_tag_BatchCtrl_t h;
-    h.SetCommand(32805);
-    h.SetFormat(1);
-    h.SetProgressDlg(progressId.id());
-    w.WriteBatchCtrl(&h, clist::_tag_BatchCtrl_t::kSize, true);
-    clist::ExtractOption o;
-    o.SetFileMode(args.Has("append") ? clist::ExtractOption::kAppend : clist::ExtractOption::kCreate);
-    o.SetPath(std::filesystem::absolute(*args.Get("out")).string());
-    o.SetAllSections(args.Has("all-sections"));
-    o.SetYearRange(years.has_value());
-    w.WriteOption(o.bytes, clist::ExtractOption::kSize, false);
-    for (int32_t fileId : order)
-      for (int32_t c : families[fileId]) w.WriteClient('P', fileId, c, "");
-    if (!w.EndClients()) return Usage("extract", "the batch file could not be written", kExtractUsage);
-  }
+  clist::ExtractOption option;
+  option.SetFileMode(args.Has("append") ? clist::ExtractOption::kAppend : clist::ExtractOption::kCreate);
+  option.SetPath(std::filesystem::absolute(*args.Get("out")).string());
+  option.SetAllSections(args.Has("all-sections"));
+  option.SetYearRange(years.has_value());
 
   clist::TransferUi ui;
   ui.askAppend = [](clist::CExtractAppendDlg& d) {
@@ -185,10 +158,8 @@ int RunExtract(const Words& words) {
   ui.messageBox = TerminalBox;
   ui.volumeSize = volumeSize ? uint64_t(*volumeSize) : 0;
   clist::SetTransferUi(ui);
-  int fd = ::open(batchPath.c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0 && doc.BatchProc(fd);
-  if (fd >= 0) ::close(fd);
-  std::filesystem::remove_all(tmpl);
+  auto progress = Progress(settings.language);
+  const bool ok = clist::RunExtractBatch(doc, option, entries, progress.get());
   clist::SetTransferUi({});
   return ok ? 0 : 1;
 }

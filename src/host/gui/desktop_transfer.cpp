@@ -1,26 +1,20 @@
 // The desktop window's transfer commands: the file dialogs and questions of extraction and
 // merge as Qt forms, and the extraction of the marked clients through a batch of the list.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QStatusBar>
 
-#include <filesystem>
-
-#include "clist/batch/batch_ctrl_wtr.h"
 #include "clist/common/resource_strings.h"
 #include "clist/model/list_objects.h"
 #include "clist/transfer/extract_dlgs.h"
 #include "clist/transfer/extract_option.h"
+#include "clist/transfer/extract_request.h"
 #include "clist/transfer/merge_client_dlg.h"
 #include "clist/transfer/transfer_ui.h"
 #include "clist/transfer/xfer_codes.h"
 #include "desktop_window.h"
 #include "dialogs.h"
 #include "host/list_session.h"
-#include "platform/live_objects.h"
 #include "platform/qt/qt_convert.h"
 #include "progress_dialog.h"
 #include "suite/kx_db.h"
@@ -78,46 +72,17 @@ void DesktopWindow::ExtractMarked() {
   std::vector<int32_t> marked = doc.MarkedClientsList(false);
   if (marked.empty() && doc.GetCurrentClient() > 0) marked.push_back(doc.GetCurrentClient());
   if (marked.empty()) return;
-  CKxDb& clients = *doc.Objects()->clients;
-  // One run of entries per family, in the order the families were first met.
-  std::vector<int32_t> order;
-  std::map<int32_t, std::vector<int32_t>> families;
-  for (int32_t c : marked) {
-    const int32_t fileId = clients.GetFileId(c);
-    if (!fileId) continue;
-    if (!families.count(fileId)) order.push_back(fileId);
-    families[fileId].push_back(c);
-  }
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kxbatch-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) return;
-  const std::string path = tmpl + "/extract.ctl";
+  std::vector<clist::XferEntry> entries;
+  clist::FamilyEntries(*doc.Objects()->clients, marked, &entries, nullptr);
+  if (entries.empty()) return;
   QtProgressDlg progress(this, [this](int id) {
     return clist::ResourceString(id, language_).value_or(std::string());
   });
-  LiveObjectId<CBatchProgressDlg> progressId(&progress);
-  bool written = false;
-  {
-    clist::CBatchCtrlWtr w;
-    if (w.Init(path.c_str(), true, nullptr)) {
-      clist::_tag_BatchCtrl_t h;
-      h.SetCommand(32805);
-      h.SetFormat(1);
-      h.SetProgressDlg(progressId.id());
-      w.WriteBatchCtrl(&h, clist::_tag_BatchCtrl_t::kSize, true);
-      clist::ExtractOption o;
-      o.SetFileMode(clist::ExtractOption::kAskFile);
-      o.SetPath(profile_.GetString("Client list", "extract_path", folder_ + "/clients.kxt"));
-      w.WriteOption(o.bytes, clist::ExtractOption::kSize, false);
-      for (int32_t fileId : order)
-        for (int32_t c : families[fileId]) w.WriteClient('P', fileId, c, "");
-      written = w.EndClients();
-    }
-  }
-  progress.Init(58658, int(marked.size()));
-  int fd = written ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-  const bool ok = fd >= 0 && doc.BatchProc(fd);
-  if (fd >= 0) ::close(fd);
-  std::filesystem::remove_all(tmpl);
+  progress.Init(clist::CExtractFileDlg::kTitle, int(entries.size()));
+  clist::ExtractOption option;
+  option.SetFileMode(clist::ExtractOption::kAskFile);
+  option.SetPath(profile_.GetString("Client list", "extract_path", folder_ + "/clients.kxt"));
+  const bool ok = clist::RunExtractBatch(doc, option, entries, &progress);
   statusBar()->showMessage(ok ? T("Extraction finished.", "Extraction termin\xC3\xA9" "e.")
                               : T("Extraction ended without finishing.",
                                   "L'extraction s'est arr\xC3\xAAt\xC3\xA9" "e avant la fin."),
