@@ -133,12 +133,19 @@ TEST_F(XferTest, RoundTripIntoAnEmptyPracticeGivesTheSamePractice) {
             progress.Log().end());
 }
 
-TEST_F(XferTest, OptionalSectionsStayBehindUnlessAllAreAsked) {
+TEST_F(XferTest, WithoutAllSectionsTheOptionalOnesStayBehindAndReturnsAreToBeDoneAgain) {
   ASSERT_EQ(Extract(*src, file, AllEntries(*src, kPlanT1, kXferYear)).code, 0);
   ASSERT_EQ(Merge(file).code, 0);
   Snapshot got = Snap(*dst, kPlanT1, kXferYear), want = Snap(*src, kPlanT1, kXferYear);
   EXPECT_EQ(want.recs.erase({kXferYear, 100, 101, 31}), 1u);
   EXPECT_EQ(want.recs.erase({kXferYear, 300, 300, 12}), 1u);
+  // The returns are to be calculated and printed again: those status bits are cleared.
+  for (auto& [key, bytes] : want.sums) {
+    SumRec_t sum;
+    std::copy(bytes.begin(), bytes.end(), sum.bytes);
+    sum.SetStatus(sum.Status() & ~uint32_t(1u << 3 | 1u << 4 | 1u << 5 | 1u << 7));
+    bytes.assign(sum.bytes, sum.bytes + sum.kSize);
+  }
   EXPECT_EQ(Describe(got), Describe(want));
 }
 
