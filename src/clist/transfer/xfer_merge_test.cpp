@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 
 #include "clist/transfer/xfer_codes.h"
@@ -334,6 +335,33 @@ TEST_F(XferTest, ADamagedRecordEndsTheMergeWithTheFamiliesBeforeItKept) {
     Snapshot got = Snap(*dst, kPlanT1, kXferYear);
     EXPECT_EQ(got.dbRecs.size(), 3u) << c.what;  // the first family only
     EXPECT_EQ(progress.StatusLine(1), "The transfer ended with an error.") << c.what;
+  }
+}
+
+// Any damage: the merge ends, and every member it kept in a family file has its database
+// record. (A member record carries no CRC: what a damaged one says is taken as it says.)
+TEST_F(XferTest, RandomDamageEndsTheMergeAndLeavesNoMemberWithoutItsRecord) {
+  ExtractOptions all;
+  all.allSections = true;
+  ASSERT_EQ(Extract(*src, file, AllEntries(*src, kPlanT1, kXferYear), all, 900).code, 0);
+  std::vector<std::string> clean;
+  for (int v = 1; std::filesystem::exists(XferVolumePath(file, v)); ++v)
+    clean.push_back(FileBytes(XferVolumePath(file, v)));
+  std::mt19937 rng(20261225);
+  for (int round = 0; round < 30; ++round) {
+    std::vector<std::string> volumes = clean;
+    std::string& bytes = volumes[rng() % volumes.size()];
+    const int flips = 1 + int(rng() % 4);
+    for (int i = 0; i < flips; ++i) bytes[rng() % bytes.size()] = char(rng());
+    if (rng() % 3 == 0) bytes.resize(rng() % bytes.size());
+    for (size_t v = 0; v < volumes.size(); ++v) WriteBytes(XferVolumePath(file, int(v + 1)), volumes[v]);
+    dst.reset();
+    std::filesystem::remove_all(dstDir.Path() + "/clients.db");
+    dst = OpenDb(dstDir.Path());
+    Merge(file);
+    const Snapshot got = Snap(*dst, kPlanT1, kXferYear);
+    for (const auto& [key, role] : got.members)
+      EXPECT_EQ(got.dbRecs.count(std::get<2>(key)), 1u) << "round " << round;
   }
 }
 
