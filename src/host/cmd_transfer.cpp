@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <climits>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "clist/transfer/xfer_show.h"
 #include "host/args.h"
 #include "host/commands.h"
+#include "host/list_page.h"
 #include "host/list_session.h"
 #include "host/terminal_progress.h"
 #include "platform/headless_app.h"
@@ -74,21 +77,58 @@ std::unique_ptr<ListSession> OpenSession(const char* command, Args& args, Headle
   return list;
 }
 
+// The clients of the list of a type and filter, in its order, a page at a time.
+bool ListClients(clist::CClDoc& doc, int type, int filter, std::vector<int32_t>* out,
+                 std::string* error) {
+  constexpr unsigned kRows = 50;
+  doc.UpdateDbListSize(kRows);
+  doc.ChangeListType(unsigned(type), true);
+  doc.ChangeFilter(unsigned(filter), -1);
+  if (!doc.IsFilterApplied()) {
+    *error = "filter " + std::to_string(filter) + " is not in the catalogue";
+    return false;
+  }
+  std::set<int32_t> seen;
+  auto take = [&](unsigned count) {
+    for (unsigned r = 0; r < count; ++r) {
+      const int32_t c = LineOfRow(doc, r).client;
+      if (c > 0 && seen.insert(c).second) out->push_back(c);
+    }
+  };
+  int moved = 0;
+  doc.ScrollDbList(INT_MIN, &moved);
+  for (;;) {
+    if (doc.IsListEndInWindow()) {
+      take(RowsHeld(doc));
+      return true;
+    }
+    take(kRows);
+    if (!doc.ScrollDbList(int(kRows), &moved) || moved != int(kRows)) {
+      *error = "the list could not be read to its end";
+      return false;
+    }
+  }
+}
+
 constexpr const char* kExtractUsage =
-    "kxclients extract --data DIR --plan P [--year Y] (--clients LIST | --all) --out FILE\n"
-    "         [--append] [--all-sections] [--years LOW-HIGH] [--volume-size BYTES]";
+    "kxclients extract --data DIR --plan P [--year Y] (--clients LIST | --all [--type T]\n"
+    "         [--filter ID]) --out FILE"
+    " [--append] [--all-sections] [--years LOW-HIGH] [--volume-size BYTES]";
 
 }  // namespace
 
 int RunExtract(const Words& words) {
   Args args(words, {"all", "append", "all-sections"});
-  args.OnlyKnown({"data", "plan", "year", "clients", "all", "out", "append", "all-sections",
-                  "years", "volume-size"});
+  args.OnlyKnown({"data", "plan", "year", "clients", "all", "type", "filter", "out", "append",
+                  "all-sections", "years", "volume-size"});
   auto volumeSize = args.GetInt("volume-size", 64, (1ll << 40));
+  auto listType = args.GetInt("type", 0, 12);
+  auto filter = args.GetInt("filter", 0, 999);
   if (!args.ok()) return Usage("extract", args.error(), kExtractUsage);
   std::optional<int> plan = args.Has("plan") ? clist::ParsePlan(*args.Get("plan")) : std::nullopt;
   if (!args.Has("data") || !plan) return Usage("extract", "--data DIR and --plan T1|T2|T3|T5013 are needed", kExtractUsage);
   if (args.Has("clients") == args.Has("all")) return Usage("extract", "either --clients LIST or --all", kExtractUsage);
+  if ((listType || filter) && !args.Has("all")) return Usage("extract", "--type and --filter go with --all", kExtractUsage);
   if (!args.Has("out")) return Usage("extract", "--out FILE is needed", kExtractUsage);
   std::optional<std::pair<int, int>> years;
   if (auto y = args.Get("years")) {
@@ -124,7 +164,15 @@ int RunExtract(const Words& words) {
 
   // The batch's entries, family by family.
   std::vector<clist::XferEntry> entries;
-  if (args.Has("all")) {
+  const bool fromList = listType || filter;
+  if (fromList) {
+    std::string error;
+    if (!ListClients(doc, int(listType.value_or(0)), int(filter.value_or(0)), &wanted, &error)) {
+      std::fprintf(stderr, "kxclients extract: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (args.Has("all") && !fromList) {
     clients.WalkPhysical([&](const KxDbRec_t& r, int32_t) {
       entries.push_back({r.FileId(), r.Client()});
       return true;

@@ -20,7 +20,7 @@ const Command kCommands[] = {
     {"expr", kx::host::RunExpr, "expr [--data DIR --plan P --client N] EXPRESSION [--plain]"},
     {"jump", kx::host::RunJump, "jump --data DIR --plan P --kind name|number|sin|bn|phone TEXT [--type T] [--tsv]"},
     {"list", kx::host::RunList, "list --data DIR --plan T1|T2|T3|T5013 [--type 0..12] [--from ...] [--all] [--tsv] ..."},
-    {"extract", kx::host::RunExtract, "extract --data DIR --plan P [--year Y] (--clients LIST | --all) --out FILE [--append] ..."},
+    {"extract", kx::host::RunExtract, "extract --data DIR --plan P [--year Y] (--clients LIST | --all [--type T] [--filter ID]) --out FILE [--append] ..."},
     {"merge", kx::host::RunMerge, "merge --data DIR --plan P [--year Y] FILE [--answer merge|replace|skip|merge-all|replace-all]"},
     {"transfer", kx::host::RunTransfer, "transfer show FILE [--json]"},
     {"columns", kx::host::RunColumns, "columns --plan T1|T2|T3|T5013 [--lang E|F] [--tsv]"},
