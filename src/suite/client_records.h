@@ -18,8 +18,10 @@
 //  110   2     relationship in the family              705
 //  124   1     "1" when the client died in the year    706
 //  126   1     flags: bit value 2 the operating-name flag (T2, T5013)   103
+//  112   4     status bits (bit 0: the record was reviewed for a copy)
+//  134   2     processing options
 //
-// Fixed part of the client data record: 0 client number (int32).
+// Fixed part of the client data record: 0 client number (int32), 14 status bits (int32).
 #pragma once
 
 #include <cstddef>
@@ -72,12 +74,12 @@ class ClientRecord {
     static constexpr Text kUser{4, 4}, kName{8, 60}, kSurname{8, 30}, kGiven{38, 30},
         kSin{82, 11}, kBirthDate{94, 10}, kMarital{104, 2}, kSex{106, 1}, kLanguage{107, 1},
         kProvince{108, 2}, kRelation{110, 2}, kDeceased{124, 1};
-    static constexpr size_t kFlags = 126;
+    static constexpr size_t kFlags = 126, kStatus = 112, kOptions = 134;
     static constexpr uint8_t kFlagOperatingName = 2;
   };
   // The client data record's fixed fields.
   struct Data {
-    static constexpr size_t kClient = 0;
+    static constexpr size_t kClient = 0, kStatus = 14;
   };
 
   // Where the entries of a record type start and how many bytes of them it holds (0 and 0 for
@@ -105,6 +107,9 @@ class ClientRecord {
   uint8_t Byte(size_t offset) const;
   void SetByte(size_t offset, uint8_t v);
   void SetLE32(size_t offset, uint32_t v);
+  uint32_t LE32(size_t offset) const;
+  uint16_t LE16(size_t offset) const;
+  void SetLE16(size_t offset, uint16_t v);
 
   // Appends an entry. False, and nothing appended, when the id is not 1 to 65535, the text
   // holds a NUL, or the entries would take more than the record's room.
