@@ -17,6 +17,7 @@ int RunJump(const Words& args);    // cmd_jump.cpp: move the list to a client fo
 int RunList(const Words& args);    // cmd_list.cpp: the rows of a list as its row window holds them
 int RunFilter(const Words& args);  // cmd_filter.cpp: list, edit or clear the list filters
 int RunStatusSummary(const Words& args);  // cmd_status_summary.cpp: the status summary
+int RunClone(const Words& args);  // cmd_clone.cpp: copy clients into a new or existing family
 int RunGui(const Words& args);     // gui/cmd_gui.cpp: the desktop window (or a screenshot of it)
 
 }  // namespace kx::host

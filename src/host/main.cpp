@@ -22,6 +22,7 @@ const Command kCommands[] = {
     {"list", kx::host::RunList, "list --data DIR --plan T1|T2|T3|T5013 [--type 0..12] [--from ...] [--all] [--tsv] ..."},
     {"gui", kx::host::RunGui, "gui --data DIR [--screenshot FILE.png [--type T] [--from client:N]]"},
     {"status-summary", kx::host::RunStatusSummary, "status-summary --data DIR --plan P [--year Y] [--filter ID] [--tsv] [--html FILE] [--email]"},
+    {"clone", kx::host::RunClone, "clone --data DIR --plan T1 --client N [--members one|marked|family] [--marked LIST] [--to new|NUMBER] ..."},
     {"filter", kx::host::RunFilter, "filter list|set|clear --data DIR [--plan P] [--id N] ... (filter help)"},
 };
 

@@ -46,7 +46,8 @@ std::string Format(int id, char lang, int value) {
   return buf;
 }
 
-int Show(const CloneEnv& env, std::string_view text, unsigned style) {
+int Show(const CloneEnv& env, int id, std::string_view text, unsigned style) {
+  if (env.told) env.told(id);
   return env.box ? env.box->Show(text, "", style) : (style & kMbButtons) == kMbOk ? kIdOk : kIdCancel;
 }
 
@@ -161,7 +162,7 @@ bool CopyFamilyMembers(const CloneEnv& env, int32_t srcFileId, const int32_t* se
                                m.client);
     }
     if (refused) {
-      Show(env, message, kMbOk | kMbIconWarning);
+      Show(env, kMsgClonePermission, message, kMbOk | kMbIconWarning);
       return false;
     }
   }
@@ -230,7 +231,8 @@ bool CloneClients(const CloneEnv& env, int32_t fileId, int32_t client,
   std::vector<int32_t> marked;
   for (const auto& m : src.members) {
     if (!access.MayReach(m.client)) {
-      Show(env, Format(kMsgCloneNoAccess, lang, m.client), kMbOk | kMbIconWarning);
+      Show(env, kMsgCloneNoAccess, Format(kMsgCloneNoAccess, lang, m.client),
+           kMbOk | kMbIconWarning);
       return false;
     }
     if (env.marked.count(m.client) && int(marked.size()) < kCloneMaxSelection)
@@ -248,7 +250,7 @@ bool CloneClients(const CloneEnv& env, int32_t fileId, int32_t client,
   for (;;) {
     if (!env.present || !env.present(dlg)) return false;
     if (int msg = dlg.Validate()) {
-      Show(env, Format(msg, lang, dlg.DestinationClient()), kMbOk | kMbIconWarning);
+      Show(env, msg, Format(msg, lang, dlg.DestinationClient()), kMbOk | kMbIconWarning);
       continue;
     }
     int message = 0, kind = 0;
@@ -266,7 +268,7 @@ bool CloneClients(const CloneEnv& env, int32_t fileId, int32_t client,
       } else {
         const std::string q = ResourceString(kMsgCloneWholeFamily, lang).value_or("") + "\n" +
                               ResourceString(kMsgCloneWholeFamilyMore, lang).value_or("");
-        if (Show(env, q, kMbOkCancel | kMbIconQuestion) != kIdOk) return false;
+        if (Show(env, kMsgCloneWholeFamily, q, kMbOkCancel | kMbIconQuestion) != kIdOk) return false;
         selection = all;
         kind = kCopyIntoNewFamily;
       }
@@ -280,7 +282,8 @@ bool CloneClients(const CloneEnv& env, int32_t fileId, int32_t client,
       } else {
         for (const auto& m : to.members)
           if (!access.MayReach(m.client)) {
-            Show(env, Format(kMsgCloneNoAccess, lang, m.client), kMbOk | kMbIconWarning);
+            Show(env, kMsgCloneNoAccess, Format(kMsgCloneNoAccess, lang, m.client),
+           kMbOk | kMbIconWarning);
             return false;
           }
         const bool destSpouse = to.spouse != 0;
@@ -306,8 +309,8 @@ bool CloneClients(const CloneEnv& env, int32_t fileId, int32_t client,
       }
     }
     if (message) {
-      if (Show(env, Format(message, lang, dlg.DestinationClient()), kMbRetryCancel | kMbIconWarning) ==
-          kIdRetry)
+      if (Show(env, message, Format(message, lang, dlg.DestinationClient()),
+               kMbRetryCancel | kMbIconWarning) == kIdRetry)
         continue;
       return false;
     }

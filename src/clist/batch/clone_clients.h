@@ -55,6 +55,8 @@ struct CloneEnv {
   // Shows the dialog; true when closed by OK. Unset: cancelled.
   std::function<bool(CCloneDlg&)> present;
   std::set<int32_t> marked;  // the marked clients of the list
+  // Told the number of each numbered message just before its box is shown.
+  std::function<void(int id)> told;
 };
 
 // The clone command for the highlighted client: true when copies were made. `newClients`,
