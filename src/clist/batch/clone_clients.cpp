@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "clist/batch/family_order.h"
 #include "clist/common/resource_strings.h"
 #include "clist/model/list_objects.h"
 #include "clist/model/user_access.h"
@@ -26,18 +27,7 @@ namespace {
 
 constexpr int kAdjustKeyword = 14431;
 
-int RoleRank(int role) { return role >= 1 && role <= 4 ? role : 5; }
 bool IsHeadOrSpouse(int role) { return role == 1 || role == 2; }
-
-// The family's members in family order: head, spouse, dependants, other dependants.
-std::vector<CFamMem> InFamilyOrder(const CFamFile& fam) {
-  std::vector<CFamMem> m = fam.Members();
-  std::stable_sort(m.begin(), m.end(), [](const CFamMem& a, const CFamMem& b) {
-    return RoleRank(a.role) != RoleRank(b.role) ? RoleRank(a.role) < RoleRank(b.role)
-                                                : a.client < b.client;
-  });
-  return m;
-}
 
 std::string Format(int id, char lang, int value) {
   const std::string f = ResourceString(id, lang).value_or("");
@@ -86,7 +76,7 @@ struct Family {
 bool LoadFamily(const ListObjects& o, int32_t fileId, Family* f) {
   f->file = o.families ? o.families->Open(fileId, o.settings.year, true) : nullptr;
   if (!f->file) return false;
-  f->members = InFamilyOrder(*f->file);
+  f->members = InFamilyOrder(f->file->Members());
   for (const auto& m : f->members) {
     if (m.role == 1 && !f->head) f->head = m.client;
     if (m.role == 2 && !f->spouse) f->spouse = m.client;

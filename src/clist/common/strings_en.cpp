@@ -6,6 +6,7 @@ namespace {
 
 constexpr ResourceStringEntry kTable[] = {
     {83, "Memo"},
+    {127, "%d federal returns are selected for e-filing, more than %d. Send them anyway?"},
     {128, "Reference"},
     {159, "E-file marks set."},
     {160, "Setting e-file marks was cancelled."},
@@ -64,6 +65,7 @@ constexpr ResourceStringEntry kTable[] = {
     {1096, "Search:"},
     {1098, "Search by:"},
     {1131, "Deleting clients"},
+    {2593, "Sorting the e-file list"},
     {3116, "Permission to copy these clients:"},
     {3117, "Client %d: refused"},
     {3318, "Client %d: allowed"},
@@ -129,6 +131,8 @@ constexpr ResourceStringEntry kTable[] = {
     {58535, "Filed on paper"},
     {58538, "A client number has digits only."},
     {58539, "Type the social insurance number as 9 digits, or as 999-999-999."},
+    {58540, "Selecting the clients..."},
+    {58541, "Clients selected:"},
     {58545, "Removed from the e-file queue"},
     {58546, "Returned to the preparer"},
     {58581, "In the e-file queue"},
@@ -284,6 +288,9 @@ constexpr ResourceStringEntry kTable[] = {
     {90627, "User ID:"},
     {90628, "The status summary could not be sent by e-mail: %s"},
     {90629, "The mail settings of this installation cannot be used: %s"},
+    {90630, "Permission to EFile client %d denied by SDK.\n Reason: %s"},
+    {90631, "GenProcessingList Could not open file %s: %s"},
+    {90632, "Could not open file %s: %s"},
 };
 
 }  // namespace

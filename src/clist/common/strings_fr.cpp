@@ -6,6 +6,8 @@ namespace {
 
 constexpr ResourceStringEntry kTable[] = {
     {83, "Note"},
+    {127,
+     "%d d\xE9" "clarations f\xE9" "d\xE9rales sont choisies pour la TED, plus de %d. Les envoyer quand m\xEAme ?"},
     {128, "R\xE9" "f\xE9rence"},
     {159, "Marques de TED inscrites."},
     {160, "L'inscription des marques de TED a \xE9t\xE9 annul\xE9" "e."},
@@ -65,6 +67,7 @@ constexpr ResourceStringEntry kTable[] = {
     {1096, "Rechercher :"},
     {1098, "Rechercher par :"},
     {1131, "Suppression de clients"},
+    {2593, "Tri de la liste TED"},
     {3116, "Permission de copier ces clients :"},
     {3117, "Client %d : refus\xE9"},
     {3318, "Client %d : accept\xE9"},
@@ -130,6 +133,8 @@ constexpr ResourceStringEntry kTable[] = {
     {58535, "Produit sur papier"},
     {58538, "Un num\xE9ro de client ne contient que des chiffres."},
     {58539, "Entrez le num\xE9ro d'assurance sociale en 9 chiffres, ou sous la forme 999-999-999."},
+    {58540, "S\xE9lection des clients..."},
+    {58541, "Clients s\xE9lectionn\xE9s :"},
     {58545, "Retir\xE9 de la file d'attente de TED"},
     {58546, "Renvoy\xE9 au pr\xE9parateur"},
     {58581, "Dans la file d'attente de TED"},
@@ -291,6 +296,10 @@ constexpr ResourceStringEntry kTable[] = {
     {90627, "Code d'utilisateur :"},
     {90628, "Le sommaire des statuts n'a pas pu \xEAtre envoy\xE9 par courriel : %s"},
     {90629, "Les param\xE8tres de courriel de cette installation sont inutilisables : %s"},
+    {90630,
+     "La permission de transmettre le client %d par TED a \xE9t\xE9 refus\xE9" "e par la trousse SDK.\n Raison : %s"},
+    {90631, "GenProcessingList : impossible d'ouvrir le fichier %s : %s"},
+    {90632, "Impossible d'ouvrir le fichier %s : %s"},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -101,5 +102,8 @@ class CFamGrp : public CDbTrav {
   int32_t orderMode_ = 0;
   int32_t current_ = 0;
 };
+
+// A copy of a list cursor of either kind, at the same place.
+std::unique_ptr<CDbTrav> CopyCursor(CDbTrav& cursor);
 
 }  // namespace kx::clist
