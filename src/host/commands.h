@@ -18,6 +18,8 @@ int RunList(const Words& args);    // cmd_list.cpp: the rows of a list as its ro
 int RunFilter(const Words& args);  // cmd_filter.cpp: list, edit or clear the list filters
 int RunStatusSummary(const Words& args);  // cmd_status_summary.cpp: the status summary
 int RunClone(const Words& args);  // cmd_clone.cpp: copy clients into a new or existing family
+int RunProcessingList(const Words& args);  // cmd_processing_list.cpp: a batch's client list
+int RunCalcList(const Words& args);        // cmd_processing_list.cpp: a family's tax list
 int RunGui(const Words& args);     // gui/cmd_gui.cpp: the desktop window (or a screenshot of it)
 
 }  // namespace kx::host

@@ -237,29 +237,6 @@ bool CClDoc::GenProcessingList(int handle, unsigned* count, void* /*reserved*/) 
     if (taxList && code != 'A' && o->families &&
         o->families->IsInactive(fileId, client, s.year))
       continue;
-    if (taxList && code == 'A' && byFamily) {
-      // A head: every member of the family, once for each plan the family may be calculated for.
-      std::vector<ProcCandidate> members;
-      for (int32_t m : FamilyOrder(*this, fileId)) {
-        ProcCandidate mc;
-        if (trav.Load(m, &mc)) members.push_back(mc);
-      }
-      const int plans = FamilyPlans(members);
-      for (int plan = 1; plan <= 6; ++plan) {
-        if (!(plans & (1 << plan))) continue;
-        for (const auto& m : members) {
-          const int type = RoleNumber(m.Sum());
-          if (!w.WriteClient(char(plan + 10 * type), fileId, m.rec.Client(),
-                             Cut(m.name, kMaxNameInFamilyEntry).c_str())) {
-            failed = true;
-            break;
-          }
-          ++entries;
-          if (progress) progress->PostToLog(Formatted("Client %d \t Plan %c", m.rec.Client(), PlanLetter(plan)));
-        }
-      }
-      continue;
-    }
     ++entries;
     logEntry(client, mask);
     if (collect) {
@@ -278,6 +255,29 @@ bool CClDoc::GenProcessingList(int handle, unsigned* count, void* /*reserved*/) 
     if (!w.WriteClient(code, fileId, client, Cut(c.name, kMaxNameInFamilyEntry + 2).c_str())) {
       failed = true;
       break;
+    }
+    if (taxList && code == 'A' && byFamily) {
+      // A head: every member of the family, once for each plan the family may be calculated for.
+      std::vector<ProcCandidate> members;
+      for (int32_t m : FamilyOrder(*this, fileId)) {
+        ProcCandidate mc;
+        if (trav.Load(m, &mc)) members.push_back(mc);
+      }
+      const int plans = FamilyPlans(members);
+      for (int plan = 1; plan <= 6; ++plan) {
+        if (!(plans & (1 << plan))) continue;
+        for (const auto& m : members) {
+          const int type = RoleNumber(m.Sum());
+          if (!w.WriteClient(char(plan + 10 * type), fileId, m.rec.Client(),
+                             Cut(m.name, kMaxNameInFamilyEntry).c_str())) {
+            failed = true;
+            break;
+          }
+          ++entries;
+          if (progress)
+            progress->PostToLog(Formatted("Client %d \t Plan %c", m.rec.Client(), PlanLetter(plan)));
+        }
+      }
     }
   }
 

@@ -17,6 +17,8 @@
 #include "platform/headless_progress.h"
 #include "platform/live_objects.h"
 #include "suite/byte_layout.h"
+#include "suite/kx_db.h"
+#include "suite/sum_file.h"
 #include "suite/status_words.h"
 #include "suite/users.h"
 
@@ -254,14 +256,28 @@ TEST(GenProcessingList, TaxListFileReadsBackAsLaidOut) {
   DocPractice p;
   p.Block().SetNumber(SetupBlock::kTaxListByte, 0x5A);
   AddSumClients(p, kPlanT1, {{40, kCalculated, 0, 0, 1, 40}, {41, kCalculated, 0, 0, 3, 40}});
+  // The head's return has plan 1 (letter A) to calculate; the dependant has no letter.
+  {
+    CSumFile* sums = p.Db().Summaries(kPlanT1)->Open(testing::kDocYear);
+    KxDbRec_t rec;
+    ASSERT_TRUE(p.Db().Clients(kPlanT1, testing::kDocYear)->GetKxDbRec(40, &rec));
+    CSumRec sum;
+    ASSERT_EQ(sums->Read(rec.SumIndex(), &sum), 0);
+    sum.SetFlags(sum.Flags() | (1u << (23 + 1)));
+    sum.SetLetters(1u << 1);
+    ASSERT_EQ(sums->Write(sum), 0);
+  }
   auto doc = p.Open();
   ProcListRun run;
   unsigned count = 0;
-  ASSERT_TRUE(run.Run(*doc, {kSourceList, kListPrint, 100, 103}, &count));
-  ASSERT_EQ(count, 2u);
+  ASSERT_TRUE(run.Run(*doc, {kSourceList, kListPrint, 0, 103}, &count));
+  ASSERT_EQ(count, 4u);
+  // The family's own entries, and after its head one entry per member for plan 1 (code plan +
+  // 10 x the member's type).
+  EXPECT_EQ(run.Entries(), (std::vector<Entry>{{'A', 40, 40}, {11, 40, 40}, {31, 40, 41}, {'D', 40, 41}}));
   const std::string path = TaxListFile::PathFor(doc->Objects()->settings.dataPath, "ADM ");
   EXPECT_EQ(path, doc->Objects()->settings.dataPath + "KX#LADM");
-  std::string expected = std::string("\x02\x00", 2) + "E" + "\x5A" + " ";
+  std::string expected = std::string("\x04\x00", 2) + "E" + "\x5A" + " ";
   auto entry = [](char role, int32_t f, int32_t c) {
     uint8_t b[9];
     b[0] = uint8_t(role);
@@ -269,8 +285,9 @@ TEST(GenProcessingList, TaxListFileReadsBackAsLaidOut) {
     PutLE32(b + 5, uint32_t(c));
     return std::string(reinterpret_cast<char*>(b), 9);
   };
-  // The entry after the head is preceded by its plan letter (blank: no plan).
-  expected += entry('A', 40, 40) + " " + entry('D', 40, 41);
+  // An entry that follows a head's is preceded by its own plan letter.
+  expected += entry('A', 40, 40) + "A" + entry('A', 40, 40) + "A" + entry('D', 40, 41) +
+              entry('D', 40, 41);
   EXPECT_EQ(FileBytes(path), expected);
 }
 
