@@ -164,6 +164,9 @@ bool CClDoc::GenProcessingList(int handle, unsigned* count, void* /*reserved*/) 
     w.EndClients();
     return false;
   }
+  // One read snapshot for the whole walk (the list changes nothing in the database).
+  std::unique_ptr<ClientDb::ReadScope> snapshot;
+  if (o->db) snapshot = std::make_unique<ClientDb::ReadScope>(*o->db);
   CListTrav trav(*this, source, progress);
   const ProcListRules rules = RulesOf(*o, kind, header.ListOption() != 0);
   std::unique_ptr<CProcList> list = byFamily ? std::make_unique<CProcListFam>(trav, rules, *this)

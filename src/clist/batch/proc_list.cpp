@@ -39,6 +39,9 @@ std::vector<int32_t> FamilyOrder(CClDoc& doc, int32_t fileId) {
 CListTrav::CListTrav(CClDoc& doc, int source, CBatchProgressDlg* progress)
     : doc_(doc), source_(source), progress_(progress) {
   ListObjects* o = doc.Objects();
+  if (o && o->summaries)
+    best_ = std::make_unique<BestSumReader>(*o->summaries, o->settings.year,
+                                            o->settings.summaryYearsBack);
   switch (source) {
     case kSourceCurrent:
       if (doc.GetCurrentClient() > 0) clients_ = {doc.GetCurrentClient()};
@@ -67,17 +70,22 @@ CListTrav::~CListTrav() = default;
 
 bool CListTrav::Load(int32_t client, ProcCandidate* out) const {
   ListObjects* o = doc_.Objects();
-  if (!o || !o->clients || !o->clients->GetKxDbRec(client, &out->rec)) return false;
-  int year = 0;
-  out->hasSum = o->summaries && o->summaries->GetBestSumRec(out->rec, o->settings.year,
-                                                            o->settings.summaryYearsBack,
-                                                            &out->sum, &year);
-  if (!out->hasSum) out->sum = CSumRec();
-  out->name = out->hasSum ? out->sum.DisplayName(o->settings.plan) : out->rec.Name();
+  KxDbRec_t rec;
+  if (!o || !o->clients || !o->clients->GetKxDbRec(client, &rec)) return false;
+  Load(rec, out);
   return true;
 }
 
-bool CListTrav::NextFromCursor(int32_t* client) {
+void CListTrav::Load(const KxDbRec_t& rec, ProcCandidate* out) const {
+  const ListObjects* o = doc_.Objects();
+  out->rec = rec;
+  int year = 0;
+  out->hasSum = best_ && best_->Get(out->rec, &out->sum, &year);
+  if (!out->hasSum) out->sum = CSumRec();
+  out->name = out->hasSum ? out->sum.DisplayName(o->settings.plan) : out->rec.Name();
+}
+
+bool CListTrav::NextFromCursor(KxDbRec_t* rec) {
   while (groupAt_ >= group_.size()) {
     if (progress_) {
       progress_->CheckForMessages();
@@ -93,24 +101,26 @@ bool CListTrav::NextFromCursor(int32_t* client) {
     if (cursor_->GetKind() == 2) {
       auto& family = static_cast<CFamGrp&>(*cursor_);
       for (int i = 0; i < family.GetMemberCount(); ++i)
-        group_.push_back(RecordAt(family.GetMember(i, nullptr)).Client());
+        group_.push_back(RecordAt(family.GetMember(i, nullptr)));
     } else {
-      group_.push_back(RecordAt(cursor_->GetRecord(nullptr)).Client());
+      group_.push_back(RecordAt(cursor_->GetRecord(nullptr)));
     }
   }
-  *client = group_[groupAt_++];
+  *rec = group_[groupAt_++];
   return true;
 }
 
 bool CListTrav::Next(ProcCandidate* out) {
   for (;;) {
-    int32_t client = 0;
     if (cursor_) {
-      if (!NextFromCursor(&client)) return false;
-    } else {
-      if (at_ >= clients_.size()) return false;
-      client = clients_[at_++];
+      KxDbRec_t rec;
+      if (!NextFromCursor(&rec)) return false;
+      if (rec.Client() <= 0) continue;
+      Load(rec, out);
+      return true;
     }
+    if (at_ >= clients_.size()) return false;
+    const int32_t client = clients_[at_++];
     if (client > 0 && Load(client, out)) return true;
   }
 }

@@ -52,19 +52,22 @@ class CListTrav {
   bool Next(ProcCandidate* out);
   // Fills a candidate of a client number; false when there is no such client.
   bool Load(int32_t client, ProcCandidate* out) const;
+  // Fills a candidate of a database record.
+  void Load(const KxDbRec_t& rec, ProcCandidate* out) const;
   int Source() const { return source_; }
 
  private:
-  bool NextFromCursor(int32_t* client);
+  bool NextFromCursor(KxDbRec_t* rec);
 
   CClDoc& doc_;
   int source_;
   CBatchProgressDlg* progress_;
+  std::unique_ptr<BestSumReader> best_;
   std::vector<int32_t> clients_;  // the current client, its family or the marks
   size_t at_ = 0;
   std::unique_ptr<CDbTrav> cursor_;  // a copy of the list's
   bool started_ = false;
-  std::vector<int32_t> group_;  // the clients of the cursor's current entry
+  std::vector<KxDbRec_t> group_;  // the records of the cursor's current entry
   size_t groupAt_ = 0;
 };
 
