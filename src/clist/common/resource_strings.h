@@ -69,5 +69,7 @@ constexpr int kStrBatchNotAvailable = 90500;
 constexpr int kStrDeletingClient = 90501;
 constexpr int kStrDeleteSucceeded = 90502;
 constexpr int kStrDeleteFailed = 90503;
+// The closing message of an export to the practice-management program.
+constexpr int kStrPracticeExportFinished = 90504;
 
 }  // namespace kx::clist

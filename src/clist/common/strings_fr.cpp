@@ -243,6 +243,7 @@ constexpr ResourceStringEntry kTable[] = {
     {90501, "Suppression du client no %d -- %s"},
     {90502, "R\xC9USSIE"},
     {90503, "\xC9" "CHEC"},
+    {90504, "Exportation des donn\xE9" "es vers KX Practice termin\xE9" "e."},
 };
 
 }  // namespace
