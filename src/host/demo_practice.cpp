@@ -23,11 +23,14 @@
 #include "host/province_code.h"
 #include "suite/client_db.h"
 #include "suite/client_records.h"
+#include "suite/crash_point.h"
 #include "suite/cp1252.h"
 #include "suite/fam_file.h"
 #include "suite/fold.h"
 #include "suite/kx_db.h"
+#include "suite/paths.h"
 #include "suite/practice_setup.h"
+#include "suite/setup_file.h"
 #include "suite/status_words.h"
 #include "suite/sum_file.h"
 
@@ -750,24 +753,13 @@ class RecordWriter {
   std::unique_ptr<CFamFile> open_;
 };
 
-// The setup block of the practice (setup.bin) is written here, before the client database is
-// put in place; false (with the reason) stops the creation.
+// The setup block of the practice is written here, under its waiting name, before the client
+// database is put in place; false (with the reason) stops the creation.
 bool WriteDemoSetupBlock(const DemoOptions& options, std::string* error) {
   NewPracticeSetup setup;
   setup.year = options.year;
-  return WriteNewPracticeSetup(options.folder, setup, error);
-}
-
-// Renames the finished database to its name, never replacing a file of that name (a practice
-// made there meanwhile stays as it is).
-bool PutInPlace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without that rename: a new link fails when the name exists.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
+  return SetupFile::CreatePending(options.folder, NewPracticeSetupBlock(options.folder, setup),
+                                  error);
 }
 
 void RemoveDatabaseFiles(const std::string& path) {
@@ -800,9 +792,13 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
       return fail("the folder " + options.folder + " already holds a practice (" + held +
                   "); nothing was changed");
 
-  // Built under another name and put in place when complete.
+  // Built under other names and put in place when complete: the client database is renamed
+  // first, which makes the practice; its setup block follows (or, after a kill, is put in place
+  // when the folder is next opened). What an earlier creation cut short left goes first.
   const std::string buildPath = finalPath + ".new";
   RemoveDatabaseFiles(buildPath);
+  const std::string pendingSetup = SetupFile::PendingPathInFolder(options.folder);
+  fs::remove(pendingSetup, ec);
   std::string error;
   auto db = ClientDb::Open(buildPath, ClientDb::Mode::kCreateIfMissing, &error);
   if (!db) return fail(error);
@@ -912,11 +908,15 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
     RemoveDatabaseFiles(buildPath);
     return result;
   }
-  if (!PutInPlace(buildPath, finalPath)) {
+  CrashPoint("demo-setup-written");
+  if (!RenameNoReplace(buildPath, finalPath)) {
     RemoveDatabaseFiles(buildPath);
+    fs::remove(pendingSetup, ec);
     return fail("the client database could not be put in place at " + finalPath +
                 " (a practice may have appeared there meanwhile)");
   }
+  CrashPoint("demo-database-in-place");
+  if (!SetupFile::CompletePending(options.folder, &result.error)) return result;
   result.ok = true;
   return result;
 }

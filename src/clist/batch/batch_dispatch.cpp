@@ -4,6 +4,7 @@
 #include "batch_action.h"
 #include "batch_actions.h"
 #include "batch_ctrl_rdr.h"
+#include "clist/exchange/family_xml_batch.h"
 #include "clist/model/cl_doc.h"
 #include "platform/live_objects.h"
 #include "suite/batch_progress.h"
@@ -27,7 +28,7 @@ constexpr BatchCommand kBatchCommands[] = {
     {32934, BatchActionNotAvailable},  // online transactions
     {32935, BatchActionNotAvailable},
     {32936, BatchActionNotAvailable},
-    {33280, BatchActionNotAvailable},  // family records export
+    {33280, FamilyXmlBatch},  // family records export
     {33413, PrintClientListAction},
     {33429, BatchActionNotAvailable},  // portal family upload
     {33438, BatchActionNotAvailable},  // portal client synchronisation

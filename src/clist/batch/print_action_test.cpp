@@ -81,14 +81,15 @@ TEST_F(PrintBatchTest, CancelKeepsWhatWasPrinted) {
   EXPECT_EQ(batch.progress.StatusLine(1), "Cancelled.");
 }
 
-// An option asking for an export goes to the keyword exporter, which this installation lacks.
+// An option asking for an export goes to the keyword exporter instead of the printer; one that
+// cannot run (no output named) ends the action, the dialog told it was not cancelled.
 TEST_F(PrintBatchTest, ExportKindsGoToTheExporter) {
   std::vector<uint8_t> option(314, 0);
   option[30] = 2;
   EXPECT_FALSE(doc->BatchProc(batch.Write(32920, {{'P', 1, 1}}, {}, option)));
   EXPECT_TRUE(printer.Pages().empty());
-  ASSERT_FALSE(batch.progress.Log().empty());
-  EXPECT_NE(batch.progress.Log()[0].find("not available"), std::string::npos);
+  EXPECT_FALSE(batch.progress.GetCancelled());
+  EXPECT_NE(batch.progress.StatusLine(1), "Finished.");
 }
 
 }  // namespace

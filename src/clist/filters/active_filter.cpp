@@ -69,7 +69,10 @@ ItemTests TestsOf(int item, int code, int mark, uint32_t bits, int plan) {
     case 12: codeMark(18, '$'); break;
     case 13: codeMark(15, '!'); break;
     case 14: codeMark(16, '"'); break;
-    case 15: codeMark(17, '#'); break;
+    case 15:  // accepted, online returns awaiting their notice included
+      codeMark(17, '#');
+      t.code = t.code || code == kScWaitingForNotice;
+      break;
     case 18: codeMark(19, '%'); break;
     case 19: codeMark(20, '&'); break;
     case 20: codeMark(21, '\''); break;

@@ -25,12 +25,14 @@
 
 namespace kx {
 struct HostApp;
+class MessageBox;
 class SetupFile;
 }
 
 namespace kx::clist {
 
 class CBatchCtrlRdr;
+class PracticeExportDlg;
 class CCLInactivateDlg;
 enum class MarkNotice;
 class CRowWindow;
@@ -199,6 +201,21 @@ class CClDoc : public Document {
   // Prints the clients of the batch in the list's columns, or runs the keyword exporter the
   // batch's option 1 names. True when it ran to its end.
   bool BatchPrintClist(CBatchCtrlRdr* reader);
+  // --- exports ---
+  // Exports the batch's clients in output `mode` to `path`; the batch's first option block
+  // gives the columns and the append flag (exchange/exporter.h). True when the export ran to
+  // its end; false when cancelled or it could not start.
+  bool Exporter(CBatchCtrlRdr* reader, int mode, const char* path);
+  // How the host asks for a practice client ID (the answers of PracticeExportDlg); unset: the
+  // clients that need one are passed over.
+  using PracticeIdPresenter = std::function<int(PracticeExportDlg&)>;
+  void SetPracticeIdPresenter(PracticeIdPresenter presenter) {
+    practiceIdPresenter_ = std::move(presenter);
+  }
+  // Text exports in UTF-8 with a byte-order mark instead of Windows-1252.
+  void SetExportUtf8(bool utf8) { exportUtf8_ = utf8; }
+  // The host's message boxes (null: none).
+  MessageBox* GetMessageBox() const;
 
   // The interface language, 'E' or 'F'.
   char Language() const;
@@ -240,6 +257,8 @@ class CClDoc : public Document {
   CClDoc** backPointer_ = nullptr;
   ClientListView* view_ = nullptr;
   ActivationPresenter activationPresenter_;
+  PracticeIdPresenter practiceIdPresenter_;
+  bool exportUtf8_ = false;
 };
 
 }  // namespace kx::clist
