@@ -120,6 +120,7 @@ int Show(const Args& args) {
 
 int RunBatch(const Words& words) {
   Args args(words, {"json"});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok()) return Usage(args.error());
   if (args.Positional().empty()) return Usage("batch run, write or show");
   const std::string verb = args.Positional()[0];

@@ -52,6 +52,7 @@ bool WholeList(clist::CClDoc& doc, std::vector<BatchRequest::Entry>* out) {
 
 int RunPrint(const Words& words) {
   Args args(words, {});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok() || !args.OnlyKnown({"data", "plan", "year", "type", "filter", "clients", "pdf"}))
     return Usage(args.error());
   if (!args.Has("data") || !args.Has("plan") || !args.Has("pdf"))

@@ -55,6 +55,7 @@ std::string TimeText(int64_t t) {
 
 int RunShowClient(const Words& words) {
   Args args(words, {"json"});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok() || !args.OnlyKnown({"data", "plan", "year", "client", "json"}))
     return Usage(args.error());
   if (!args.Has("data") || !args.Has("plan") || !args.Has("client"))
