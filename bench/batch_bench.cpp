@@ -1,165 +1,165 @@
-// The batch work of the list on demo practices: counting the status summary (the whole client
-// file in physical order, with the longest stretch between two passes of the window's
-// messages), a processing list of kind 10 over every T1 client, and cloning a whole family.
+// The batch actions on a 100,000-client demo practice: a status change and a user id change
+// over 10,000 clients, printing 10,000 rows into a PDF file, and reading a batch file of
+// 100,000 entries.
 #include <benchmark/benchmark.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bench_practice.h"
+#include "clist/batch/batch_ctrl_rdr.h"
 #include "clist/batch/batch_ctrl_wtr.h"
-#include "clist/batch/clone_clients.h"
-#include "clist/batch/proc_list.h"
-#include "clist/batch/stat_sum_count.h"
-#include "clist/model/list_objects.h"
-#include "host/demo_practice.h"
-#include "host/list_session.h"
-#include "platform/headless_app.h"
-#include "suite/client_db.h"
-#include "suite/fam_file.h"
+#include "clist/model/cl_doc.h"
+#include "host/headless_list_session.h"
+#include "platform/headless_progress.h"
+#include "platform/host_app.h"
+#include "platform/live_objects.h"
 #include "suite/kx_db.h"
 #include "suite/scratch_dir.h"
-#include "suite/sum_file.h"
+#ifdef KX_BENCH_PDF
+#include "host/pdf_printer.h"
+#endif
 
 namespace kx {
 namespace {
 
 constexpr int kYear = 2025;
+constexpr size_t kBatchClients = 10000;
 
-ClientDb* Demo(int64_t n) {
-  host::DemoOptions options;
-  options.folder = bench::BenchPath("demo-" + std::to_string(n) + "-v1");
-  options.clients = n;
-  options.year = kYear;
-  if (!bench::MakeDemoOnce(options)) return nullptr;
-  return bench::OpenOnce(ClientDb::PathInFolder(options.folder), ClientDb::Mode::kOpenExisting);
-}
-
-void BM_StatusSummaryCount(benchmark::State& state) {
-  ClientDb* db = Demo(state.range(0));
-  if (!db) return state.SkipWithError("no demo practice");
-  int64_t clients = 0;
-  double longestMs = 0;
-  for (auto _ : state) {
-    ClientDb::ReadScope scope(*db);
-    clist::StatSumSource source;
-    source.clients = db->Clients(kPlanT1, kYear);
-    source.summaries = db->Summaries(kPlanT1);
-    source.year = kYear;
-    source.summaryYearsBack = 1;
-    clist::StatSumGrid grid;
-    auto last = std::chrono::steady_clock::now();
-    // The dialog lets the window handle its messages every 512 clients.
-    clist::CountStatusSummary(source, &grid, [&](const clist::StatSumGrid&, clist::StatSumPlace,
-                                                 int64_t walked) {
-      if (walked % 512 == 0) {
-        const auto now = std::chrono::steady_clock::now();
-        longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
-        last = now;
-      }
-      clients = walked;
-      return true;
-    });
-    benchmark::DoNotOptimize(grid);
-  }
-  state.SetItemsProcessed(state.iterations() * clients);
-  state.counters["clients"] = double(clients);
-  state.counters["longest_ms_between_pumps"] = longestMs;
-}
-
-// A list session on a demo practice (its setup's user sees every client).
-struct Session {
-  HeadlessApp app;
-  std::unique_ptr<host::ListSession> list;
+struct BatchPractice {
+  std::unique_ptr<host::HeadlessListSession> list;
+  std::vector<std::pair<int32_t, int32_t>> clients;  // file id, client: the first 10,000 entered
 };
 
-Session* OpenSession(const std::string& folder, ClientDb::Mode mode) {
-  auto* s = new Session;
-  clist::SuiteSession session;
-  session.plan = kPlanT1;
-  session.year = kYear;
-  std::string error;
-  s->list = host::ListSession::Open(folder, session, *s->app.app(), mode, &error);
-  if (!s->list) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    delete s;
-    return nullptr;
-  }
-  return s;
+// The practice the batches change (its own, since they change it), opened once.
+BatchPractice* Practice() {
+  static BatchPractice* practice = [] {
+    host::DemoOptions o;
+    o.folder = bench::BenchPath("demo-100000-batch-v1");
+    o.clients = 100000;
+    o.year = kYear;
+    if (!bench::MakeDemoOnce(o)) return static_cast<BatchPractice*>(nullptr);
+    auto* p = new BatchPractice;
+    std::string error;
+    clist::SuiteSession s;
+    s.plan = kPlanT1;
+    p->list = host::HeadlessListSession::Open(o.folder, s, &error, ClientDb::Mode::kOpenExisting);
+    if (!p->list) return static_cast<BatchPractice*>(nullptr);
+    p->list->Doc().Objects();
+    auto db = ClientDb::Open(ClientDb::PathInFolder(o.folder), ClientDb::Mode::kReadOnly, &error);
+    db->Clients(kPlanT1, kYear)->WalkPhysical([&](const KxDbRec_t& r, int32_t) {
+      p->clients.emplace_back(r.FileId(), r.Client());
+      return p->clients.size() < kBatchClients;
+    });
+    return p;
+  }();
+  return practice;
 }
 
-void BM_ProcessingListKind10(benchmark::State& state) {
-  if (!Demo(state.range(0))) return state.SkipWithError("no demo practice");
-  static Session* s = OpenSession(bench::BenchPath("demo-" + std::to_string(state.range(0)) + "-v1"),
-                                  ClientDb::Mode::kReadOnly);
-  if (!s) return state.SkipWithError("no list session");
+// A batch file of the practice's clients for `command`.
+int WriteBatch(const ScratchDir& dir, int command, uint32_t dialog,
+               const std::vector<std::pair<int, int32_t>>& reserves, const std::vector<uint8_t>& option) {
+  const std::string path = dir.File("b.ctl");
+  clist::CBatchCtrlWtr w;
+  w.Init(path.c_str(), true, nullptr);
+  clist::_tag_BatchCtrl_t h;
+  h.SetCommand(command);
+  h.SetFormat(3);
+  h.SetProgressDlg(dialog);
+  for (auto [i, v] : reserves) h.SetReserve(unsigned(i), v);
+  w.WriteBatchCtrl(&h, clist::_tag_BatchCtrl_t::kSize, !option.empty());
+  if (!option.empty()) {
+    std::vector<uint8_t> o = option;
+    w.WriteOption(o.data(), unsigned(o.size()), false);
+  }
+  for (auto [fileId, client] : Practice()->clients) w.WriteClient('P', fileId, client, "");
+  w.EndClients();
+  return ::open(path.c_str(), O_RDONLY);
+}
+
+void RunBatch(benchmark::State& state, int command, std::vector<std::pair<int, int32_t>> reserves,
+              std::vector<uint8_t> option = {}) {
+  BatchPractice* p = Practice();
+  if (!p) {
+    state.SkipWithError("no demo practice");
+    return;
+  }
   ScratchDir dir;
-  const std::string path = dir.File("batch.ctl");
-  unsigned count = 0;
+  HeadlessProgressDlg progress;
+  LiveObjectId<CBatchProgressDlg> id(&progress);
+  const int fd = WriteBatch(dir, command, id.id(), reserves, option);
   for (auto _ : state) {
-    {
-      clist::CBatchCtrlWtr w;
-      w.Init(path.c_str(), true, nullptr);
-      clist::_tag_BatchCtrl_t h;
-      h.SetListSelection(clist::kSourceList);
-      h.SetListKind(clist::kListPrint);
-      h.SetGrouping(100);
-      h.SetFormat(2);
-      w.WriteBatchCtrl(&h, clist::_tag_BatchCtrl_t::kSize, false);
-      w.EndClients();
-    }
-    const int fd = ::open(path.c_str(), O_RDWR);
-    s->list->Doc().GenProcessingList(fd, &count, nullptr);
-    ::close(fd);
+    if (!p->list->Doc().BatchProc(fd)) state.SkipWithError("the batch did not run to its end");
+    p->list->App().window.Clear();
   }
-  state.counters["entries"] = double(count);
+  ::close(fd);
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(p->clients.size()));
 }
 
-void BM_CloneFamily(benchmark::State& state) {
+// Status change: code 8 (reviewed) on 10,000 clients.
+void BM_StatusChange10000(benchmark::State& state) { RunBatch(state, 32928, {{0, 2}, {1, 1}}); }
+BENCHMARK(BM_StatusChange10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// User id change: "B???" on 10,000 clients' families.
+void BM_UserIdChange10000(benchmark::State& state) {
+  std::vector<uint8_t> option(10, 0);
+  option[5] = 'B';
+  option[6] = option[7] = option[8] = '?';
+  RunBatch(state, 32922, {}, option);
+}
+BENCHMARK(BM_UserIdChange10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+#ifdef KX_BENCH_PDF
+// Printing 10,000 rows of the list into a PDF file.
+void BM_PrintPdf10000(benchmark::State& state) {
+  BatchPractice* p = Practice();
+  if (!p) {
+    state.SkipWithError("no demo practice");
+    return;
+  }
   ScratchDir dir;
-  host::DemoOptions options;
-  options.folder = dir.File("practice");
-  options.clients = 300;
-  options.seed = 4;
-  if (!host::CreateDemoPractice(options).ok) return state.SkipWithError("no demo practice");
-  Session* s = OpenSession(options.folder, ClientDb::Mode::kOpenExisting);
-  if (!s) return state.SkipWithError("no list session");
-  std::unique_ptr<Session> owner(s);
-  clist::ListObjects& o = *s->list->Doc().Objects();
-  // The largest family, grown to 6 members with copies of its own members when smaller.
-  int32_t fileId = 0;
-  size_t largest = 0;
-  o.clients->WalkPhysical([&](const KxDbRec_t& r, int32_t) {
-    auto fam = o.families->Open(r.FileId(), kYear, false);
-    if (fam && fam->Members().size() > largest) largest = fam->Members().size(), fileId = r.FileId();
-    return true;
-  });
-  while (largest < 6) {
-    auto fam = o.families->Open(fileId, kYear, false);
-    const int32_t n = o.clients->FreeClientNumber(1, 99999999);
-    if (!o.families->CopyMember(fileId, fam->Members().back().client, kYear, fileId, n, 3, nullptr)) break;
-    ++largest;
-  }
-  std::vector<int32_t> members;
-  for (const auto& m : o.families->Open(fileId, kYear, false)->Members()) members.push_back(m.client);
-  clist::CloneEnv env;
-  env.objects = &o;
-  for (auto _ : state) {
-    int error = 0;
-    if (!clist::CopyFamilyMembers(env, fileId, members.data(), int(members.size()),
-                                  clist::kCopyIntoNewFamily, 0, true, &error))
-      return state.SkipWithError("the copy failed");
-  }
-  state.counters["members"] = double(members.size());
+  const std::string pdf = dir.File("list.pdf");
+  p->list->ModuleApp().makePrinter = [pdf] {
+    std::string error;
+    return host::MakePdfPrinter(pdf, &error);
+  };
+  RunBatch(state, 32920, {});
+  p->list->ModuleApp().makePrinter = nullptr;
 }
+BENCHMARK(BM_PrintPdf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
 
-BENCHMARK(BM_StatusSummaryCount)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProcessingListKind10)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CloneFamily)->Unit(benchmark::kMillisecond);
+// Reading a batch file of 100,000 format-3 entries.
+void BM_ReadBatch100000(benchmark::State& state) {
+  ScratchDir dir;
+  const std::string path = dir.File("big.ctl");
+  {
+    clist::CBatchCtrlWtr w;
+    w.Init(path.c_str(), true, nullptr);
+    clist::_tag_BatchCtrl_t h;
+    h.SetCommand(32928);
+    h.SetFormat(3);
+    w.WriteBatchCtrl(&h, clist::_tag_BatchCtrl_t::kSize, false);
+    for (int i = 0; i < 100000; ++i) w.WriteClient('P', 1000 + i, 1000 + i, "Client");
+    w.EndClients();
+  }
+  int64_t read = 0;
+  for (auto _ : state) {
+    clist::CBatchCtrlRdr r;
+    r.Init(path.c_str(), nullptr);
+    long f, c;
+    char code, text[100];
+    for (bool ok = r.GetFirstClient(&f, &c, &code, text, sizeof text); ok;
+         ok = r.GetNextClient(&f, &c, &code, text, sizeof text))
+      ++read;
+  }
+  state.SetItemsProcessed(read);
+}
+BENCHMARK(BM_ReadBatch100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kx

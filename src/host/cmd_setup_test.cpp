@@ -79,6 +79,21 @@ TEST_F(CmdSetupTest, ChangesValuesSoTheModuleActsAsAnotherUser) {
   EXPECT_EQ(Read().userId, "JD  ");  // nothing else changed
 }
 
+TEST_F(CmdSetupTest, OneByteValuesAboveOneHundredTwentySevenAreShownAsSetAndSetAgain) {
+  for (const char* name :
+       {"conversion-option", "processing-option", "tax-list-byte", "portal-lock", "scan-doc-support"}) {
+    SCOPED_TRACE(name);
+    std::string set = std::string(name) + "=200", out;
+    ASSERT_EQ(Run({"--set", set}, &out), 0) << err;
+    std::string line = out.substr(out.find(name));
+    line = line.substr(0, line.find('\n'));
+    EXPECT_EQ(line.substr(line.rfind(' ') + 1), "200") << out;
+    ASSERT_EQ(Run({"--set", set}), 0) << err;  // what is shown is accepted back
+    ASSERT_EQ(Run({"--set", std::string(name) + "=255"}, &out), 0) << err;
+    EXPECT_NE(out.find(" 255\n"), std::string::npos) << out;
+  }
+}
+
 TEST_F(CmdSetupTest, RefusedChangesWriteNothing) {
   const struct {
     Words words;
@@ -123,7 +138,7 @@ TEST_F(CmdSetupTest, RefusedChangesWriteNothing) {
 TEST_F(CmdSetupTest, MissingOrShortSetupIsReported) {
   ASSERT_EQ(::truncate(SetupFile::PathInFolder(dir.Path()).c_str(), 2000), 0);
   EXPECT_EQ(Run({}), 1);
-  EXPECT_NE(err.find("offset"), std::string::npos) << err;
+  EXPECT_NE(err.find("holds 2000 bytes where a setup block has 21504"), std::string::npos) << err;
   std::remove(SetupFile::PathInFolder(dir.Path()).c_str());
   EXPECT_EQ(Run({"--set", "user=JD"}), 1);
   EXPECT_NE(err.find("missing"), std::string::npos) << err;

@@ -104,6 +104,9 @@ const std::vector<SetupValueInfo>& SetupValues() {
       Num("full-pdf", B::kFullPdf, 0, 1),
       Num("scan-doc-support", B::kScanDocSupport, 0, 255),
       Num("file-cabinet", B::kFileCabinet, 0, 1),
+      Of("file-cabinet-folder", B::kFileCabinetFolder, K::kText),
+      Num("file-cabinet-email", B::kFcabExportEmail, 0, 1),
+      Num("file-cabinet-sin", B::kFcabExportSin, 0, 1),
       Num("suite-current-year", B::kSuiteCurrentYear, 0, 2079),
       Num("suite-latest-year", B::kSuiteLatestYear, 0, 2079),
       Of("internal-config", B::kInternalConfig, K::kText),
@@ -129,7 +132,9 @@ std::string FormatSetupValue(const SetupValueInfo& v, const SetupBlock& b) {
     }
     case K::kText: return Cp1252ToUtf8(b.Text(v.field));
     case K::kDigits: return Cp1252ToUtf8(b.Text(v.field));
-    case K::kNumber: return std::to_string(b.Signed(v.field));
+    case K::kNumber:  // a field whose values are never negative reads unsigned (200, not -56)
+      return v.lo >= 0 && v.hi > 0 ? std::to_string(b.Unsigned(v.field))
+                                   : std::to_string(b.Signed(v.field));
     case K::kBits:
       std::snprintf(buf, sizeof buf, "0x%0*X", int(v.field.width * 2), b.Unsigned(v.field));
       return buf;

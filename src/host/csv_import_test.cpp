@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
+#include "suite/client_db_impl.h"
+#include "suite/client_records.h"
 #include "suite/fam_file.h"
 #include "suite/kx_db.h"
 #include "suite/scratch_dir.h"
@@ -121,6 +128,43 @@ TEST_F(CsvImportTest, GoodRowsAreAddedBadRowsRefusedWithLineAndReason) {
   EXPECT_EQ(Rec(kPlanT1, 100).Name().substr(0, 3), "C\xF4t");  // row 100 is the good one
 }
 
+// Another program imports at the same time: its write is still open when this import starts.
+TEST_F(CsvImportTest, AnImportBesideAnotherWaitsForItThenFindsItsClients) {
+  std::string error;
+  auto other = ClientDb::Open(db->Path(), ClientDb::Mode::kOpenExisting, &error);
+  ASSERT_TRUE(other) << error;
+  std::atomic<bool> holding{false};
+  std::thread first([&] {
+    ClientDb::Transaction tx(*other);
+    ImportResult r = ImportCsv(*other, {kPlanT1, kYear, kNow}, "client,surname\n5001,First\n");
+    EXPECT_EQ(r.added, 1) << r.error;
+    holding = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(tx.Commit());
+  });
+  while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ImportResult r = Import(kPlanT1, "client,surname\n5001,Second\n,Third\n");
+  first.join();
+  EXPECT_EQ(r.error, "");
+  EXPECT_NE(Reasons(r).find("2: client number 5001 is already used"), std::string::npos) << Reasons(r);
+  EXPECT_EQ(r.clients, std::vector<int32_t>{5002});
+  EXPECT_EQ(Sum(kPlanT1, 5001).DisplayName(kPlanT1), "First");
+}
+
+TEST_F(CsvImportTest, ADatabaseHeldPastTheWaitIsNamedAsHeldByAnotherProgram) {
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db->Path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_busy_timeout(db->impl().db, 0);  // the wait, cut short
+  ImportResult r = Import(kPlanT1, "client,surname\n7,Seven\n");
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_NE(r.error.find("another program"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find(db->Path()), std::string::npos) << r.error;
+  EXPECT_EQ(r.added, 0);
+  EXPECT_FALSE(Has(kPlanT1, 7));
+}
+
 TEST_F(CsvImportTest, BothRecordsOfAClientAgreeAndHoldTheValues) {
   ImportResult res = Import(
       kPlanT1,
@@ -175,6 +219,25 @@ TEST_F(CsvImportTest, BothRecordsOfAClientAgreeAndHoldTheValues) {
   ASSERT_TRUE(fam);
   ASSERT_EQ(fam->Members().size(), 1u);
   EXPECT_EQ(fam->Members()[0].role, 2);
+
+  // The family file holds the permanent record, its restricted flag in step, and a client data
+  // record.
+  using P = ClientRecord::Perm;
+  ClientRecord perm, data;
+  ASSERT_EQ(ClientRecord::Read(*fam, client, ClientRecord::kPermanentType, &perm), kBtrOk);
+  EXPECT_EQ(perm.Get(P::kRestricted), "1");
+  EXPECT_EQ(perm.Get(P::kUser), "MB  ");
+  EXPECT_EQ(perm.Get(P::kSurname), "Charbonneau-L\xE9vesque");
+  EXPECT_EQ(perm.Get(P::kSin), "046-454-286");
+  EXPECT_EQ(perm.Get(P::kLanguage), "2");
+  EXPECT_EQ(perm.Value(1016), "12 rue Principale");
+  EXPECT_EQ(perm.Value(1017), "Montr\xE9" "al");
+  EXPECT_EQ(perm.Value(1020), "(514) 555-0100");
+  EXPECT_EQ(perm.Value(1055), std::nullopt);
+  EXPECT_EQ(perm.Value(14278), "555-0199");
+  EXPECT_EQ(perm.Value(13270), "a@example.com");
+  ASSERT_EQ(ClientRecord::Read(*fam, client, ClientRecord::kDataType, &data), kBtrOk);
+  EXPECT_EQ(data.LE32(ClientRecord::Data::kClient), uint32_t(client));
 }
 
 TEST_F(CsvImportTest, FilesInUtf8AndInWindows1252GiveTheSameTexts) {

@@ -25,6 +25,10 @@ class ClientDb {
   // another writer, of another layout or corrupt gives null and a message naming the file in
   // `error`; nothing is overwritten.
   static std::unique_ptr<ClientDb> Open(const std::string& path, Mode mode, std::string* error);
+  // How long opening and changes wait for another program's change to finish before they give
+  // up (30 s); for the databases opened afterwards.
+  static void SetBusyWait(int milliseconds);
+  static int BusyWait();
   // The database file of a data folder ("<folder>/clients.db").
   static std::string PathInFolder(const std::string& folder);
 

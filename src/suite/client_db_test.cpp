@@ -10,6 +10,7 @@
 #include <random>
 
 #include "btrv_file.h"
+#include "client_db_impl.h"
 #include "scratch_dir.h"
 
 namespace kx {
@@ -127,7 +128,9 @@ TEST(ClientDbOpenTest, FileLockedByAnotherProgramGivesAnErrorAndStaysUntouched) 
                          "DELETE FROM rec_1_2024"));
   std::string before = FileBytes(path);
   std::string error;
+  ClientDb::SetBusyWait(50);  // the wait is not what is tested
   EXPECT_FALSE(ClientDb::Open(path, ClientDb::Mode::kOpenExisting, &error));
+  ClientDb::SetBusyWait(30000);
   EXPECT_NE(error.find(path), std::string::npos) << error;
   EXPECT_NE(error.find("locked"), std::string::npos) << error;
   EXPECT_EQ(FileBytes(path), before);
@@ -205,6 +208,7 @@ TEST_F(ClientDbTxTest, InnerRollbackUndoesOnlyItsPartAndOnlyTheOutermostCommitWr
 }
 
 TEST_F(ClientDbTxTest, TransactionThatCannotBeginChangesNothing) {
+  sqlite3_busy_timeout(db->impl().db, 0);
   OtherProgram other(path);
   ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE"));
   {

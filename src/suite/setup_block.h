@@ -71,6 +71,11 @@ class SetupBlock {
   static constexpr SetupField kSuiteLatestYear{21210, 2};   // 0: the current year
   static constexpr SetupField kInternalConfig{21212, 128};  // switch names, comma-separated
 
+  // --- the file cabinet ---
+  static constexpr SetupField kFileCabinetFolder{21340, 100};  // its data folder (text)
+  static constexpr SetupField kFcabExportEmail{21440, 1};      // 1: exports register e-mails
+  static constexpr SetupField kFcabExportSin{21441, 1};        // 1: exports register SINs
+
   // --- the user-defined list filters 1-9 (230-byte records, stored in three parts) ---
   static constexpr int kFirstStoredFilter = 1, kLastStoredFilter = 9;
   static constexpr uint32_t kFilterHeadWidth = 110, kFilterOlderWidth = 98,

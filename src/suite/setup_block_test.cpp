@@ -1,6 +1,9 @@
 #include "setup_block.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -246,6 +249,55 @@ TEST_F(SetupFileTest, ConcurrentWritersKeepEveryChange) {
   for (uint32_t base : {4000u, 5000u})
     for (int i = 0; i < kWrites; ++i)
       EXPECT_EQ(uint8_t(bytes[base + i]), uint8_t(i + 1)) << "offset " << base + i;
+}
+
+// A writer killed between writing its new file and renaming it leaves "setup.bin.XXXXXX"; the
+// next opening or change removes it (never while another program holds the writer lock), and
+// only such files.
+TEST_F(SetupFileTest, NewFilesOfChangesCutOffAreRemovedNextTime) {
+  ASSERT_TRUE(SetupFile::Create(dir.Path(), SetupBlock(), nullptr));
+  const std::string left = dir.File("setup.bin.aB3dE9");
+  const std::string kept[] = {dir.File("setup.bin.new"), dir.File("setup.bin.a-3dE9"),
+                              dir.File("setup.bin.aB3dE9x")};
+  for (const std::string& name : kept) std::ofstream(name) << "x";
+  auto leave = [&] { std::ofstream(left) << "half a setup block"; };
+
+  leave();
+  {
+    int other = ::open(dir.File("setup.bin.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);  // another program is changing the block
+    Open();
+    EXPECT_TRUE(std::filesystem::exists(left));
+    ::close(other);
+  }
+  auto f = Open();
+  EXPECT_FALSE(std::filesystem::exists(left));
+  leave();
+  uint8_t v = 7;
+  ASSERT_EQ(f->Write(4000, &v, 1, nullptr), kSetupDone);
+  EXPECT_FALSE(std::filesystem::exists(left));
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(name)) << name;
+}
+
+// A new practice's block waits beside it until its client database is in place; an opening
+// finishes what a killed creation left only when the database is there.
+TEST_F(SetupFileTest, AWaitingBlockIsPutInPlaceOnceTheDatabaseIsThere) {
+  SetupBlock b;
+  b.SetUserId("NEW");
+  ASSERT_TRUE(SetupFile::CreatePending(dir.Path(), b, nullptr));
+  EXPECT_FALSE(SetupFile::Open(dir.Path(), nullptr));  // no database: no practice yet
+  std::ofstream(dir.File("clients.db")) << "";
+  auto f = Open();
+  ASSERT_TRUE(f);
+  SetupBlock read;
+  ASSERT_EQ(f->ReadAll(&read, nullptr), kSetupDone);
+  EXPECT_EQ(read.UserId(), "NEW ");
+  EXPECT_FALSE(std::filesystem::exists(SetupFile::PendingPathInFolder(dir.Path())));
+  // Never over a block that is there.
+  ASSERT_TRUE(SetupFile::CreatePending(dir.Path(), SetupBlock(), nullptr));
+  EXPECT_FALSE(SetupFile::CompletePending(dir.Path(), nullptr));
+  ASSERT_EQ(Open()->ReadAll(&read, nullptr), kSetupDone);
+  EXPECT_EQ(read.UserId(), "NEW ");
 }
 
 TEST_F(SetupFileTest, CommitFlushesAndChecksItsKeyList) {

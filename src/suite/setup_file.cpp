@@ -1,14 +1,18 @@
 #include "setup_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "client_db.h"
+#include "crash_point.h"
 #include "log_error.h"
 #include "paths.h"
 
@@ -102,20 +106,53 @@ int ShortFile(const std::string& path, size_t size, uint32_t offset, size_t leng
   return kSetupShort;
 }
 
+// A new file that a replacement of `path` writes before it renames it over the old one:
+// "<name>.XXXXXX" as mkstemp makes it.
+bool IsReplacementFile(const std::string& name, const std::string& base) {
+  if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 ||
+      name[base.size()] != '.')
+    return false;
+  for (size_t i = base.size() + 1; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+// Removes the new files of replacements that never finished (their program was killed). Only
+// while the writer lock is held: no other replacement can then be under way.
+void RemoveUnfinishedReplacements(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if ((IsReplacementFile(name, base) || IsReplacementFile(name, base + ".new")) &&
+        ::unlink((folder + "/" + name).c_str()) == 0)
+      LogError("setup file " + path + ": removed " + name + ", left by a change that was cut off",
+               kLogLevelWarning);
+  }
+  ::closedir(d);
+}
+
 // Holds the practice's setup writer lock ("setup.bin.lock" beside the file) while it lives, so
 // that two programs changing different values at the same time both keep their change: each
-// reads the file, changes its bytes and replaces it under the lock.
+// reads the file, changes its bytes and replaces it under the lock. Taking it clears what a
+// killed writer left.
 class WriterLock {
  public:
-  WriterLock(const std::string& path, std::string* error)
+  // `wait` false: only when no other program holds it (Held() tells).
+  WriterLock(const std::string& path, std::string* error, bool wait = true)
       : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
     int r = -1;
     if (fd_.get() >= 0) {
-      do r = ::flock(fd_.get(), LOCK_EX);
+      do r = ::flock(fd_.get(), wait ? LOCK_EX : LOCK_EX | LOCK_NB);
       while (r != 0 && errno == EINTR);
     }
     held_ = r == 0;
-    if (!held_)
+    if (held_)
+      RemoveUnfinishedReplacements(path);
+    else if (wait)
       SetError(error, "setup file " + path + " cannot be locked for a change: " +
                           std::strerror(errno));
   }
@@ -139,6 +176,7 @@ int ReplaceFile(const std::string& folder, const std::string& path,
   ::fchmod(fd.get(), 0644);
   bool ok = FullWrite(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0;
   ok = ::close(fd.release()) == 0 && ok;
+  CrashPoint("setup-replacement-written");
   if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
     SetError(error, "setup file " + path + " cannot be written: " + std::strerror(errno));
     ::unlink(tmp.c_str());
@@ -155,19 +193,76 @@ std::string SetupFile::PathInFolder(const std::string& folder) {
   return EndSlashPath(folder) + kFileName;
 }
 
+std::string SetupFile::PendingPathInFolder(const std::string& folder) {
+  return PathInFolder(folder) + ".new";
+}
+
 std::unique_ptr<SetupFile> SetupFile::Open(const std::string& folder, std::string* error) {
   std::string path = PathInFolder(folder);
   struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 && ::stat(PendingPathInFolder(folder).c_str(), &st) == 0 &&
+      ::stat(ClientDb::PathInFolder(folder).c_str(), &st) == 0 &&
+      CompletePending(folder, nullptr))
+    LogError("setup file " + path + ": put in place from " + kFileName + ".new, as the creation " +
+                 "of the practice was cut off",
+             kLogLevelWarning);
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    SetError(error, "setup file " + path + " is missing");
+    // Each cause its own message: no such folder, a file given as the folder, no setup file.
+    struct stat dir {};
+    const std::string named = folder.size() > 1 && folder.back() == '/'
+                                  ? folder.substr(0, folder.size() - 1)
+                                  : folder;
+    if (::stat(named.c_str(), &dir) != 0)
+      SetError(error, "data folder " + named + " does not exist");
+    else if (!S_ISDIR(dir.st_mode))
+      SetError(error, "data folder " + named + " is a file, not a folder");
+    else
+      SetError(error, "setup file " + path + " is missing: the folder holds no practice");
     return nullptr;
   }
+  WriterLock tidy(path, nullptr, false);  // clears a killed writer's leftovers when free
   return std::unique_ptr<SetupFile>(new SetupFile(EndSlashPath(folder), path));
+}
+
+std::unique_ptr<SetupFile> SetupFile::OpenWhole(const std::string& folder, std::string* error) {
+  auto file = Open(folder, error);
+  struct stat st {};
+  if (file && ::stat(file->Path().c_str(), &st) == 0 && st.st_size != off_t(SetupBlock::kSize)) {
+    SetError(error, "setup file " + file->Path() + " holds " + std::to_string(st.st_size) +
+                        " bytes where a setup block has " + std::to_string(SetupBlock::kSize) +
+                        ": it is damaged or not a setup file");
+    return nullptr;
+  }
+  return file;
 }
 
 bool SetupFile::Create(const std::string& folder, const SetupBlock& block, std::string* error) {
   std::vector<uint8_t> bytes(block.Data(), block.Data() + SetupBlock::kSize);
+  WriterLock lock(PathInFolder(folder), error);
+  if (!lock.Held()) return false;
   return ReplaceFile(EndSlashPath(folder), PathInFolder(folder), bytes, error) == kSetupDone;
+}
+
+bool SetupFile::CreatePending(const std::string& folder, const SetupBlock& block,
+                              std::string* error) {
+  std::vector<uint8_t> bytes(block.Data(), block.Data() + SetupBlock::kSize);
+  WriterLock lock(PathInFolder(folder), error);
+  if (!lock.Held()) return false;
+  return ReplaceFile(EndSlashPath(folder), PendingPathInFolder(folder), bytes, error) ==
+         kSetupDone;
+}
+
+bool SetupFile::CompletePending(const std::string& folder, std::string* error) {
+  std::string path = PathInFolder(folder);
+  WriterLock lock(path, error);
+  if (!lock.Held()) return false;
+  if (!RenameNoReplace(PendingPathInFolder(folder), path)) {
+    SetError(error, "setup file " + path + " cannot be put in place: " + std::strerror(errno));
+    return false;
+  }
+  Fd dir(::open(EndSlashPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  return true;
 }
 
 int SetupFile::Read(uint32_t offset, void* buffer, size_t length, std::string* error) const {

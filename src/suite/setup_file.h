@@ -36,8 +36,19 @@ class SetupFile {
 
   // The setup block of a data folder; null and a message naming the file when it is missing.
   static std::unique_ptr<SetupFile> Open(const std::string& folder, std::string* error);
+  // Open, and null with a message naming the file when it is not one whole setup block
+  // (shorter or longer): what the commands use before they trust the practice.
+  static std::unique_ptr<SetupFile> OpenWhole(const std::string& folder, std::string* error);
   // Writes `block` as the folder's complete setup block, replacing any.
   static bool Create(const std::string& folder, const SetupBlock& block, std::string* error);
+
+  // A new practice's block waits as "setup.bin.new" until its client database is in place,
+  // then becomes setup.bin (never over one). Open completes a block left waiting in a folder
+  // that has its client database (the creating program was killed between the two).
+  static std::string PendingPathInFolder(const std::string& folder);
+  static bool CreatePending(const std::string& folder, const SetupBlock& block,
+                            std::string* error);
+  static bool CompletePending(const std::string& folder, std::string* error);
 
   const std::string& Path() const { return path_; }
   // The data folder, ending with "/".

@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include "client_deletion.h"
+#include "desktop_batches.h"
 #include "clist/model/cl_doc.h"
 #include "clist/model/host_messages.h"
 #include "clist/model/list_objects.h"
@@ -21,6 +22,7 @@
 #include "host/list_session.h"
 #include "list_window.h"
 #include "new_client_dialog.h"
+#include "preferences_dialog.h"
 #include "progress_dialog.h"
 #include "platform/qt/qt_convert.h"
 #include "suite/cp1252.h"
@@ -30,6 +32,10 @@ namespace kx::host {
 namespace {
 
 using clist::CLstRec;
+
+// The main window's place and size, kept by the desktop itself.
+constexpr char kDesktopSection[] = "Desktop window";
+constexpr char kGeometryKey[] = "Geometry";
 
 std::string Trimmed(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
@@ -57,6 +63,13 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
   connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
     if (list_) list_->View().OnActivateView(active && active == list_->Window().SubWindow());
   });
+  SetHelpViewer([this](int topic) { return help_.Show(topic, language_); });
+  // A new profile keeps the last filter, so the list reopens as it was left.
+  if (profile_.GetString("Client list", "UseLastFilter", "").empty())
+    profile_.SetInt("Client list", "UseLastFilter", 1);
+  const std::string geometry = profile_.GetString(kDesktopSection, kGeometryKey, "");
+  geometryRestored_ =
+      !geometry.empty() && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
   clientLabel_ = new QLabel(this);
   statusBar()->addPermanentWidget(clientLabel_);
 
@@ -90,6 +103,11 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
     statusBar()->showMessage(T("Client %1 added.", "Client %1 ajout\xC3\xA9.").arg(added), 4000);
     return LResult(1);
   });
+  // A batch changed a client: its row is read again.
+  host_.OnMessage(clist::kMsgClientChanged, [this](const Message& m) {
+    if (session_) session_->Doc().UpdateList(unsigned(m.wParam), int32_t(m.lParam));
+    return LResult(0);
+  });
   host_.OnMessage(clist::kMsgClientActivated, [this](const Message&) {
     ShowStatus();
     return LResult(0);
@@ -97,6 +115,8 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
 }
 
 DesktopWindow::~DesktopWindow() {
+  SetHelpViewer(nullptr);
+  profile_.SetString(kDesktopSection, kGeometryKey, saveGeometry().toBase64().toStdString());
   list_.reset();
   session_.reset();
 }
@@ -147,6 +167,12 @@ bool DesktopWindow::OpenList(int plan, std::string* error) {
   return true;
 }
 
+bool DesktopWindow::OpenListOrTell(int plan, std::string* error) {
+  if (OpenList(plan, error)) return true;
+  boxes_->Show(Utf8ToCp1252(*error), "", kMbOk | kMbIconError);
+  return false;
+}
+
 std::string DesktopWindow::ResourceTitle() const {
   return T("Client list", "Liste des clients").toStdString();
 }
@@ -166,10 +192,12 @@ QAction* DesktopWindow::AddCommand(QMenu* menu, const DesktopCommand& c) {
 
 void DesktopWindow::BuildMenus() {
   hostActions_[kCmdQuit] = [this] { close(); };
+  hostActions_[kCmdPreferences] = [this] { ShowPreferences(); };
   const std::pair<CommandMenu, QString> menus[] = {
       {CommandMenu::kFile, T("&File", "&Fichier")},
       {CommandMenu::kList, T("&List", "&Liste")},
       {CommandMenu::kView, T("&View", "&Affichage")},
+      {CommandMenu::kPreferences, T("&Preferences", "&Pr\xC3\xA9" "f\xC3\xA9rences")},
   };
   QMenu* help = nullptr;
   auto fill = [this](QMenu* menu, CommandMenu which) {
@@ -181,7 +209,16 @@ void DesktopWindow::BuildMenus() {
     }
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
   };
-  for (const auto& [which, title] : menus) fill(menuBar()->addMenu(title), which);
+  for (const auto& [which, title] : menus) {
+    QMenu* menu = menuBar()->addMenu(title);
+    fill(menu, which);
+    if (which != CommandMenu::kList) continue;
+    // The batch actions on the marked clients, after the list's menu.
+    QMenu* batch = menuBar()->addMenu(T("&Batch", "&Lot"));
+    fill(batch->addMenu(T("Change the &status", "Changer l'&\xC3\xA9tat")), CommandMenu::kStatus);
+    fill(batch, CommandMenu::kBatch);
+  }
+  AddBatchActions();
 
   QMenu* types = menuBar()->addMenu(T("&Return type", "&Type de d\xC3\xA9" "claration"));
   auto* group = new QActionGroup(this);
@@ -192,7 +229,7 @@ void DesktopWindow::BuildMenus() {
     planActions_[plan] = a;
     connect(a, &QAction::triggered, this, [this, plan] {
       std::string error;
-      if (!OpenList(plan, &error)) statusBar()->showMessage(QString::fromStdString(error));
+      OpenListOrTell(plan, &error);
     });
   }
 
@@ -212,6 +249,34 @@ void DesktopWindow::BuildMenus() {
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, [this] { UpdateCommands(); });
   timer->start(300);
+}
+
+void DesktopWindow::AddBatchActions() {
+  auto run = [this](const std::function<bool(const DesktopBatchContext&, std::string*)>& action) {
+    if (!session_) return;
+    DesktopBatchContext context{this, session_.get(), boxes_, language_};
+    std::string finished;
+    action(context, &finished);
+    if (!finished.empty()) statusBar()->showMessage(QString::fromStdString(finished), 6000);
+    ShowStatus();
+  };
+  for (int i = 0; i < 16; ++i) {
+    const int command = i < 10 ? 32928 : 32929, index = i < 10 ? i : i - 10;
+    hostActions_[kCmdBatchStatus + i] = [run, command, index] {
+      run([command, index](const DesktopBatchContext& c, std::string* f) {
+        return RunStatusChange(c, command, index, f);
+      });
+    };
+  }
+  hostActions_[kCmdBatchPreparer] = [run] { run(RunPreparerChange); };
+  hostActions_[kCmdBatchEfile] = [run] { run(RunEfileMark); };
+  hostActions_[kCmdBatchDelete] = [run] { run(RunDeletion); };
+  hostActions_[kCmdBatchPrint] = [run] {
+    run([](const DesktopBatchContext& c, std::string* f) { return RunPrint(c, false, f); });
+  };
+  hostActions_[kCmdBatchPreview] = [run] {
+    run([](const DesktopBatchContext& c, std::string* f) { return RunPrint(c, true, f); });
+  };
 }
 
 CommandLook DesktopWindow::LookOf(int command) const {
@@ -268,6 +333,16 @@ bool DesktopWindow::HostCommand(int command) {
                              "Cette commande n'est pas offerte ici."),
                            4000);
   return false;
+}
+
+void DesktopWindow::ShowPreferences() {
+  if (!PresentPreferences(this, profile_, language_) || !list_) return;
+  // The list takes the new options at once.
+  clist::CClView& view = list_->View();
+  const int zoom = profile_.GetInt("Client list", "Zoom", 0);
+  if (zoom != view.Zoom()) view.ApplyZoom(zoom);
+  view.RecalcLayout();
+  if (Viewport* v = list_->ListViewport()) v->InvalidateAll(true);
 }
 
 void DesktopWindow::OnChangeClient(const void* record) {
