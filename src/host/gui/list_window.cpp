@@ -13,6 +13,8 @@
 #include "stat_sum_window.h"
 #include "clist/batch/clone_clients.h"
 #include "clist/batch/stat_sum_dlg.h"
+#include "clist/batch/clist_printer.h"
+#include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_viewport.h"
@@ -96,7 +98,12 @@ ListWindow::ListWindow(QMdiArea* area, QtWindowFactory& factory, ListSession& se
     if (!d.Objects()) return true;
     statSumRunning_ = true;
     clist::CStatSumDlg model(*d.Objects(), d.GetSetupHandle());
-    RunStatusSummary(parent, model, lang);
+    // Print: the system's print dialog, then the summary's page.
+    auto print = [parent, &model, &d] {
+      if (std::unique_ptr<QtPrinter> printer = QtPrinter::WithDialog(parent))
+        model.OnPrint(*printer, clist::FooterOf(d));
+    };
+    RunStatusSummary(parent, model, lang, print);
     statSumRunning_ = false;
     return true;
   });
