@@ -18,6 +18,9 @@ int RunList(const Words& args);    // cmd_list.cpp: the rows of a list as its ro
 int RunColumns(const Words& args);  // cmd_columns.cpp: the columns of a list and how they sort
 int RunFilter(const Words& args);  // cmd_filter.cpp: list, edit or clear the list filters
 int RunStatusSummary(const Words& args);  // cmd_status_summary.cpp: the status summary
+int RunExtract(const Words& args);   // cmd_transfer.cpp: families written into a transfer file
+int RunMerge(const Words& args);     // cmd_transfer.cpp: a transfer file merged into a practice
+int RunTransfer(const Words& args);  // cmd_transfer.cpp: what a transfer file holds
 int RunGui(const Words& args);     // gui/cmd_gui.cpp: the desktop window (or a screenshot of it)
 
 }  // namespace kx::host
