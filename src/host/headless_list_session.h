@@ -18,10 +18,10 @@ namespace kx::host {
 class HeadlessListSession {
  public:
   // Null and `error` when the practice cannot be opened or the list not created. The client
-  // database is opened read-only.
+  // database is opened read-only unless `writable`.
   static std::unique_ptr<HeadlessListSession> Open(const std::string& folder,
                                                    const clist::SuiteSession& session,
-                                                   std::string* error);
+                                                   std::string* error, bool writable = false);
 
   clist::CClDoc& Doc() { return list_->Doc(); }
   HeadlessApp& App() { return app_; }

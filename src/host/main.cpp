@@ -21,6 +21,7 @@ const Command kCommands[] = {
     {"jump", kx::host::RunJump, "jump --data DIR --plan P --kind name|number|sin|bn|phone TEXT [--type T] [--tsv]"},
     {"list", kx::host::RunList, "list --data DIR --plan T1|T2|T3|T5013 [--type 0..12] [--from ...] [--all] [--tsv] ..."},
     {"gui", kx::host::RunGui, "gui --data DIR [--screenshot FILE.png [--type T] [--from client:N]]"},
+    {"export", kx::host::RunExport, "export --data DIR --plan P --mode N (--clients N,... | --all) [--out PATH] ..."},
     {"filter", kx::host::RunFilter, "filter list|set|clear --data DIR [--plan P] [--id N] ... (filter help)"},
 };
 
