@@ -1,19 +1,14 @@
 // kxclients export: the clients of a list (or those named) exported as the desktop window's
 // export does: a batch control file of the clients with the export's options, handed to the
 // list's exporter; the log lines on the terminal.
-#include <unistd.h>
-
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "clist/batch/batch_ctrl_rdr.h"
-#include "clist/batch/batch_ctrl_wtr.h"
 #include "clist/common/resource_strings.h"
 #include "clist/exchange/export_options.h"
 #include "clist/exchange/exporter.h"
@@ -23,10 +18,10 @@
 #include "clist/model/plan.h"
 #include "host/args.h"
 #include "host/commands.h"
+#include "host/export_run.h"
 #include "host/headless_list_session.h"
 #include "host/list_page.h"
 #include "host/terminal_progress.h"
-#include "platform/live_objects.h"
 #include "suite/kx_db.h"
 
 namespace kx::host {
@@ -157,49 +152,16 @@ int RunExport(const Words& words) {
     }
   }
 
-  // The batch control file, in a temporary file of our own.
-  std::string batchPath = (std::filesystem::temp_directory_path() / "kxexport-XXXXXX").string();
-  const int fd = ::mkstemp(batchPath.data());
-  if (fd < 0) return Fail(list.get(), "cannot create a temporary batch file");
-  struct Remove {
-    std::string path;
-    int fd;
-    ~Remove() {
-      ::close(fd);
-      ::unlink(path.c_str());
-    }
-  } remove{batchPath, fd};
-
   const char language = settings.language;
   TerminalProgressOptions po = TerminalProgressDlg::ForStderr();
   po.title = [language](int id) { return clist::ResourceString(id, language).value_or(std::string()); };
   TerminalProgressDlg progress(std::move(po));
-  LiveObjectId<CBatchProgressDlg> progressId(&progress);
-  {
-    clist::CBatchCtrlWtr w;
-    w.Init(fd, nullptr);
-    clist::_tag_BatchCtrl_t h;
-    h.SetCommand(32920);
-    h.SetFormat(3);
-    h.SetProgressDlg(progressId.id());
-    h.SetCount(int32_t(clients.size()));
-    if (!w.WriteBatchCtrl(&h, clist::_tag_BatchCtrl_t::kSize, true) ||
-        !w.WriteOption(options.bytes, clist::ExportOptionBlock::kSize, false))
-      return Fail(list.get(), "cannot write the batch file");
-    for (const auto& [fileId, client] : clients)
-      if (!w.WriteClient('P', fileId, client, "")) return Fail(list.get(), "cannot write the batch file");
-    if (!w.EndClients()) return Fail(list.get(), "cannot write the batch file");
-  }
-  clist::CBatchCtrlRdr reader;
-  int readError = 0;
-  if (!reader.Init(batchPath.c_str(), &readError)) return Fail(list.get(), "cannot read the batch file back");
-  progress.Init(58743, int(clients.size()));
   doc.SetExportUtf8(args.Has("utf8"));
-  const bool ok = doc.Exporter(&reader, int(*mode), out.c_str());
+  std::string failure;
+  const bool ok = RunExportBatch(doc, clients, options, progress, &failure);
   std::fprintf(stderr, "%s", list->TakeBoxes(kPrefix).c_str());
   if (!ok) {
-    std::fprintf(stderr, "%s%s\n", kPrefix,
-                 progress.GetCancelled() ? "the export was cancelled" : "the export did not run to its end");
+    std::fprintf(stderr, "%s%s\n", kPrefix, failure.c_str());
     return 1;
   }
   std::printf("export finished: %zu clients in the batch%s%s\n", clients.size(),
