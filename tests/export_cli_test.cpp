@@ -7,15 +7,11 @@
 
 #include "e2e_support.h"
 #include "host/csv_reader.h"
+#include "suite/scratch_dir.h"
 #include "suite/xml_test_support.h"
 
 namespace kx::e2e {
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(ExportCliTest, ExportsTheNamedClientsAndRefusesBadArguments) {
   ScratchDir dir;
@@ -32,7 +28,7 @@ TEST(ExportCliTest, ExportsTheNamedClientsAndRefusesBadArguments) {
                       " --clients 10,11 --out " + out + " --utf8");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("Client 10"), std::string::npos) << r.err;
-  std::string text = ReadAll(out);
+  std::string text = FileBytes(out);
   ASSERT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
   const std::string body = text.substr(3);
   host::CsvReader csv(body);
@@ -47,7 +43,7 @@ TEST(ExportCliTest, ExportsTheNamedClientsAndRefusesBadArguments) {
   r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 --mode 6 --columns 2,19 --all"
               " --out " + dir.File("out.xml"));
   ASSERT_EQ(r.status, 0) << r.err;
-  auto x = testing::ParseXml(ReadAll(dir.File("out.xml")));
+  auto x = testing::ParseXml(FileBytes(dir.File("out.xml")));
   ASSERT_TRUE(x.ok);
   EXPECT_EQ(x.Text("ns0:ClientInfo/City"), "Laval, Nord");
 

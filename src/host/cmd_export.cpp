@@ -20,6 +20,7 @@
 #include "host/commands.h"
 #include "host/export_run.h"
 #include "host/headless_list_session.h"
+#include "host/session_args.h"
 #include "host/list_page.h"
 #include "host/terminal_progress.h"
 #include "suite/kx_db.h"
@@ -92,7 +93,6 @@ int RunExport(const Words& words) {
     return Usage("--data DIR, --plan and --mode are needed");
   std::optional<int> plan = clist::ParsePlan(*args.Get("plan"));
   if (!plan) return Usage("--plan is T1, T2, T3 or T5013");
-  auto year = args.GetInt("year", 1980, 2079);
   auto mode = args.GetInt("mode", 1, 99);
   const int type = int(args.GetInt("type", 0, clist::kMaxListType).value_or(0));
   const int filter = int(args.GetInt("filter", 0, clist::kFilterMaxEntries - 1).value_or(0));
@@ -117,17 +117,11 @@ int RunExport(const Words& words) {
   std::vector<long> named;
   if (args.Has("clients") && !ParseNumbers(*args.Get("clients"), 1, 99999999, &named))
     return Usage("--clients is a list of client numbers separated by commas");
-  clist::SuiteSession session;
-  session.plan = *plan;
-  if (year) session.year = int(*year);
-  if (args.Has("lang")) {
-    const std::string l = *args.Get("lang");
-    if (l != "E" && l != "F" && l != "e" && l != "f") return Usage("--lang is E or F");
-    session.language = char(std::toupper(uint8_t(l[0])));
-  }
-
   std::string error;
-  auto list = HeadlessListSession::Open(*args.Get("data"), session, &error, true);
+  const auto session = SessionOfArgs(args, *plan, &error);
+  if (!session) return Usage(error);
+  if (!args.ok()) return Usage(args.error());
+  auto list = HeadlessListSession::Open(*args.Get("data"), *session, &error, true);
   if (!list) return Fail(nullptr, error);
   clist::CClDoc& doc = list->Doc();
   const clist::Settings& settings = doc.Objects()->settings;
