@@ -9,13 +9,13 @@ std::optional<clist::SuiteSession> SessionOfArgs(Args& args, int plan, std::stri
   clist::SuiteSession session;
   session.plan = plan;
   if (auto year = args.GetInt("year", 1980, 2079)) session.year = int(*year);
-  if (args.Has("lang")) {
-    const std::string l = *args.Get("lang");
-    if (l != "E" && l != "F" && l != "e" && l != "f") {
+  if (std::optional<std::string> lang = args.Get("lang")) {
+    const char c = lang->size() == 1 ? char(std::toupper(uint8_t((*lang)[0]))) : 0;
+    if (c != 'E' && c != 'F') {
       *error = "--lang is E or F";
       return std::nullopt;
     }
-    session.language = char(std::toupper(uint8_t(l[0])));
+    session.language = c;
   }
   return session;
 }
