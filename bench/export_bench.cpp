@@ -43,7 +43,8 @@ Session* Open() {
   session.plan = kPlanT1;
   session.year = kYear;
   std::string error;
-  s->list = host::HeadlessListSession::Open(options.folder, session, &error, true);
+  s->list = host::HeadlessListSession::Open(options.folder, session, &error,
+                                            ClientDb::Mode::kOpenExisting);
   if (!s->list || !clist::ExportContextOf(s->list->Doc(), nullptr, &s->setup, &s->ctx)) {
     std::fprintf(stderr, "cannot open the demo practice: %s\n", error.c_str());
     return nullptr;

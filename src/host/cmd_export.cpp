@@ -121,7 +121,8 @@ int RunExport(const Words& words) {
   const auto session = SessionOfArgs(args, *plan, &error);
   if (!session) return Usage(error);
   if (!args.ok()) return Usage(args.error());
-  auto list = HeadlessListSession::Open(*args.Get("data"), *session, &error, true);
+  auto list = HeadlessListSession::Open(*args.Get("data"), *session, &error,
+                                        ClientDb::Mode::kOpenExisting);
   if (!list) return Fail(nullptr, error);
   clist::CClDoc& doc = list->Doc();
   const clist::Settings& settings = doc.Objects()->settings;

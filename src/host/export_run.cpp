@@ -1,10 +1,10 @@
 #include "host/export_run.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "clist/batch/batch_ctrl_rdr.h"
 #include "clist/batch/batch_ctrl_wtr.h"
 #include "clist/model/cl_doc.h"
 #include "platform/live_objects.h"
@@ -47,14 +47,15 @@ bool RunExportBatch(clist::CClDoc& doc, const std::vector<std::pair<long, long>>
       return false;
     }
   }
-  clist::CBatchCtrlRdr reader;
-  int readError = 0;
-  if (!reader.Init(path.c_str(), &readError)) {
+  // The list's dispatcher runs it as the print batch, which hands it to the exporter.
+  const int readFd = ::open(path.c_str(), O_RDONLY);
+  if (readFd < 0) {
     *error = "cannot read the batch file back";
     return false;
   }
-  progress.Init(58743, int(clients.size()));
-  if (!doc.Exporter(&reader, options.Mode(), options.Path().c_str())) {
+  const bool ok = doc.BatchProc(readFd);
+  ::close(readFd);
+  if (!ok) {
     *error = progress.GetCancelled() ? "the export was cancelled" : "the export did not run to its end";
     return false;
   }

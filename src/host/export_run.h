@@ -1,6 +1,6 @@
 // An export of a list's clients as the hosts run it: the clients and the export's options
-// written into a batch control file (a temporary file), which the list's exporter then runs
-// with the host's progress dialog.
+// written into a batch control file (a temporary file) of the print batch, which the list's
+// dispatcher hands to its exporter, with the host's progress dialog.
 #pragma once
 
 #include <string>

@@ -22,6 +22,10 @@ const Command kCommands[] = {
     {"list", kx::host::RunList, "list --data DIR --plan T1|T2|T3|T5013 [--type 0..12] [--from ...] [--all] [--tsv] ..."},
     {"gui", kx::host::RunGui, "gui --data DIR [--screenshot FILE.png [--type T] [--from client:N]]"},
     {"export", kx::host::RunExport, "export --data DIR --plan P --mode N (--clients N,... | --all) [--out PATH] ..."},
+    {"batch", kx::host::RunBatch, "batch run|write|show ... (batch help)"},
+    {"print", kx::host::RunPrint, "print --data DIR --plan P [--type T] [--filter ID] [--clients LIST] --pdf OUT.pdf"},
+    {"show-client", kx::host::RunShowClient, "show-client --data DIR --plan P [--year Y] --client N [--json]"},
+    {"audit", kx::host::RunAudit, "audit --data DIR [--plan P] [--client N] [--tsv]"},
     {"filter", kx::host::RunFilter, "filter list|set|clear --data DIR [--plan P] [--id N] ... (filter help)"},
 };
 

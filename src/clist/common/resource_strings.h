@@ -65,5 +65,11 @@ constexpr int kStrActivationNotStored = 90402;
 
 // A batch command whose action this installation does not carry out (%d the command).
 constexpr int kStrBatchNotAvailable = 90500;
+// The log line of a deleted client (%d the client, %s the outcome) and the two outcomes.
+constexpr int kStrDeletingClient = 90501;
+constexpr int kStrDeleteSucceeded = 90502;
+constexpr int kStrDeleteFailed = 90503;
+// The closing message of an export to the practice-management program.
+constexpr int kStrPracticeExportFinished = 90504;
 
 }  // namespace kx::clist

@@ -208,8 +208,20 @@ class CClDoc : public Document {
   // The host's message boxes (null: none).
   MessageBox* GetMessageBox() const;
 
+  // The delete batches: the host deletes each client of the batch (message 32791) while the
+  // profile key "SuppressConfirmDelete" (BatchDeleteClients) or "SuppressConfirm_BM"
+  // (DeleteClients) of section "Client list" is 1; each logs SUCCESS or FAILED. Nothing
+  // without a progress dialog in the header. True when the batch ran to its end.
+  bool BatchDeleteClients(CBatchCtrlRdr* reader);
+  bool DeleteClients(CBatchCtrlRdr* reader);
+  // Prints the clients of the batch in the list's columns, or runs the keyword exporter the
+  // batch's option 1 names. True when it ran to its end.
+  bool BatchPrintClist(CBatchCtrlRdr* reader);
+
   // The interface language, 'E' or 'F'.
   char Language() const;
+  // The host application (null without one).
+  HostApp* App() const;
   // Window messages to the host's main window (nothing without one).
   LResult SendToHost(unsigned message, WParam wParam, LParam lParam);
   void PostToHost(unsigned message, WParam wParam, LParam lParam);
@@ -221,7 +233,6 @@ class CClDoc : public Document {
  private:
   class Guard;
   CRowWindow* Window() const;
-  HostApp* App() const;
   void ShowBox(std::string_view text);
   // Shows numbered string `stringId` with `value` in its one number ("%d").
   void ShowNumberedBox(int stringId, int value);
