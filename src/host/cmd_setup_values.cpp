@@ -88,6 +88,8 @@ const std::vector<SetupValueInfo>& SetupValues() {
       Chars("processing-digit", B::kProcessingDigit, "12345678"),
       Num("conversion-year", B::kConversionYear, 0, 9999),
       Of("office-number", B::kOfficeNumber, K::kText),
+      Of("firm-name", B::kFirmName, K::kText),
+      Of("firm-email", B::kFirmEmail, K::kText),
       Num("taxes-included", B::kTaxesIncluded, -32768, 32767),
       Chars("link-id-letter", B::kLinkIdLetter, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
       Num("link-id-form", B::kLinkIdForm, 0, 2),

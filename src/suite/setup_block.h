@@ -52,8 +52,10 @@ class SetupBlock {
   static constexpr SetupField kYear{2130, 2};            // int16, decoded by Year()
   static constexpr SetupField kPracticeIdMode{3868, 1};
   static constexpr SetupField kDataFolder{5042, 64};     // text, at most 63 characters
+  static constexpr SetupField kFirmEmail{6166, 41};      // the firm's e-mail address
   static constexpr SetupField kClientFileHandle{5106, 4};  // registry id, 0 none; never an address
   static constexpr SetupField kTaxesIncluded{6362, 2};   // int16
+  static constexpr SetupField kFirmName{8293, 50};
   static constexpr SetupField kUserList{8625, 52};       // ids separated by any of " ,.;/|"
   static constexpr SetupField kPracticeEntity{19253, 12};
   static constexpr SetupField kPracticeIdPrefix{19265, 12};

@@ -192,6 +192,15 @@ class CClDoc : public Document {
   int ChangeClientStatusEx(int32_t fileId, int32_t clientId, unsigned code, int selection,
                            bool removeFromPrintQueue);
 
+  // The delete batches: the host deletes each client of the batch (message 32791) while the
+  // profile key "SuppressConfirmDelete" (BatchDeleteClients) or "SuppressConfirm_BM"
+  // (DeleteClients) of section "Client list" is 1; each logs SUCCESS or FAILED. Nothing
+  // without a progress dialog in the header. True when the batch ran to its end.
+  bool BatchDeleteClients(CBatchCtrlRdr* reader);
+  bool DeleteClients(CBatchCtrlRdr* reader);
+  // Prints the clients of the batch in the list's columns, or runs the keyword exporter the
+  // batch's option 1 names. True when it ran to its end.
+  bool BatchPrintClist(CBatchCtrlRdr* reader);
   // --- exports ---
   // Exports the batch's clients in output `mode` to `path`; the batch's first option block
   // gives the columns and the append flag (exchange/exporter.h). True when the export ran to
@@ -207,16 +216,6 @@ class CClDoc : public Document {
   void SetExportUtf8(bool utf8) { exportUtf8_ = utf8; }
   // The host's message boxes (null: none).
   MessageBox* GetMessageBox() const;
-
-  // The delete batches: the host deletes each client of the batch (message 32791) while the
-  // profile key "SuppressConfirmDelete" (BatchDeleteClients) or "SuppressConfirm_BM"
-  // (DeleteClients) of section "Client list" is 1; each logs SUCCESS or FAILED. Nothing
-  // without a progress dialog in the header. True when the batch ran to its end.
-  bool BatchDeleteClients(CBatchCtrlRdr* reader);
-  bool DeleteClients(CBatchCtrlRdr* reader);
-  // Prints the clients of the batch in the list's columns, or runs the keyword exporter the
-  // batch's option 1 names. True when it ran to its end.
-  bool BatchPrintClist(CBatchCtrlRdr* reader);
 
   // The interface language, 'E' or 'F'.
   char Language() const;

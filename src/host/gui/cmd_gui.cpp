@@ -38,11 +38,20 @@ std::string ProfilePath() {
   return (dir / "kxclients.ini").string();
 }
 
+// The offscreen platform warns at every window it shows that it does not pass size hints on,
+// which says nothing to the user: that one warning is dropped, every other message kept.
+QtMessageHandler g_previousHandler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.contains(QStringLiteral("propagateSizeHints"))) return;
+  if (g_previousHandler) g_previousHandler(type, context, message);
+  else std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
 
 }  // namespace
 
 int RunGui(const Words& words) {
   Args args(words, {});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok() || !args.OnlyKnown({"data", "screenshot", "type", "from"}) ||
       !args.Has("data") || ((args.Has("type") || args.Has("from")) && !args.Has("screenshot"))) {
     std::fprintf(stderr, "%s\n%s\n", kUsage, args.error().c_str());
@@ -73,11 +82,18 @@ int RunGui(const Words& words) {
   }
   EnsureRuntimeFolder();
 
+  g_previousHandler = qInstallMessageHandler(QuietHandler);
   int argc = 1;
   char name[] = "kxclients";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kxclients"));
+  if (screenshot && ScreenshotFormat(QString::fromStdString(*args.Get("screenshot"))).isEmpty()) {
+    std::fprintf(stderr, "kxclients: --screenshot %s: the file name must end with the suffix of "
+                         "an image format (%s)\n",
+                 args.Get("screenshot")->c_str(), ScreenshotSuffixes().toStdString().c_str());
+    return 2;
+  }
   DesktopWindow window(*args.Get("data"), ProfilePath());
   std::string error;
   // On the screen the reason is shown in a message box too, not only on standard error.

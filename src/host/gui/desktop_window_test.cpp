@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -830,6 +832,33 @@ TEST_F(GuiCommandTest, AScreenshotFromAClientAndListType) {
             0)
       << err.toStdString();
   EXPECT_FALSE(QImage(path).isNull());
+}
+
+// The screenshot is written in the format its file name says, or refused before anything is
+// done; the platform's warning about size hints is not printed.
+TEST_F(GuiCommandTest, TheScreenshotTakesTheFormatOfItsName) {
+  ScratchDir out;
+  const QString data = QString::fromStdString(Folder());
+  for (const char* name : {"shot.jpg", "shot.BMP", "shot.png"}) {
+    SCOPED_TRACE(name);
+    const QString path = QString::fromStdString(out.File(name));
+    QString stdoutText, err;
+    ASSERT_EQ(Run({"--data", data, "--screenshot", path}, &stdoutText, &err), 0)
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("propagateSizeHints"))) << err.toStdString();
+    QImageReader reader(path);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    EXPECT_EQ(reader.format(), (suffix == QStringLiteral("jpg") ? QStringLiteral("jpeg") : suffix)
+                                   .toLatin1());
+  }
+  for (const char* name : {"shot.xyz", "shot"}) {
+    SCOPED_TRACE(name);
+    const QString path = QString::fromStdString(out.File(name));
+    QString stdoutText, err;
+    EXPECT_EQ(Run({"--data", data, "--screenshot", path}, &stdoutText, &err), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("png"))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+  }
 }
 
 TEST_F(GuiCommandTest, RefusesWhatItCannotDo) {
