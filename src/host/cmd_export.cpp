@@ -84,6 +84,7 @@ bool ListClients(clist::CClDoc& doc, std::vector<std::pair<long, long>>* out) {
 
 int RunExport(const Words& words) {
   Args args(words, {"all", "append", "utf8"});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok()) return Usage(args.error());
   if (!args.OnlyKnown({"data", "plan", "year", "mode", "columns", "clients", "all", "type",
                        "filter", "out", "append", "utf8", "lang"}))
