@@ -25,6 +25,11 @@ const Command kCommands[] = {
     {"merge", kx::host::RunMerge, "merge --data DIR --plan P [--year Y] FILE [--answer merge|replace|skip|merge-all|replace-all]"},
     {"transfer", kx::host::RunTransfer, "transfer show FILE [--json]"},
     {"gui", kx::host::RunGui, "gui --data DIR [--screenshot FILE.png [--type T] [--from client:N]]"},
+    {"export", kx::host::RunExport, "export --data DIR --plan P --mode N (--clients N,... | --all) [--out PATH] ..."},
+    {"batch", kx::host::RunBatch, "batch run|write|show ... (batch help)"},
+    {"print", kx::host::RunPrint, "print --data DIR --plan P [--type T] [--filter ID] [--clients LIST] --pdf OUT.pdf"},
+    {"show-client", kx::host::RunShowClient, "show-client --data DIR --plan P [--year Y] --client N [--json]"},
+    {"audit", kx::host::RunAudit, "audit --data DIR [--plan P] [--client N] [--tsv]"},
     {"status-summary", kx::host::RunStatusSummary, "status-summary --data DIR --plan P [--year Y] [--filter ID] [--tsv] [--html FILE] [--email]"},
     {"filter", kx::host::RunFilter, "filter list|set|clear --data DIR [--plan P] [--id N] ... (filter help)"},
 };
