@@ -13,6 +13,7 @@
 #include "host/batch_request.h"
 #include "host/commands.h"
 #include "host/headless_list_session.h"
+#include "host/session_args.h"
 #include "host/json_text.h"
 #include "suite/cp1252.h"
 
@@ -120,6 +121,7 @@ int Show(const Args& args) {
 
 int RunBatch(const Words& words) {
   Args args(words, {"json"});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok()) return Usage(args.error());
   if (args.Positional().empty()) return Usage("batch run, write or show");
   const std::string verb = args.Positional()[0];
@@ -132,15 +134,10 @@ int RunBatch(const Words& words) {
                        "option-file", "out"}))
     return Usage(args.error());
   if (!args.Has("data") || !args.Has("plan")) return Usage("--data DIR and --plan are needed");
-  std::optional<int> plan = clist::ParsePlan(*args.Get("plan"));
-  if (!plan) return Usage("--plan is T1, T2, T3 or T5013");
-  clist::SuiteSession session;
-  session.plan = *plan;
-  if (args.Has("year")) {
-    auto y = args.GetInt("year", 1900, 2999);
-    if (!y) return Usage(args.error());
-    session.year = int(*y);
-  }
+  std::string why;
+  const std::optional<clist::SuiteSession> chosen = PlanAndYear(args, &why);
+  if (!chosen) return Usage(why);
+  const clist::SuiteSession& session = *chosen;
   const bool write = verb == "write";
   const bool fromFile = args.Positional().size() == 2;
   if (write && !args.Has("out")) return Usage("batch write needs --out FILE");

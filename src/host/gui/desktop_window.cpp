@@ -16,6 +16,7 @@
 #include "dialogs.h"
 #include "host/export_run.h"
 #include "suite/kx_db.h"
+#include "desktop_batches.h"
 #include "clist/model/cl_doc.h"
 #include "clist/model/host_messages.h"
 #include "clist/model/list_objects.h"
@@ -105,6 +106,11 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
     ShowStatus();
     statusBar()->showMessage(T("Client %1 added.", "Client %1 ajout\xC3\xA9.").arg(added), 4000);
     return LResult(1);
+  });
+  // A batch changed a client: its row is read again.
+  host_.OnMessage(clist::kMsgClientChanged, [this](const Message& m) {
+    if (session_) session_->Doc().UpdateList(unsigned(m.wParam), int32_t(m.lParam));
+    return LResult(0);
   });
   host_.OnMessage(clist::kMsgClientActivated, [this](const Message&) {
     ShowStatus();
@@ -208,7 +214,16 @@ void DesktopWindow::BuildMenus() {
     }
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
   };
-  for (const auto& [which, title] : menus) fill(menuBar()->addMenu(title), which);
+  for (const auto& [which, title] : menus) {
+    QMenu* menu = menuBar()->addMenu(title);
+    fill(menu, which);
+    if (which != CommandMenu::kList) continue;
+    // The batch actions on the marked clients, after the list's menu.
+    QMenu* batch = menuBar()->addMenu(T("&Batch", "&Lot"));
+    fill(batch->addMenu(T("Change the &status", "Changer l'&\xC3\xA9tat")), CommandMenu::kStatus);
+    fill(batch, CommandMenu::kBatch);
+  }
+  AddBatchActions();
 
   QMenu* types = menuBar()->addMenu(T("&Return type", "&Type de d\xC3\xA9" "claration"));
   auto* group = new QActionGroup(this);
@@ -239,6 +254,34 @@ void DesktopWindow::BuildMenus() {
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, [this] { UpdateCommands(); });
   timer->start(300);
+}
+
+void DesktopWindow::AddBatchActions() {
+  auto run = [this](const std::function<bool(const DesktopBatchContext&, std::string*)>& action) {
+    if (!session_) return;
+    DesktopBatchContext context{this, session_.get(), boxes_, language_};
+    std::string finished;
+    action(context, &finished);
+    if (!finished.empty()) statusBar()->showMessage(QString::fromStdString(finished), 6000);
+    ShowStatus();
+  };
+  for (int i = 0; i < 16; ++i) {
+    const int command = i < 10 ? 32928 : 32929, index = i < 10 ? i : i - 10;
+    hostActions_[kCmdBatchStatus + i] = [run, command, index] {
+      run([command, index](const DesktopBatchContext& c, std::string* f) {
+        return RunStatusChange(c, command, index, f);
+      });
+    };
+  }
+  hostActions_[kCmdBatchPreparer] = [run] { run(RunPreparerChange); };
+  hostActions_[kCmdBatchEfile] = [run] { run(RunEfileMark); };
+  hostActions_[kCmdBatchDelete] = [run] { run(RunDeletion); };
+  hostActions_[kCmdBatchPrint] = [run] {
+    run([](const DesktopBatchContext& c, std::string* f) { return RunPrint(c, false, f); });
+  };
+  hostActions_[kCmdBatchPreview] = [run] {
+    run([](const DesktopBatchContext& c, std::string* f) { return RunPrint(c, true, f); });
+  };
 }
 
 CommandLook DesktopWindow::LookOf(int command) const {

@@ -64,6 +64,8 @@ class DesktopWindow : public QMainWindow {
   QString T(const char* english, const char* french) const;
   std::string ResourceTitle() const;
   void BuildMenus();
+  // The host's batch actions on the marked clients (menu Batch).
+  void AddBatchActions();
   QAction* AddCommand(QMenu* menu, const DesktopCommand& command);
   bool HostCommand(int command);
   void OnChangeClient(const void* record);
