@@ -38,7 +38,9 @@ constexpr DesktopCommand kCommands[] = {
     {33086, M::kList, "All &verified", "Tout &v\xC3\xA9rifi\xC3\xA9", nullptr, nullptr, false,
      true, false, N::kBatch},
     {33167, M::kList, "Clone the client into a famil&y...",
-     "Cloner le client dans une famill&e...", nullptr, nullptr, false, false, false, N::kBatch},
+     "Cloner le client dans une famill&e..."},
+    {32817, M::kList, "Status &summary...", "&Sommaire des \xC3\xA9tats...", nullptr, nullptr,
+     false, true},
     // Batch: the marked clients (or the highlighted one)
     {kCmdBatchPreparer, M::kBatch, "Change the &preparer...", "Changer le &pr\xC3\xA9parateur...",
      nullptr, nullptr, false, true},

@@ -18,11 +18,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "clist/exchange/export_dlg.h"
 #include "clist/exchange/practice_export_dlg.h"
+#include "clist/batch/clone_dlg.h"
+#include "clist/common/resource_strings.h"
 #include "clist/filters/filter_catalogue.h"
 #include "clist/filters/filter_edit_dlg.h"
 #include "clist/filters/filter_select_dlg.h"
@@ -396,6 +400,83 @@ bool PresentExport(QWidget* parent, clist::ExportDlg& dialog, char lang) {
     if (dialog.Accept(&error)) return true;
     Refuse(&dlg, error);
     return false;
+  }));
+  return dlg.exec() == QDialog::Accepted;
+}
+
+bool PresentClone(QWidget* parent, clist::CCloneDlg& dialog, char lang) {
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("cloneDialog"));
+  dlg.setWindowTitle(T(lang, "Clone into a family", "Cloner dans une famille"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* members = new QGroupBox(T(lang, "Copy", "Copier"));
+  auto* membersLayout = new QVBoxLayout(members);
+  auto* memberGroup = new QButtonGroup(&dlg);
+  const char* const choices[][2] = {{"The highlighted client", "Le client en surbrillance"},
+                                    {"The marked members of its family",
+                                     "Les membres marqu\xC3\xA9s de sa famille"},
+                                    {"The whole family", "Toute la famille"}};
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new QRadioButton(T(lang, choices[i][0], choices[i][1]));
+    b->setObjectName(QStringLiteral("members%1").arg(i));
+    b->setChecked(i == dialog.members);
+    b->setEnabled(i != clist::CCloneDlg::kMarkedMembers || dialog.MarkedChoiceEnabled());
+    memberGroup->addButton(b, i);
+    membersLayout->addWidget(b);
+  }
+  layout->addWidget(members);
+  auto* adjust = new QCheckBox(T(lang, "Adjust the copies' records", "Ajuster les dossiers des copies"));
+  adjust->setObjectName(QStringLiteral("adjust"));
+  adjust->setChecked(dialog.adjust);
+  adjust->setEnabled(dialog.AdjustEnabled());
+  layout->addWidget(adjust);
+  auto* dest = new QGroupBox(T(lang, "Into", "Dans"));
+  auto* destLayout = new QVBoxLayout(dest);
+  auto* destGroup = new QButtonGroup(&dlg);
+  auto* toNew = new QRadioButton(T(lang, "A new family", "Une nouvelle famille"));
+  auto* toExisting = new QRadioButton(T(lang, "An existing family", "Une famille existante"));
+  toNew->setObjectName(QStringLiteral("toNew"));
+  toExisting->setObjectName(QStringLiteral("toExisting"));
+  destGroup->addButton(toNew, clist::CCloneDlg::kNewFamily);
+  destGroup->addButton(toExisting, clist::CCloneDlg::kExistingFamily);
+  destLayout->addWidget(toNew);
+  destLayout->addWidget(toExisting);
+  auto* form = new QFormLayout;
+  auto* label = new QLabel(ToQString(clist::ResourceString(652, lang).value_or("")));
+  auto* number = new QLineEdit(ToQString(dialog.number));
+  number->setObjectName(QStringLiteral("number"));
+  number->setMaxLength(8);
+  form->addRow(label, number);
+  destLayout->addLayout(form);
+  auto* dependants = new QCheckBox(T(lang, "Add the copies as dependants",
+                                     "Ajouter les copies comme personnes \xC3\xA0 charge"));
+  dependants->setObjectName(QStringLiteral("asDependants"));
+  dependants->setChecked(dialog.asDependants);
+  destLayout->addWidget(dependants);
+  layout->addWidget(dest);
+  auto follow = [&] {
+    dialog.ChooseDestination(destGroup->checkedId());
+    const bool on = dialog.DestinationFieldsEnabled();
+    label->setEnabled(on);
+    number->setEnabled(on);
+    dependants->setEnabled(on);
+  };
+  (dialog.destination == clist::CCloneDlg::kExistingFamily ? toExisting : toNew)->setChecked(true);
+  follow();
+  QObject::connect(destGroup, &QButtonGroup::idClicked, &dlg, [&](int) { follow(); });
+  layout->addWidget(Buttons(dlg, lang, clist::CCloneDlg::kHelpTopic, [&] {
+    dialog.members = std::max(memberGroup->checkedId(), 0);
+    dialog.adjust = adjust->isChecked();
+    dialog.number = FromQString(number->text());
+    dialog.asDependants = dependants->isChecked();
+    if (const int message = dialog.Validate()) {
+      char text[512];
+      std::snprintf(text, sizeof text, clist::ResourceString(message, lang).value_or("").c_str(),
+                    dialog.DestinationClient());
+      Refuse(&dlg, text);
+      return false;
+    }
+    return true;
   }));
   return dlg.exec() == QDialog::Accepted;
 }
