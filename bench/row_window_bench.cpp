@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <map>
@@ -105,10 +106,26 @@ bool Fill(ClientDb& db, int64_t n) {
   return true;
 }
 
-// A progress dialog that only counts, as a batch without a screen would show it.
+// The resident memory of the process's own (anonymous) pages now, from /proc/self/status: the
+// rest of the peak is the database file's memory map.
+long AnonKilobytes() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) break;
+  std::fclose(f);
+  return kb;
+}
+
+// A progress dialog that only counts, as a batch without a screen would show it, and samples
+// the process's own memory now and then while the work runs.
 class CountingProgress : public CBatchProgressDlg {
  public:
-  void CheckForMessages() override { ++pumps; }
+  void CheckForMessages() override {
+    if (pumps++ % 16 == 0) peakAnon = std::max(peakAnon, AnonKilobytes());
+  }
   bool GetCancelled() const override { return false; }
   void SetCancelled(bool) override {}
   void Reset() override { steps = pumps = 0; }
@@ -121,6 +138,7 @@ class CountingProgress : public CBatchProgressDlg {
   void TransactionStatusMessage(std::string_view, int) override {}
   void ClearStatusLines() override {}
   int64_t steps = 0, pumps = 0, total = 0;
+  long peakAnon = 0;
 };
 
 // An open practice and its list, as a document would hold them.
@@ -248,17 +266,19 @@ void BM_FindByPhone(benchmark::State& state) {
 
 long PeakKilobytes();
 
-// The peak resident size grows by what the sort holds at once (the process's first sort of
-// that size; run it alone for a clean figure).
+// The peak resident size grows by what the sort holds at once and by the pages of the file it
+// maps (the process's first sort of that size; run it alone for a clean figure); the process's
+// own memory, sampled during the sort, by what it holds.
 void BM_SortByColumn(benchmark::State& state) {
   auto* w = Window(state);
   if (!w) return;
   CountingProgress progress;
-  long before = PeakKilobytes();
+  long before = PeakKilobytes(), anonBefore = AnonKilobytes();
   for (auto _ : state)
     if (!w->SortByColumn(kCityColumn, &progress)) state.SkipWithError("sort failed");
   state.counters["records"] = double(progress.steps);
   state.counters["peak_kB_growth"] = double(PeakKilobytes() - before);
+  state.counters["anon_kB_growth"] = double(progress.peakAnon - anonBefore);
   state.SetItemsProcessed(state.iterations() * progress.steps);
 }
 
@@ -282,19 +302,6 @@ long PeakKilobytes() {
   struct rusage ru {};
   getrusage(RUSAGE_SELF, &ru);
   return ru.ru_maxrss;
-}
-
-// The resident memory of the process's own (anonymous) pages now, from /proc/self/status: the
-// rest of the peak is the database file's memory map.
-long AnonKilobytes() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  long kb = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) break;
-  std::fclose(f);
-  return kb;
 }
 
 // Opens the list, goes home, then pages down 1,000 times (from the start again whenever the

@@ -122,8 +122,8 @@ struct CBtrvEx::Impl {
   };
   Mark marks[kKeys];
 
-  // A walk kept running inside the caller's read snapshot, so that steps one after the other
-  // in one direction read on through the index instead of seeking again.
+  // A walk kept running inside the caller's read snapshot or transaction, so that steps one
+  // after the other in one direction read on through the index instead of seeking again.
   struct Walk {
     Stmt* st = nullptr;  // one of the connection's held statements while epoch is current
     int64_t epoch = -1;
@@ -413,7 +413,7 @@ struct CBtrvEx::Impl {
   // over damaged records. An index that answers with a record not beyond `from` is damaged:
   // the walk stops there, as it could otherwise come round again.
   int StepFrom(int key, bool forward, OrderKey from, uint8_t* out, int len, int32_t* pos) {
-    if (m.readOpen && m.txDepth == 0 && StartWalk(key, forward, from))
+    if ((m.readOpen || m.txDepth > 0) && StartWalk(key, forward, from))
       return ReadOn(key, forward, from, out, len, pos);
     // Equal key values by client number first, then the next key value: each part seeks on
     // the index (a row-value comparison would scan all equal values).
@@ -736,6 +736,7 @@ struct CBtrvEx::Impl {
   }
 
   int Insert(const uint8_t* bytes, int32_t* pos) {
+    EndWalk();  // a walk reads on from where it was, not through what changes
     Sync();
     if (m.readOnly || !EnsureTable(true)) return kBtrIoError;
     KxDbRec_t r;
@@ -761,6 +762,7 @@ struct CBtrvEx::Impl {
   }
 
   int Update(int32_t pos, const uint8_t* bytes) {
+    EndWalk();
     Sync();
     if (m.readOnly || !EnsureTable(false)) return m.readOnly ? kBtrIoError : kBtrInvalidPosition;
     if (!Load(0, pos)) return kBtrInvalidPosition;
@@ -814,6 +816,7 @@ struct CBtrvEx::Impl {
   }
 
   int Delete(int32_t pos) {
+    EndWalk();
     Sync();
     if (m.readOnly || !EnsureTable(false)) return m.readOnly ? kBtrIoError : kBtrInvalidPosition;
     if (!Load(0, pos)) return kBtrInvalidPosition;
@@ -848,6 +851,7 @@ struct CBtrvEx::Impl {
 
   int InsertAll(const std::function<bool(KxDbRec_t*)>& next, int64_t* count) {
     if (count) *count = 0;
+    EndWalk();
     Sync();
     if (m.readOnly || !EnsureTable(true)) return kBtrIoError;
     ClientDb::Transaction tx(owner);

@@ -139,38 +139,55 @@ TEST_F(BtrvFileTest, EveryKeyWalksInItsOrderBothWays) {
   }
 }
 
-// Inside one read snapshot: walks on two keys at once, a turn of direction, and a change of the
-// walker's own in the middle of a walk.
+// Inside one read snapshot or one transaction: walks on two keys at once, a turn of direction,
+// and changes of the walker's own in the middle of a walk.
 TEST_F(BtrvFileTest, WalksInsideOneSnapshotFollowTurnsOtherKeysAndOwnChanges) {
-  for (int c = 1; c <= 30; ++c) Add(Rec(c * 10, c % 2 ? "Same" : "N" + std::to_string(c)));
-  ClientDb::ReadScope scope(*db);
-  KxDbRec_t r, o;
-  int32_t a = 0, b = 0;
-  ASSERT_EQ(f->GetFirst(1, r.bytes, sizeof r.bytes, &a), kBtrOk);
-  ASSERT_EQ(f->GetFirst(0, o.bytes, sizeof o.bytes, &b), kBtrOk);
-  std::vector<int32_t> byName{r.Client()}, byNumber{o.Client()};
-  for (int i = 0; i < 5; ++i) {
+  for (bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "transaction" : "snapshot");
+    Reopen();
+    ASSERT_TRUE(db->impl().Exec("DELETE FROM rec_1_2024"));
+    Reopen();
+    for (int c = 1; c <= 30; ++c) Add(Rec(c * 10, c % 2 ? "Same" : "N" + std::to_string(c)));
+    std::vector<int32_t> names = Walk(1);
+    std::optional<ClientDb::ReadScope> scope;
+    std::optional<ClientDb::Transaction> tx;
+    if (inTransaction)
+      tx.emplace(*db);
+    else
+      scope.emplace(*db);
+    KxDbRec_t r, o;
+    int32_t a = 0, b = 0;
+    ASSERT_EQ(f->GetFirst(1, r.bytes, sizeof r.bytes, &a), kBtrOk);
+    ASSERT_EQ(f->GetFirst(0, o.bytes, sizeof o.bytes, &b), kBtrOk);
+    std::vector<int32_t> byName{r.Client()}, byNumber{o.Client()};
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+      byName.push_back(r.Client());
+      ASSERT_EQ(f->GetNext(0, &b, o.bytes, sizeof o.bytes), kBtrOk);
+      byNumber.push_back(o.Client());
+    }
+    EXPECT_EQ(byNumber, (std::vector<int32_t>{10, 20, 30, 40, 50, 60}));
+    EXPECT_EQ(byName, std::vector<int32_t>(names.begin(), names.begin() + 6));
+    // Back one, then on again.
+    ASSERT_EQ(f->GetPrevious(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+    EXPECT_EQ(r.Client(), names[4]);
     ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
-    byName.push_back(r.Client());
-    ASSERT_EQ(f->GetNext(0, &b, o.bytes, sizeof o.bytes), kBtrOk);
-    byNumber.push_back(o.Client());
+    EXPECT_EQ(r.Client(), names[5]);
+    // A client added just after the current one in name order is the next one; the one after
+    // it, renamed to sort first, is passed.
+    int32_t added, renamed;
+    ASSERT_EQ(f->Insert(Rec(names[5] + 1, std::string(r.Name())).bytes, &added), kBtrOk);
+    ASSERT_EQ(f->ReadClient(names[6], o.bytes, sizeof o.bytes, &renamed), kBtrOk);
+    ASSERT_EQ(f->Update(renamed, Rec(names[6], "A").bytes), kBtrOk);
+    ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+    EXPECT_EQ(r.Client(), names[5] + 1);
+    EXPECT_EQ(a, added);
+    ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+    EXPECT_EQ(r.Client(), names[7]);
+    if (tx) {
+      EXPECT_TRUE(tx->Commit());
+    }
   }
-  EXPECT_EQ(byNumber, (std::vector<int32_t>{10, 20, 30, 40, 50, 60}));
-  std::vector<int32_t> names = Walk(1);
-  EXPECT_EQ(byName, std::vector<int32_t>(names.begin(), names.begin() + 6));
-  // Back one, then on again.
-  ASSERT_EQ(f->GetPrevious(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
-  EXPECT_EQ(r.Client(), names[4]);
-  ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
-  EXPECT_EQ(r.Client(), names[5]);
-  // A client added just after the current one in name order is the next one.
-  int32_t added;
-  ASSERT_EQ(f->Insert(Rec(names[5] + 1, std::string(r.Name())).bytes, &added), kBtrOk);
-  ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
-  EXPECT_EQ(r.Client(), names[5] + 1);
-  EXPECT_EQ(a, added);
-  ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
-  EXPECT_EQ(r.Client(), names[6]);
 }
 
 // ---- seeks at the edges ---------------------------------------------------------------------

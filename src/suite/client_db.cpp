@@ -227,6 +227,7 @@ ClientDb::Transaction::~Transaction() {
   if (done_) return;
   Impl& m = db_.impl();
   --m.txDepth;
+  m.ReleaseHeld();  // walks left running end before what they read is undone
   if (m.txDepth == 0) {
     if (began_) {
       m.Run("ROLLBACK");
@@ -249,6 +250,7 @@ bool ClientDb::Transaction::Commit() {
   --m.txDepth;
   bool ok;
   if (m.txDepth == 0) {
+    m.ReleaseHeld();
     ok = began_ && !m.txFailed && m.Run("COMMIT");
     if (!ok && began_) {
       m.Run("ROLLBACK");

@@ -26,8 +26,8 @@ struct ClientDb::Impl {
   int64_t rollbacks = 0;  // changes of this connection undone so far: caches of it compare
 
   std::map<std::string, std::unique_ptr<Stmt>> statements;
-  // Statements left running inside a held read snapshot (walks that read on through an
-  // index); all are reset before the snapshot ends or a change begins.
+  // Statements left running inside a held read snapshot or a transaction (walks that read on
+  // through an index); all are reset before the snapshot or the transaction ends.
   std::set<Stmt*> held;
   int64_t heldEpoch = 0;  // moves on at every such reset
   void ReleaseHeld();
