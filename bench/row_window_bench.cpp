@@ -313,7 +313,7 @@ void BM_PagingPeakMemory(benchmark::State& state) {
     auto* w = Window(state);
     if (!w) return;
     w->GoHome();
-    long opened = PeakKilobytes();
+    long opened = PeakKilobytes(), anonOpened = AnonKilobytes();
     int32_t moved = 0;
     for (int page = 0; page < 1000; ++page) {
       w->ScrollRows(kPageRows, &moved);
@@ -321,6 +321,7 @@ void BM_PagingPeakMemory(benchmark::State& state) {
     }
     state.counters["peak_kB_open"] = double(opened);
     state.counters["peak_kB_paged"] = double(PeakKilobytes());
+    state.counters["anon_kB_open"] = double(anonOpened);
     state.counters["anon_kB_paged"] = double(AnonKilobytes());
   }
 }

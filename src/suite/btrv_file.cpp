@@ -382,6 +382,15 @@ struct CBtrvEx::Impl {
     std::string where = how == Seek::kEqual            ? " = ?1"
                         : how == Seek::kGreaterOrEqual ? " >= ?1"
                                                        : " <= ?1";
+    if (how != Seek::kEqual && CanWalk()) {
+      // The steps after the seek read on from it.
+      bool forward = how == Seek::kGreaterOrEqual;
+      EndWalk();  // before its statement may be taken again
+      Stmt* st = Q(Select(key) + " WHERE " + Col(key) + where + (forward ? Asc(key) : Desc(key)));
+      if (!st) return kBtrIoError;
+      BindValue(st, 1, key, SeekValue(key, v));
+      return SeekWalk(st, key, forward, out, len, pos);
+    }
     Stmt* st = Q(Select(key) + " WHERE " + Col(key) + where +
                  (how == Seek::kLessOrEqual ? Desc(key) : Asc(key)) + " LIMIT 1");
     if (!st) return kBtrIoError;
@@ -394,6 +403,12 @@ struct CBtrvEx::Impl {
   int End(int key, bool first, uint8_t* out, int len, int32_t* pos) {
     if (!ValidKey(key)) return kBtrInvalidKey;
     if (!Readable(key)) return kBtrEndOfFile;
+    if (CanWalk()) {
+      EndWalk();
+      Stmt* st = Q(Select(key) + (first ? Asc(key) : Desc(key)));
+      if (!st) return kBtrIoError;
+      return SeekWalk(st, key, first, out, len, pos);
+    }
     Stmt* st = Q(Select(key) + (first ? Asc(key) : Desc(key)) + " LIMIT 1");
     return Read(st, key, out, len, pos, kBtrEndOfFile, first);
   }
@@ -413,7 +428,7 @@ struct CBtrvEx::Impl {
   // over damaged records. An index that answers with a record not beyond `from` is damaged:
   // the walk stops there, as it could otherwise come round again.
   int StepFrom(int key, bool forward, OrderKey from, uint8_t* out, int len, int32_t* pos) {
-    if ((m.readOpen || m.txDepth > 0) && StartWalk(key, forward, from))
+    if (CanWalk() && StartWalk(key, forward, from))
       return ReadOn(key, forward, from, out, len, pos);
     // Equal key values by client number first, then the next key value: each part seeks on
     // the index (a row-value comparison would scan all equal values).
@@ -450,6 +465,29 @@ struct CBtrvEx::Impl {
   }
 
   // ---- walks that read on ------------------------------------------------------------------
+
+  // A walk can be kept running: a read snapshot or a transaction is held.
+  bool CanWalk() const { return m.readOpen || m.txDepth > 0; }
+
+  // A seek or a read of an end whose bound statement (reading on in the key's order from the
+  // record sought) is kept running as the walk: its first sound row is the result. The walk
+  // before it has ended.
+  int SeekWalk(Stmt* st, int key, bool forward, uint8_t* out, int len, int32_t* pos) {
+    m.held.insert(st);
+    walk = Walk{st, m.heldEpoch, key, forward, true, {}, 0};
+    int rc = st->Step();
+    if (rc != SQLITE_ROW) {
+      EndWalk();
+      return rc == SQLITE_DONE ? kBtrEndOfFile : kBtrIoError;
+    }
+    Take(st, key);
+    marks[key] = Mark{curPos, curKeys[key]};
+    walk.lastPos = curPos;
+    std::string fault = Fault(key);
+    if (fault.empty()) return Give(out, len, pos);
+    Report(key, fault + "; passed over");
+    return ReadOn(key, forward, curKeys[key], out, len, pos);
+  }
 
   bool Walking(int key, bool forward, int32_t pos) const {
     return walk.st && walk.epoch == m.heldEpoch && walk.key == key && walk.forward == forward &&

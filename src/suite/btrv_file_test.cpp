@@ -168,6 +168,14 @@ TEST_F(BtrvFileTest, WalksInsideOneSnapshotFollowTurnsOtherKeysAndOwnChanges) {
     }
     EXPECT_EQ(byNumber, (std::vector<int32_t>{10, 20, 30, 40, 50, 60}));
     EXPECT_EQ(byName, std::vector<int32_t>(names.begin(), names.begin() + 6));
+    // Seeks one after the other, each reading on from where it landed.
+    for (const char* at : {"S", "N2", "S"}) {
+      int32_t sought = 0;
+      ASSERT_EQ(f->GetGreaterOrEqual(1, KeyValue::Text(at), o.bytes, sizeof o.bytes, &sought),
+                kBtrOk) << at;
+      EXPECT_EQ(o.Name().substr(0, std::string(at).size()), at);
+      ASSERT_EQ(f->GetNext(1, &sought, o.bytes, sizeof o.bytes), kBtrOk) << at;
+    }
     // Back one, then on again.
     ASSERT_EQ(f->GetPrevious(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
     EXPECT_EQ(r.Client(), names[4]);
