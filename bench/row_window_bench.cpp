@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_list.h"
 #include "bench_practice.h"
 #include "clist/model/module_state.h"
 #include "clist/model/row_window.h"
@@ -143,9 +144,9 @@ class CountingProgress : public CBatchProgressDlg {
 
 // An open practice and its list, as a document would hold them.
 struct OpenList {
-  std::unique_ptr<ClientDb> db;
-  clist::Settings settings;
-  std::unique_ptr<clist::CRowWindow> window;
+  std::unique_ptr<bench::BenchList> list;
+  clist::CRowWindow* window = nullptr;
+  ClientDb* db = nullptr;
   std::vector<int32_t> clients;  // some clients spread over the list, for the lookups
 };
 
@@ -158,29 +159,10 @@ OpenList* Open(int64_t n, int type) {
                                [n](ClientDb& db) { return Fill(db, n); }))
     return nullptr;
   auto list = std::make_unique<OpenList>();
-  std::string error;
-  list->db = ClientDb::Open(ClientDb::PathInFolder(folder), ClientDb::Mode::kOpenExisting, &error);
-  if (!list->db) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return nullptr;
-  }
-  clist::Settings& s = list->settings;
-  s.plan = kPlanT1;
-  s.year = kYear;
-  s.userId = "ADM ";
-  s.rights = 0x0001;
-  s.dataPath = folder + "/";
-  clist::Module().year = kYear;
-  clist::Module().sumFiles = list->db->Summaries(kPlanT1);
-  clist::Module().SetUserId(s.userId);
-  clist::RowSource source;
-  source.settings = &s;
-  source.summaries = list->db->Summaries(kPlanT1);
-  source.clients = list->db->Clients(kPlanT1, kYear);
-  list->window = std::make_unique<clist::CRowWindow>(
-      source, list->db.get(), list->db->RecordFile(kPlanT1, kYear), nullptr);
-  list->window->SetSortKind(clist::SortKindOfListType(unsigned(type), kPlanT1));
-  list->window->SetWindowSize(kPageRows);
+  list->list = bench::OpenBenchList(folder, kYear, type, kPageRows);
+  if (!list->list) return nullptr;
+  list->window = list->list->window.get();
+  list->db = list->list->db.get();
   std::mt19937 rng(7);
   for (int i = 0; i < 64; ++i) list->clients.push_back(int32_t(1001 + rng() % uint64_t(n)));
   slot = std::move(list);
@@ -194,7 +176,7 @@ clist::CRowWindow* Window(benchmark::State& state, OpenList** list = nullptr) {
     return nullptr;
   }
   if (list) *list = l;
-  return l->window.get();
+  return l->window;
 }
 
 void BM_Home(benchmark::State& state) {

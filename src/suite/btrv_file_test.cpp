@@ -386,6 +386,8 @@ TEST_F(BtrvFileTest, ExtraKeyItemsOrderTheirRecordsByFoldedTextThenClient) {
 class PercentageCheck {
  public:
   explicit PercentageCheck(CBtrvEx* f) : f_(f) {}
+  // With the file as it is now as the model.
+  static PercentageCheck OfFile(CBtrvEx* f);
   std::map<int32_t, KxDbRec_t> model;  // position -> record
 
   static std::tuple<int64_t, std::string, int32_t> KeyOf(const KxDbRec_t& r, int key) {
@@ -565,15 +567,14 @@ TEST_F(BtrvFileTest, RecordAtPercentageRecountsWhenTheFileChangedBehindIt) {
   EXPECT_EQ(r.Client(), 100);
 }
 
-// What the file holds, as a model for PercentageCheck: position -> record.
-std::map<int32_t, KxDbRec_t> ModelOf(CBtrvEx* file) {
-  std::map<int32_t, KxDbRec_t> model;
+PercentageCheck PercentageCheck::OfFile(CBtrvEx* file) {
+  PercentageCheck check(file);
   KxDbRec_t r;
   int32_t pos = 0;
   for (int st = file->GetFirst(0, r.bytes, sizeof r.bytes, &pos); st == kBtrOk;
        st = file->GetNext(0, &pos, r.bytes, sizeof r.bytes))
-    model[pos] = r;
-  return model;
+    check.model[pos] = r;
+  return check;
 }
 
 // The counts a connection made are kept in the file when it closes and taken by the next open
@@ -618,14 +619,11 @@ void ChangeThroughAnotherConnection(BtrvFileTest& t) {
 TEST_P(KeptCountsTest, NextOpenStaysExact) {
   std::mt19937 rng(11);
   for (int c = 1; c <= 400; ++c) Add(Rec(c, "N" + std::to_string(rng() % 150)));
-  PercentageCheck first(f);
-  first.model = ModelOf(f);
-  first.Check(1, rng, "counted");
+  PercentageCheck::OfFile(f).Check(1, rng, "counted");
   GetParam().between(*this);
   Reopen(ClientDb::Mode::kOpenExisting);
   EXPECT_EQ(KeptAndCurrent(), GetParam().current);
-  PercentageCheck check(f);
-  check.model = ModelOf(f);
+  PercentageCheck check = PercentageCheck::OfFile(f);
   check.Check(1, rng, "reopened");
   // Changes of the new connection follow the counts it took.
   int32_t pos;
@@ -677,8 +675,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BtrvFileTest, ReadOnlyOpenTakesKeptCountsAndKeepsNone) {
   std::mt19937 rng(12);
   for (int c = 1; c <= 200; ++c) Add(Rec(c, "N" + std::to_string(rng() % 50)));
-  PercentageCheck check(f);
-  check.model = ModelOf(f);
+  PercentageCheck check = PercentageCheck::OfFile(f);
   check.Check(0, rng, "counted");
   Reopen(ClientDb::Mode::kReadOnly);
   PercentageCheck readOnly(f);
