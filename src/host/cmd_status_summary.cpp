@@ -78,6 +78,7 @@ void PrintGrid(const clist::CStatSumDlg& dlg, int plan, char lang, bool tsv) {
 
 int RunStatusSummary(const Words& words) {
   Args args(words, {"tsv", "email"});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok()) return Usage(args.error());
   if (!args.OnlyKnown({"data", "plan", "year", "filter", "tsv", "html", "email"}))
     return Usage(args.error());

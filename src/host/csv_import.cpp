@@ -90,6 +90,12 @@ bool ValidUtf8(std::string_view s) {
   return true;
 }
 
+// A control character, or a byte that Windows-1252 leaves undefined.
+bool IsControl(char c) {
+  const uint8_t b = uint8_t(c);
+  return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
 std::string Trim(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
@@ -137,6 +143,7 @@ class Importer {
   // Checks a record's values; false (with the reasons) when the row is refused.
   bool Check(const CsvRecord& rec, bool utf8, Row* row, std::string* reasons);
   void Refuse(int line, std::string reason) { result_.refused.push_back({line, std::move(reason)}); }
+  std::set<int32_t> refusedNumbers_;  // the client numbers of rows refused by their values
   // Gives every row its client number, refusing the rows whose number is already used.
   void Number(std::vector<Row>* rows);
   void Fill(const Row& row, CKxDb::NewClient* c) const;
@@ -207,8 +214,7 @@ bool Importer::Check(const CsvRecord& rec, bool utf8, Row* row, std::string* rea
       if (!lossless) refuse(std::string(kColumns[col].name) + " holds a character that " +
                             "cannot be stored (not in Windows-1252)");
     }
-    if (std::any_of(value.begin(), value.end(),
-                    [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; }))
+    if (std::any_of(value.begin(), value.end(), IsControl))
       refuse(std::string(kColumns[col].name) + " holds a line break or a control character");
     size_t width = kColumns[col].width;
     if (width && value.size() > width)
@@ -321,6 +327,7 @@ void Importer::Number(std::vector<Row>* rows) {
     else
       taken[*r.client] = r.line, refused[i] = false;
   }
+  for (int32_t n : refusedNumbers_) taken.emplace(n, 0);
   // The next free number: one more than the highest in use, in the practice or in the file;
   // past the last number, the lowest free one. A number that is the file id of a family in
   // the practice is not free: the client would join that family instead of having its own.
@@ -399,7 +406,7 @@ void Importer::Fill(const Row& r, CKxDb::NewClient* c) const {
 ImportResult Importer::Run(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);  // UTF-8 byte-order mark
   const bool utf8 = ValidUtf8(bytes);
-  CsvReader reader(bytes);
+  CsvReader reader(bytes, CsvReader::SeparatorOf(bytes));
   CsvRecord rec;
   if (!reader.Next(&rec) || rec.line != 1) {
     result_.error = "the first line must name the columns";
@@ -416,10 +423,13 @@ ImportResult Importer::Run(std::string_view bytes) {
       continue;
     Row row;
     std::string reasons;
-    if (Check(rec, utf8, &row, &reasons))
+    if (Check(rec, utf8, &row, &reasons)) {
       rows.push_back(std::move(row));
-    else
+    } else {
       Refuse(rec.line, reasons);
+      // The number stays the refused row's: once mended, the row can be imported again.
+      if (row.client) refusedNumbers_.insert(*row.client);
+    }
   }
   // Numbers are checked and given out inside the write transaction: an import running at the
   // same time waits for this one, then finds its clients.

@@ -12,7 +12,7 @@ std::unique_ptr<ListSession> ListSession::Open(const std::string& folder,
                                                const clist::SuiteSession& session, HostApp app,
                                                ClientDb::Mode mode, std::string* error) {
   std::unique_ptr<ListSession> s(new ListSession());
-  s->setup_ = SetupFile::Open(folder, error);
+  s->setup_ = SetupFile::OpenWhole(folder, error);
   if (!s->setup_) return nullptr;
   SetErrorLogFolder(s->setup_->Folder());
   s->db_ = ClientDb::Open(ClientDb::PathInFolder(folder), mode, error);

@@ -15,6 +15,7 @@
 #include "host/list_session.h"
 #include "host/args.h"
 #include "host/commands.h"
+#include "host/gui/qt_environment.h"
 #include "list_window.h"
 #include "screenshot.h"
 
@@ -24,11 +25,6 @@ namespace {
 constexpr const char* kUsage =
     "usage: kxclients gui --data DIR [--screenshot FILE.png [--type 0..12] [--from client:N]]";
 
-bool HasDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
 
 // The user's settings file: $XDG_CONFIG_HOME/kxclients/kxclients.ini (~/.config when unset).
 std::string ProfilePath() {
@@ -42,18 +38,20 @@ std::string ProfilePath() {
   return (dir / "kxclients.ini").string();
 }
 
-// Qt wants a private runtime folder; one of our own when the session has none.
-void EnsureRuntimeFolder() {
-  const char* dir = std::getenv("XDG_RUNTIME_DIR");
-  if (dir && *dir && std::filesystem::is_directory(dir)) return;
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kxclients-runtime-XXXXXX").string();
-  if (char* made = ::mkdtemp(tmpl.data())) setenv("XDG_RUNTIME_DIR", made, 1);
+// The offscreen platform warns at every window it shows that it does not pass size hints on,
+// which says nothing to the user: that one warning is dropped, every other message kept.
+QtMessageHandler g_previousHandler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.contains(QStringLiteral("propagateSizeHints"))) return;
+  if (g_previousHandler) g_previousHandler(type, context, message);
+  else std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
 }  // namespace
 
 int RunGui(const Words& words) {
   Args args(words, {});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok() || !args.OnlyKnown({"data", "screenshot", "type", "from"}) ||
       !args.Has("data") || ((args.Has("type") || args.Has("from")) && !args.Has("screenshot"))) {
     std::fprintf(stderr, "%s\n%s\n", kUsage, args.error().c_str());
@@ -84,11 +82,18 @@ int RunGui(const Words& words) {
   }
   EnsureRuntimeFolder();
 
+  g_previousHandler = qInstallMessageHandler(QuietHandler);
   int argc = 1;
   char name[] = "kxclients";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kxclients"));
+  if (screenshot && ScreenshotFormat(QString::fromStdString(*args.Get("screenshot"))).isEmpty()) {
+    std::fprintf(stderr, "kxclients: --screenshot %s: the file name must end with the suffix of "
+                         "an image format (%s)\n",
+                 args.Get("screenshot")->c_str(), ScreenshotSuffixes().toStdString().c_str());
+    return 2;
+  }
   DesktopWindow window(*args.Get("data"), ProfilePath());
   std::string error;
   // On the screen the reason is shown in a message box too, not only on standard error.

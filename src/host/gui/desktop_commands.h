@@ -17,6 +17,7 @@ enum class NotYet { kNo, kBatch, kPortal, kTransfer, kPrint, kLinks };
 // The host's own commands (not the list's).
 enum HostCommandId : int {
   kCmdPreferences = 33990,
+  kCmdExportMarked = 32816,
   kCmdQuit = 57665,
 };
 

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -60,6 +62,9 @@
 #include "suite/scratch_dir.h"
 #include "suite/setup_block.h"
 #include "suite/setup_file.h"
+#include "suite/practice_clients.h"
+#include "host/csv_reader.h"
+#include <QComboBox>
 
 namespace kx::host {
 namespace {
@@ -311,6 +316,50 @@ TEST_F(DesktopTest, ChooseColumnsOpensTheChooserAndItsChoiceChangesTheHeader) {
   ASSERT_TRUE(header);
   EXPECT_EQ(sinWidth(), 0);
   EXPECT_GT(header->sectionSize(header->logicalIndexAt(20)), 0);
+}
+
+// Export the marked clients: the dialog's choices make the file, read back through a CSV
+// parser; registering them for the practice program gives each a record.
+TEST_F(DesktopTest, TheMarkedClientsAreExportedAndRegisteredFromTheListMenu) {
+  ScratchDir out;
+  Open();
+  Doc().ToggleMarkForRow(0);
+  Doc().ToggleMarkForRow(1);
+  const std::vector<int32_t> marked = Doc().MarkedClientsList(false);
+  ASSERT_EQ(marked.size(), 2u);
+  const std::string path = out.File("marked.csv");
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    seen = dialog->objectName() == QStringLiteral("exportDialog");
+    auto* mode = dialog->findChild<QComboBox*>(QStringLiteral("mode"));
+    mode->setCurrentIndex(mode->findData(2));
+    dialog->findChild<QLineEdit*>(QStringLiteral("path"))->setText(QString::fromStdString(path));
+    dialog->findChild<QCheckBox*>(QStringLiteral("column1"))->setChecked(true);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  EXPECT_TRUE(window->RunCommand(32816));
+  Settle();
+  EXPECT_TRUE(seen);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  CsvReader csv(text);
+  CsvRecord rec;
+  std::vector<std::string> numbers;
+  while (csv.Next(&rec)) numbers.push_back(rec.fields.at(0));
+  ASSERT_EQ(numbers.size(), 3u) << text;
+  EXPECT_EQ(numbers[1], std::to_string(marked[0]));
+  EXPECT_EQ(numbers[2], std::to_string(marked[1]));
+
+  EXPECT_TRUE(window->RunCommand(33415));
+  PracticeClientInfo info;
+  PracticeClients store(*Doc().Objects()->db, Doc().Objects()->settings.plan);
+  for (int32_t c : marked) {
+    ASSERT_TRUE(store.GetPracticeClientInfo(&info, c)) << c;
+    EXPECT_FALSE(info.Exported());
+    store.DeletePracticeClient(c);  // the shared practice as it was
+  }
 }
 
 TEST_F(DesktopTest, OpenClientShowsItsSummaryWindow) {
@@ -783,6 +832,33 @@ TEST_F(GuiCommandTest, AScreenshotFromAClientAndListType) {
             0)
       << err.toStdString();
   EXPECT_FALSE(QImage(path).isNull());
+}
+
+// The screenshot is written in the format its file name says, or refused before anything is
+// done; the platform's warning about size hints is not printed.
+TEST_F(GuiCommandTest, TheScreenshotTakesTheFormatOfItsName) {
+  ScratchDir out;
+  const QString data = QString::fromStdString(Folder());
+  for (const char* name : {"shot.jpg", "shot.BMP", "shot.png"}) {
+    SCOPED_TRACE(name);
+    const QString path = QString::fromStdString(out.File(name));
+    QString stdoutText, err;
+    ASSERT_EQ(Run({"--data", data, "--screenshot", path}, &stdoutText, &err), 0)
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("propagateSizeHints"))) << err.toStdString();
+    QImageReader reader(path);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    EXPECT_EQ(reader.format(), (suffix == QStringLiteral("jpg") ? QStringLiteral("jpeg") : suffix)
+                                   .toLatin1());
+  }
+  for (const char* name : {"shot.xyz", "shot"}) {
+    SCOPED_TRACE(name);
+    const QString path = QString::fromStdString(out.File(name));
+    QString stdoutText, err;
+    EXPECT_EQ(Run({"--data", data, "--screenshot", path}, &stdoutText, &err), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("png"))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+  }
 }
 
 TEST_F(GuiCommandTest, RefusesWhatItCannotDo) {

@@ -1,0 +1,15 @@
+// The list session a command's words ask for: --plan (already parsed), --year and --lang.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "clist/model/suite_context.h"
+#include "host/args.h"
+
+namespace kx::host {
+
+// Nothing, with `error`, when --lang is not E or F (--year is checked by `args`).
+std::optional<clist::SuiteSession> SessionOfArgs(Args& args, int plan, std::string* error);
+
+}  // namespace kx::host
