@@ -1076,8 +1076,7 @@ int CBtrvEx::SetExtraKeys(std::vector<ExtraKeyItem>& items,
     if (int c = a.text.compare(b.text); c != 0) return c < 0;
     return a.client < b.client;
   });
-  d.m.ReleaseHeld();  // walks left running end first
-  if (!d.m.Exec("SAVEPOINT kx_items")) return kBtrIoError;
+  if (!d.m.Exec("SAVEPOINT kx_items")) return kBtrIoError;  // walks left running end first
   Stmt* ins = d.Q("INSERT OR REPLACE INTO " + d.items + "(pos, k, client) VALUES(?1, ?2, ?3)");
   bool ok = ins != nullptr;
   for (size_t i = 0; ok && i < items.size(); ++i) {

@@ -869,6 +869,25 @@ TEST_F(BtrvFileTest, FileCreatedInsideARolledBackTransactionIsCreatedAgain) {
   EXPECT_EQ(Walk(t2, 1, true), (std::vector<int32_t>{2}));
 }
 
+TEST_F(BtrvFileTest, ALoadIntoAnotherFileWorksWhileAWalkIsUnderWay) {
+  for (int c = 1; c <= 5; ++c) Add(Rec(c, "N"));
+  ClientDb::Transaction tx(*db);
+  KxDbRec_t r;
+  int32_t pos;
+  ASSERT_EQ(f->GetFirst(1, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  ASSERT_EQ(f->GetNext(1, &pos, r.bytes, sizeof r.bytes), kBtrOk);
+  // The other year's file is new: its indexes are made after the load.
+  int n = 0;
+  int64_t count = 0;
+  EXPECT_EQ(db->RecordFile(kPlanT1, kYear - 1)->InsertAll(
+                [&](KxDbRec_t* rec) { return n < 3 && (*rec = Rec(++n, "M"), true); }, &count),
+            kBtrOk);
+  EXPECT_EQ(count, 3);
+  ASSERT_EQ(f->GetNext(1, &pos, r.bytes, sizeof r.bytes), kBtrOk);
+  EXPECT_EQ(r.Client(), 3);
+  EXPECT_TRUE(tx.Commit());
+}
+
 TEST_F(BtrvFileTest, InsertAllLoadsInOneGoAndStoresNothingOnADuplicate) {
   int n = 0;
   int64_t count = -1;

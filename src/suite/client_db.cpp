@@ -39,6 +39,7 @@ ClientDb::Impl::~Impl() {
 }
 
 bool ClientDb::Impl::Exec(const std::string& sql) {
+  ReleaseHeld();  // a change of the schema is refused while a walk is left running
   return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 

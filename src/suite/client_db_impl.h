@@ -37,7 +37,8 @@ struct ClientDb::Impl {
   std::map<std::pair<int, int>, std::unique_ptr<CKxDb>> clients;
 
   ~Impl();
-  // Runs statements without results; false on failure (LastError says why).
+  // Runs statements without results (changes of the schema, rare changes); walks left running
+  // end first. False on failure (LastError says why).
   bool Exec(const std::string& sql);
   // Runs one statement prepared once and kept (transaction control on hot paths).
   bool Run(const std::string& sql);
