@@ -110,6 +110,9 @@ TEST_F(ExportFilesTest, FixedWidthColumnsStandAtTheirWidths) {
                 "      1001 " + pad("C\xF4t\xE9 & \"Fils\" <Ltd>", 30) + pad("Laval, Nord", 20) +
                 "\n      1002 " + pad("Roy", 30) + pad("Montr\xE9" "al", 20) + "\n");
   EXPECT_EQ(progress.Log(), (std::vector<std::string>{"Client 1001", "Client 1002"}));
+  // Modes 12 and more write the same lines without the header.
+  ASSERT_TRUE(Run(12, {1}, out, {1002}));
+  EXPECT_EQ(FileBytes(out), "      1002 \n");
 }
 
 TEST_F(ExportFilesTest, CommaSeparatedValuesSurviveACsvParser) {
