@@ -109,6 +109,7 @@ CClView::CClView(WindowFactory& factory, Window* parent, CClDoc* doc, SuiteConte
   headerFont_.height = 12;
   headerFont_.pitch = FontPitch::Variable;
   headerFont_.family = FontFamily::Swiss;
+  columns_->SetHeaderFont(headerFont_, CHeaderBar::kHeight);
   if (Profile* p = GetProfile()) {
     zoom_ = std::clamp(p->GetInt(kSection, "Zoom", 0), kMinZoom, kMaxZoom);
     if (p->GetInt(kSection, "UseLastFilter", 0) != 0)

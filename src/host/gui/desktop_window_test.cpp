@@ -512,6 +512,33 @@ TEST_F(DesktopTest, CtrlFOpensTheJumpDialog) {
   EXPECT_TRUE(opened);
 }
 
+// In a French practice every shown column's title fits its header item whole.
+TEST_F(DesktopTest, FrenchTitlesFitTheirColumns) {
+  ScratchDir own;
+  DemoOptions o;
+  o.folder = own.Path() + "/p";
+  o.clients = 30;
+  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  std::string error;
+  auto setup = SetupFile::Open(o.folder, &error);
+  ASSERT_TRUE(setup) << error;
+  const char french = 'F';
+  ASSERT_EQ(setup->Write(SetupBlock::kLanguage.offset, &french, 1, &error), kSetupDone);
+  Open(o.folder);
+  auto* header = window->List()->Window().SubWindow()->findChild<QHeaderView*>();
+  ASSERT_TRUE(header);
+  const QFontMetrics metrics(header->font());
+  int checked = 0;
+  for (int i = 0; i < header->count(); ++i) {
+    if (header->sectionSize(i) == 0) continue;
+    const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+    SCOPED_TRACE(title.toStdString());
+    EXPECT_GE(header->sectionSize(i), metrics.horizontalAdvance(title)) << title.toStdString();
+    ++checked;
+  }
+  EXPECT_GT(checked, 5);
+}
+
 // The summary shows the current client's values under labels in the practice's language.
 TEST_F(DesktopTest, TheSummaryShowsTheClientsValuesInThePracticesLanguage) {
   const struct {
