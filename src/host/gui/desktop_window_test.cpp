@@ -374,6 +374,18 @@ TEST_F(DesktopTest, HelpShowsTheTopicsPageInTheHelpWindow) {
   Settle();
   EXPECT_EQ(browser->documentTitle(), QStringLiteral("Find a client"));
 
+  // F1 in a dialog asks for its page too.
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    QApplication::setActiveWindow(dialog);
+    QTest::keyClick(dialog, Qt::Key_F1);
+    dialog->close();
+  });
+  window->RunCommand(kCmdPreferences);
+  Settle();
+  EXPECT_EQ(browser->documentTitle(), QStringLiteral("Preferences"));
+
   // Every topic the module names has a page in both languages.
   for (int topic : {33073, 205, 318, 315, 317, 603, 208, 218, 406, 2039, 32910, 33990})
     for (char lang : {'E', 'F'}) {

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -37,8 +38,14 @@ QString T(char lang, const char* english, const char* french) {
   return QString::fromUtf8(lang == 'F' ? french : english);
 }
 
-// OK, Cancel and Help; OK runs `accept` and closes only when it answers true.
-QDialogButtonBox* Buttons(QDialog& dlg, char lang, int helpTopic, std::function<bool()> accept) {
+void Refuse(QWidget* parent, const std::string& message) {
+  QMessageBox::warning(parent, QString(), ToQString(message));
+}
+
+}  // namespace
+
+QDialogButtonBox* DialogButtons(QDialog& dlg, char lang, int helpTopic,
+                                std::function<bool()> accept) {
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
                                    QDialogButtonBox::Help);
   box->button(QDialogButtonBox::Cancel)->setText(T(lang, "Cancel", "Annuler"));
@@ -49,14 +56,11 @@ QDialogButtonBox* Buttons(QDialog& dlg, char lang, int helpTopic, std::function<
   QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
   QObject::connect(box, &QDialogButtonBox::helpRequested, &dlg,
                    [helpTopic] { KorvaxHelp(helpTopic); });
+  // F1 asks for the same help as the button.
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &dlg);
+  QObject::connect(f1, &QShortcut::activated, &dlg, [helpTopic] { KorvaxHelp(helpTopic); });
   return box;
 }
-
-void Refuse(QWidget* parent, const std::string& message) {
-  QMessageBox::warning(parent, QString(), ToQString(message));
-}
-
-}  // namespace
 
 bool PresentJump(QWidget* parent, clist::CDlgCLstJmp& dialog, const clist::JumpDialogEnv& env) {
   const char lang = env.language;
@@ -85,7 +89,7 @@ bool PresentJump(QWidget* parent, clist::CDlgCLstJmp& dialog, const clist::JumpD
     kindLayout->addWidget(b);
   }
   layout->addWidget(kinds);
-  layout->addWidget(Buttons(dlg, lang, clist::CDlgCLstJmp::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::CDlgCLstJmp::kHelpTopic, [&] {
     dialog.Choose(group->checkedId());
     dialog.text = FromQString(edit->text());
     return dialog.Ok(env);
@@ -127,7 +131,8 @@ bool PresentFilterSelect(QWidget* parent, clist::FilterSelectDlg& dialog, char l
       if (buttons[n]) buttons[n]->setText(ToQString(dialog.Label(n)));
   });
   layout->addWidget(edit, 0, Qt::AlignLeft);
-  layout->addWidget(Buttons(dlg, lang, clist::FilterSelectDlg::kHelpTopic, [] { return true; }));
+  layout->addWidget(
+      DialogButtons(dlg, lang, clist::FilterSelectDlg::kHelpTopic, [] { return true; }));
   return dlg.exec() == QDialog::Accepted;
 }
 
@@ -152,7 +157,7 @@ bool PresentStatusPick(QWidget* parent, clist::FilterStatusPickDlg& dialog, char
     for (auto& [item, box] : boxes) box->setChecked(false);
   });
   layout->addWidget(clear, 0, Qt::AlignLeft);
-  layout->addWidget(Buttons(dlg, lang, clist::FilterStatusPickDlg::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::FilterStatusPickDlg::kHelpTopic, [&] {
     dialog.ClearAll();
     for (auto& [item, box] : boxes)
       if (box->isChecked()) dialog.SetTicked(item, true);
@@ -241,7 +246,7 @@ bool PresentFilterEdit(QWidget* parent, clist::FilterEditDlg& dialog, char lang)
     fieldEdits[E::kValue1 + k] = values[k];
   }
   fieldEdits[E::kExpression] = expression;
-  layout->addWidget(Buttons(dlg, lang, E::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, E::kHelpTopic, [&] {
     dialog.name = FromQString(name->text());
     dialog.userId = FromQString(user->text());
     dialog.statusMode = mode->currentIndex();
@@ -285,7 +290,7 @@ bool PresentActivation(QWidget* parent, clist::CCLInactivateDlg& dialog, char la
   auto* form = new QFormLayout;
   form->addRow(T(lang, "Year:", "Ann\xC3\xA9" "e :"), year);
   layout->addLayout(form);
-  layout->addWidget(Buttons(dlg, lang, clist::CCLInactivateDlg::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::CCLInactivateDlg::kHelpTopic, [&] {
     dialog.state = std::max(group->checkedId(), 0);
     dialog.year = FromQString(year->text());
     return true;
@@ -318,7 +323,7 @@ bool PresentFieldChooser(QWidget* parent, clist::CCListFieldDlg& dialog, char la
     for (auto& [tag, box] : boxes) box->setChecked(dialog.Checked(tag));
   });
   layout->addWidget(defaults, 0, Qt::AlignLeft);
-  layout->addWidget(Buttons(dlg, lang, dialog.TemplateId(), [&] {
+  layout->addWidget(DialogButtons(dlg, lang, dialog.TemplateId(), [&] {
     for (auto& [tag, box] : boxes) dialog.SetChecked(tag, box->isChecked());
     return true;
   }));
