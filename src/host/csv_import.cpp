@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -11,12 +12,15 @@
 #include "host/check_digit.h"
 #include "host/civil_date.h"
 #include "host/csv_reader.h"
+#include "host/family_records.h"
 #include "host/province_code.h"
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
 #include "suite/cp1252.h"
 #include "suite/crash_point.h"
+#include "suite/fam_file.h"
 #include "suite/kx_db.h"
+#include "suite/sum_file.h"
 #include "suite/sum_rec.h"
 
 namespace kx::host {
@@ -143,6 +147,7 @@ class Importer {
   // Gives every row its client number, refusing the rows whose number is already used.
   void Number(std::vector<Row>* rows);
   void Fill(const Row& row, CKxDb::NewClient* c) const;
+  bool WriteFamilyRecords(const std::vector<int32_t>& clients);
 
   ClientDb& db_;
   ImportOptions opt_;
@@ -440,6 +445,8 @@ ImportResult Importer::Run(std::string_view bytes) {
 
   size_t i = 0;
   int64_t stored = 0;
+  // The clients and their family records are stored together or not at all, in the
+  // transaction opened above.
   int st = db_.Clients(opt_.plan, opt_.year)->AddClients(
       [&](CKxDb::NewClient* c) {
         if (i == rows.size()) return false;
@@ -452,14 +459,40 @@ ImportResult Importer::Run(std::string_view bytes) {
                     "); none of them was added";
     return result_;
   }
+  for (const Row& r : rows) result_.clients.push_back(*r.client);
+  if (!WriteFamilyRecords(result_.clients)) {
+    result_.clients.clear();
+    result_.error = "the clients' family records could not be stored; none of the clients was added";
+    return result_;
+  }
   CrashPoint("import-rows-stored");
   if (!tx.Commit()) {
+    result_.clients.clear();
     result_.error = "the clients could not be written to " + db_.Path() + "; none of them was added";
     return result_;
   }
   result_.added = stored;
-  for (const Row& r : rows) result_.clients.push_back(*r.client);
   return result_;
+}
+
+// Every imported client gets its permanent record and a client data record, as the demo
+// practice's clients have, from its database and summary records as stored.
+bool Importer::WriteFamilyRecords(const std::vector<int32_t>& clients) {
+  CKxDb* kx = db_.Clients(opt_.plan, opt_.year);
+  CSumFile* sums = db_.Summaries(opt_.plan)->Open(opt_.year);
+  CFamFileMgr* families = db_.Families(opt_.plan);
+  for (int32_t client : clients) {
+    KxDbRec_t rec;
+    CSumRec sum;
+    if (!kx->GetKxDbRec(client, &rec) || !sums || sums->Read(rec.SumIndex(), &sum) != kBtrOk)
+      return false;
+    std::unique_ptr<CFamFile> family = families->Open(rec.FileId(), opt_.year, true);
+    if (!family) return false;
+    MakePermanentRecord(opt_.plan, rec, sum).Write(*family, client);
+    MakeClientDataRecord(client, sum.Status()).Write(*family, client);
+    if (!family->Commit()) return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "client_db_impl.h"
 #include "fold.h"
+#include "ladder_store.h"
 #include "log_error.h"
 #include "rank_ladder.h"
 
@@ -120,9 +121,29 @@ struct CBtrvEx::Impl {
     OrderKey key;
   };
   Mark marks[kKeys];
+
+  // A walk kept running inside the caller's read snapshot, so that steps one after the other
+  // in one direction read on through the index instead of seeking again.
+  struct Walk {
+    Stmt* st = nullptr;  // one of the connection's held statements while epoch is current
+    int64_t epoch = -1;
+    int key = -1;
+    bool forward = true;
+    bool later = false;  // reading the key values after `start` (else the equal ones)
+    OrderKey start;      // the key value the walk began after
+    int32_t lastPos = 0;  // the record it gave last
+  };
+  Walk walk;
   std::set<std::pair<int32_t, int>> reported;  // damage already in the log (position, key)
 
   RankLadder ladders[kKeys];
+  // The ladders of keys 0-7 kept in the database, and which built ladders match what is kept.
+  LadderStore store;
+  bool ladderKept[kKeys] = {};
+  // The change counter of the state the built ladders count (own changes move it on);
+  // kUnknown before the first ladder, kMismatch once the counter moved otherwise.
+  static constexpr int64_t kUnknown = -1, kMismatch = -2;
+  int64_t countedVersion = kUnknown;
 
   Impl(ClientDb& db, int p, int y)
       : owner(db),
@@ -130,7 +151,8 @@ struct CBtrvEx::Impl {
         plan(p),
         year(y),
         table(TableName("rec", p, y)),
-        items("temp." + TableName("xkey", p, y)) {}
+        items("temp." + TableName("xkey", p, y)),
+        store(db, table) {}
 
   // ---- statements ----------------------------------------------------------------------
 
@@ -163,7 +185,14 @@ struct CBtrvEx::Impl {
     curPos = 0;
     curHasItem = false;
     for (auto& k : marks) k = Mark();
+    EndWalk();
     for (auto& l : ladders) l.Clear();
+    countedVersion = kUnknown;
+  }
+
+  // An own change reached the table: the counter moved one step with it.
+  void Changed() {
+    if (countedVersion >= 0) ++countedVersion;
   }
 
   // Notices changes that this object did not make: another program's commits (the data
@@ -193,6 +222,7 @@ struct CBtrvEx::Impl {
     st->BindText(1, table);
     ready = st->Step() == SQLITE_ROW;
     st->Reset();
+    if (ready) store.Prepare(create);
     if (ready || !create || m.readOnly) return ready;
     std::string sql = "CREATE TABLE " + table +
                       "(pos INTEGER PRIMARY KEY AUTOINCREMENT, client INTEGER NOT NULL UNIQUE,"
@@ -200,8 +230,11 @@ struct CBtrvEx::Impl {
                       " k4 BLOB NOT NULL, k5 INTEGER NOT NULL, k6 INTEGER NOT NULL,"
                       " k7 INTEGER NOT NULL, rec BLOB NOT NULL);" +
                       CreateIndexes();
-    ClientDb::Transaction tx(owner);
-    ready = tx.ok() && m.Exec(sql) && tx.Commit();
+    {
+      ClientDb::Transaction tx(owner);
+      ready = tx.ok() && m.Exec(sql) && tx.Commit();
+    }
+    if (ready) store.Prepare(true);
     return ready;
   }
 
@@ -368,8 +401,10 @@ struct CBtrvEx::Impl {
   int Step(int key, bool forward, int32_t* pos, uint8_t* out, int len) {
     if (!ValidKey(key)) return kBtrInvalidKey;
     if (!pos || !Readable(key)) return kBtrInvalidPosition;
-    if (*pos != 0 && marks[key].pos == *pos)
+    if (*pos != 0 && marks[key].pos == *pos) {
+      if (Walking(key, forward, *pos)) return ReadOn(key, forward, marks[key].key, out, len, pos);
       return StepFrom(key, forward, marks[key].key, out, len, pos);
+    }
     if (!Load(key, *pos)) return kBtrInvalidPosition;
     return StepFrom(key, forward, curKeys[key], out, len, pos);
   }
@@ -378,6 +413,8 @@ struct CBtrvEx::Impl {
   // over damaged records. An index that answers with a record not beyond `from` is damaged:
   // the walk stops there, as it could otherwise come round again.
   int StepFrom(int key, bool forward, OrderKey from, uint8_t* out, int len, int32_t* pos) {
+    if (m.readOpen && m.txDepth == 0 && StartWalk(key, forward, from))
+      return ReadOn(key, forward, from, out, len, pos);
     // Equal key values by client number first, then the next key value: each part seeks on
     // the index (a row-value comparison would scan all equal values).
     std::string sql =
@@ -412,11 +449,94 @@ struct CBtrvEx::Impl {
     }
   }
 
+  // ---- walks that read on ------------------------------------------------------------------
+
+  bool Walking(int key, bool forward, int32_t pos) const {
+    return walk.st && walk.epoch == m.heldEpoch && walk.key == key && walk.forward == forward &&
+           walk.lastPos == pos;
+  }
+
+  void EndWalk() {
+    if (walk.st && walk.epoch == m.heldEpoch) {
+      walk.st->Reset();
+      m.held.erase(walk.st);
+    }
+    walk = Walk();
+  }
+
+  // The statement of one part of a walk after `start`: the equal key values with a later
+  // client number, or the later key values.
+  Stmt* WalkPart(int key, bool forward, bool later, const OrderKey& start) {
+    std::string cond = later ? Col(key) + (forward ? " > ?1" : " < ?1")
+                             : Col(key) + " = ?1 AND " + Cli(key) + (forward ? " > ?2" : " < ?2");
+    Stmt* st = Q(Select(key) + " WHERE " + cond + (forward ? Asc(key) : Desc(key)));
+    if (!st) return nullptr;
+    BindValue(st, 1, key, start);
+    if (!later) st->Bind(2, int64_t(start.client));
+    m.held.insert(st);
+    return st;
+  }
+
+  bool StartWalk(int key, bool forward, const OrderKey& from) {
+    EndWalk();
+    Stmt* st = WalkPart(key, forward, false, from);
+    if (!st) return false;
+    walk = Walk{st, m.heldEpoch, key, forward, false, from, 0};
+    return true;
+  }
+
+  // The next row of the walk: SQLITE_ROW (the row in walk.st), SQLITE_DONE or an error.
+  int WalkNext() {
+    for (;;) {
+      int rc = walk.st->Step();
+      if (rc != SQLITE_DONE || walk.later) return rc;
+      walk.st->Reset();
+      m.held.erase(walk.st);
+      walk.st = WalkPart(walk.key, walk.forward, true, walk.start);
+      walk.later = true;
+      if (!walk.st) return SQLITE_ERROR;
+    }
+  }
+
+  // StepFrom on the running walk: the same checks, without a new seek.
+  int ReadOn(int key, bool forward, OrderKey from, uint8_t* out, int len, int32_t* pos) {
+    for (;;) {
+      int rc = WalkNext();
+      if (rc != SQLITE_ROW) {
+        EndWalk();
+        return rc == SQLITE_DONE ? kBtrEndOfFile : kBtrIoError;
+      }
+      Take(walk.st, key);
+      const OrderKey& got = curKeys[key];
+      if (forward ? !(from < got) : !(got < from)) {
+        EndWalk();
+        Report(key, "the index of key " + std::to_string(key) + " is damaged there; the walk stops");
+        marks[key] = Mark();
+        return kBtrIoError;
+      }
+      marks[key] = Mark{curPos, got};
+      walk.lastPos = curPos;
+      std::string fault = Fault(key);
+      if (fault.empty()) return Give(out, len, pos);
+      Report(key, fault + "; passed over");
+      from = got;
+    }
+  }
+
   // ---- ranks -----------------------------------------------------------------------------
 
   bool EnsureLadder(int key) {
     RankLadder& l = ladders[key];
     if (l.Built()) return true;
+    // The counter and the counts are read in one snapshot.
+    ClientDb::ReadScope scope(owner);
+    int64_t version = key == kExtraKey ? -1 : store.Version();
+    if (version >= 0) {
+      if (countedVersion == kUnknown) countedVersion = version;
+      if (countedVersion != version) countedVersion = kMismatch;
+    }
+    ladderKept[key] = version >= 0 && store.Load(key, version, &l);
+    if (ladderKept[key]) return true;
     std::string c = Column(key);
     Stmt* st = Q("SELECT " + c + ", client FROM " + CountTable(key) + " ORDER BY " + c +
                  ", client");
@@ -516,10 +636,34 @@ struct CBtrvEx::Impl {
     return pos > 0 ? int32_t(pos) : 0;
   }
 
+  // Keeps the ladders built since the last open or change, so that the next open need not
+  // count the table again. Not inside another transaction; gives up at once when another
+  // program is writing.
+  void KeepLadders() {
+    bool any = false;
+    for (int k = 0; k <= 7; ++k) any = any || (ladders[k].Built() && !ladderKept[k]);
+    if (!any || m.readOnly || !store.Counted() || m.txDepth > 0 || m.readDepth > 0) return;
+    sqlite3_busy_timeout(m.db, 0);
+    {
+      ClientDb::Transaction tx(owner);
+      if (tx.ok()) {
+        Sync();  // another program's changes since: what was counted is dropped, not kept
+        int64_t version = store.Version();
+        // Only counts of the file as it is now: not when it was changed behind this object.
+        bool saved = version >= 0 && version == countedVersion;
+        for (int k = 0; k <= 7 && saved; ++k)
+          if (ladders[k].Built() && !ladderKept[k]) saved = store.Save(k, version, ladders[k]);
+        if (saved) tx.Commit();
+      }
+    }
+    sqlite3_busy_timeout(m.db, ClientDb::BusyWait());
+  }
+
   // A key joined (+1) or left (-1) the set of a key whose ladder is built.
   void Adjust(int key, const OrderKey& k, int64_t delta) {
     RankLadder& l = ladders[key];
     if (!l.Built()) return;
+    ladderKept[key] = false;
     size_t r = l.RungOf(k);
     l.Add(r, delta);
     if (l.Count(r) > kSplitAt) {
@@ -609,6 +753,7 @@ struct CBtrvEx::Impl {
     if (rc != SQLITE_DONE) return kBtrIoError;
     int32_t newPos = int32_t(sqlite3_last_insert_rowid(m.db));
     if (!tx.Commit()) return kBtrIoError;
+    Changed();
     Wrote(r, newPos);
     AdjustAll(curKeys, +1);
     if (pos) *pos = newPos;
@@ -650,6 +795,7 @@ struct CBtrvEx::Impl {
       if (rc != SQLITE_DONE) return kBtrIoError;
     }
     if (!tx.Commit()) return kBtrIoError;
+    Changed();
     Forget(pos);
     for (int k = 0; k <= 7; ++k) {
       if (!ladders[k].Built()) continue;
@@ -692,6 +838,7 @@ struct CBtrvEx::Impl {
       if (rc != SQLITE_DONE) return kBtrIoError;
     }
     if (!tx.Commit()) return kBtrIoError;
+    Changed();
     curPos = 0;
     Forget(pos);
     AdjustAll(old, -1);
@@ -709,7 +856,7 @@ struct CBtrvEx::Impl {
     bool empty = Count(any) < 0;
     std::string drop;
     for (int k = 1; k <= 7; ++k) drop += "DROP INDEX IF EXISTS " + table + "_k" + std::to_string(k) + ";";
-    if (empty && !m.Exec(drop)) return kBtrIoError;
+    if (empty && (!m.Exec(drop) || !store.PauseCounting())) return kBtrIoError;
     int64_t n = 0;
     KxDbRec_t r;
     for (;;) {
@@ -723,7 +870,7 @@ struct CBtrvEx::Impl {
       if (rc != SQLITE_DONE) return kBtrIoError;
       ++n;
     }
-    if (empty && !m.Exec(CreateIndexes())) return kBtrIoError;
+    if (empty && (!m.Exec(CreateIndexes()) || !store.ResumeCounting())) return kBtrIoError;
     if (!tx.Commit()) return kBtrIoError;
     DropCaches();
     if (count) *count = n;
@@ -736,7 +883,7 @@ CBtrvEx::CBtrvEx(ClientDb& db, int plan, int year)
   impl_->EnsureTable(!impl_->m.readOnly);
 }
 
-CBtrvEx::~CBtrvEx() = default;
+CBtrvEx::~CBtrvEx() { impl_->KeepLadders(); }
 
 int CBtrvEx::Plan() const { return impl_->plan; }
 int CBtrvEx::Year() const { return impl_->year; }
@@ -835,6 +982,7 @@ int CBtrvEx::GetByPercentage(int key, int percentage, uint8_t* rec, int len, int
 int CBtrvEx::ClearExtraKeys() {
   Impl& d = *impl_;
   d.Sync();
+  if (d.walk.key == kExtraKey) d.EndWalk();
   if (!d.EnsureItems() || !d.m.Exec("DELETE FROM " + d.items)) return kBtrIoError;
   d.ladders[kExtraKey].Clear();
   d.curHasItem = false;
@@ -844,6 +992,7 @@ int CBtrvEx::ClearExtraKeys() {
 int CBtrvEx::AddExtraKey(const char* text, int len, uint32_t sumIndex) {
   Impl& d = *impl_;
   if (!d.Readable(kExtraKey)) return kBtrNotFound;
+  if (d.walk.key == kExtraKey) d.EndWalk();
   Stmt* st = d.Q("SELECT pos, client FROM " + d.table + " WHERE k7 = ?1 ORDER BY client LIMIT 1");
   if (!st) return kBtrIoError;
   st->Bind(1, int64_t(sumIndex));
@@ -863,6 +1012,57 @@ int CBtrvEx::AddExtraKey(const char* text, int len, uint32_t sumIndex) {
   d.ladders[kExtraKey].Clear();  // items come in bulk before a sort: count them when asked
   if (d.curPos == int32_t(pos)) d.curHasItem = false;
   return kBtrOk;
+}
+
+int CBtrvEx::SetExtraKeys(std::vector<ExtraKeyItem>& items,
+                          const std::function<bool()>& keepGoing) {
+  constexpr size_t kAskEvery = 4096;
+  Impl& d = *impl_;
+  if (ClearExtraKeys() != kBtrOk) return kBtrIoError;
+  if (!d.Readable(kExtraKey)) return kBtrNotFound;
+  // Sorted here, the items reach their index in its order, each at its end.
+  for (ExtraKeyItem& item : items) item.text = FoldKey(item.text);
+  std::sort(items.begin(), items.end(), [](const ExtraKeyItem& a, const ExtraKeyItem& b) {
+    if (int c = a.text.compare(b.text); c != 0) return c < 0;
+    return a.client < b.client;
+  });
+  d.m.ReleaseHeld();  // walks left running end first
+  if (!d.m.Exec("SAVEPOINT kx_items")) return kBtrIoError;
+  Stmt* ins = d.Q("INSERT OR REPLACE INTO " + d.items + "(pos, k, client) VALUES(?1, ?2, ?3)");
+  bool ok = ins != nullptr;
+  for (size_t i = 0; ok && i < items.size(); ++i) {
+    ins->Bind(1, int64_t(items[i].pos))
+        .Bind(2, std::string_view(items[i].text))
+        .Bind(3, int64_t(items[i].client));
+    ok = ins->Step() == SQLITE_DONE;
+    ins->Reset();
+    if (ok && keepGoing && i % kAskEvery == 0) ok = keepGoing();
+  }
+  // Items of positions without a record (any more) go.
+  ok = ok && d.m.Exec("DELETE FROM " + d.items + " WHERE pos NOT IN (SELECT pos FROM " +
+                      d.table + ")");
+  if (!ok) d.m.Exec("ROLLBACK TO kx_items");
+  d.m.Exec("RELEASE kx_items");
+  d.ladders[kExtraKey].Clear();
+  d.curHasItem = false;
+  return ok ? kBtrOk : kBtrIoError;
+}
+
+int CBtrvEx::ForEachRecord(const std::function<bool(const KxDbRec_t&, int32_t pos)>& each) {
+  Impl& d = *impl_;
+  if (!d.Readable(0)) return kBtrOk;
+  Stmt* st = d.Q("SELECT pos, rec FROM " + d.table + " ORDER BY pos");
+  if (!st) return kBtrIoError;
+  KxDbRec_t r;
+  int rc;
+  while ((rc = st->Step()) == SQLITE_ROW) {
+    std::string_view blob = st->Blob(1);
+    r = KxDbRec_t();
+    if (!blob.empty()) std::memcpy(r.bytes, blob.data(), std::min(blob.size(), sizeof r.bytes));
+    if (!each(r, int32_t(st->Int(0)))) break;
+  }
+  st->Reset();
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? kBtrOk : kBtrIoError;
 }
 
 int CBtrvEx::Insert(const uint8_t* rec, int32_t* pos) { return impl_->Insert(rec, pos); }

@@ -56,11 +56,13 @@ class BatchPractice : public DocPractice {
     CKxDb* kx = Db().Clients(plan_, kDocYear);
     KxDbRec_t rec;
     ASSERT_TRUE(kx->GetKxDbRec(client, &rec));
-    if (seed.sumAdjust) {
+    {
       CSumRec sum;
       CSumFile* f = Db().Summaries(plan_)->Open(kDocYear);
       ASSERT_EQ(f->Read(rec.SumIndex(), &sum), 0);
       sum.SetAdjust(seed.sumAdjust);
+      sum.Set(plan_ == kPlanT1 ? SumRec_t::kSurname : SumRec_t::kName, name);
+      sum.Set(SumRec_t::kUser, seed.user);
       ASSERT_EQ(f->Write(sum), 0);
     }
     auto fam = Db().Families(plan_)->Open(client, kDocYear, true);
@@ -88,9 +90,10 @@ class BatchPractice : public DocPractice {
     ASSERT_TRUE(fam->Commit());
   }
 
-  ClientState Read(int32_t client, int year = kDocYear) {
+  // The records of `client` in family `fileId` (0: its own).
+  ClientState Read(int32_t client, int32_t fileId = 0) {
     ClientState s;
-    auto fam = Db().Families(plan_)->Open(client, year, false);
+    auto fam = Db().Families(plan_)->Open(fileId ? fileId : client, kDocYear, false);
     if (!fam) return s;
     ClientRecord perm, data;
     if (ClientRecord::Read(*fam, client, ClientRecord::kPermanentType, &perm) == 0) {

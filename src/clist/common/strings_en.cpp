@@ -7,6 +7,7 @@ namespace {
 constexpr ResourceStringEntry kTable[] = {
     {83, "Memo"},
     {128, "Reference"},
+    {158, "Marking clients for e-filing"},
     {159, "E-file marks set."},
     {160, "Setting e-file marks was cancelled."},
     {161, "Client %d marked for e-filing"},
@@ -292,6 +293,10 @@ constexpr ResourceStringEntry kTable[] = {
      "kept. Mark a range instead, or clear the marks first."},
     {90402, "The activation of client %d could not be saved. Nothing was changed."},
     {90500, "Batch command %d is not available in this installation."},
+    {90501, "Deleting client #%d -- %s"},
+    {90502, "SUCCESS"},
+    {90503, "FAILED"},
+    {90504, "Export of data to KX Practice finished."},
     {90600, "Not started"},
     {90601, "Started"},
     {90602, "Complete or calculated"},

@@ -7,6 +7,7 @@ namespace {
 constexpr ResourceStringEntry kTable[] = {
     {83, "Note"},
     {128, "R\xE9" "f\xE9rence"},
+    {158, "Marquage des clients pour la TED"},
     {159, "Marques de TED inscrites."},
     {160, "L'inscription des marques de TED a \xE9t\xE9 annul\xE9" "e."},
     {161, "Client %d marqu\xE9 pour la TED"},
@@ -297,6 +298,10 @@ constexpr ResourceStringEntry kTable[] = {
      "L'activation du client %d n'a pas pu \xEAtre enregistr\xE9" "e. Rien n'a \xE9t\xE9 "
      "modifi\xE9."},
     {90500, "La commande de lot %d n'est pas offerte dans cette installation."},
+    {90501, "Suppression du client no %d -- %s"},
+    {90502, "R\xC9USSIE"},
+    {90503, "\xC9" "CHEC"},
+    {90504, "Exportation des donn\xE9" "es vers KX Practice termin\xE9" "e."},
     {90600, "Non commenc\xE9"},
     {90601, "Commenc\xE9"},
     {90602, "Termin\xE9 ou calcul\xE9"},

@@ -60,6 +60,7 @@ enum DocCommand : int {
   kCmdFileDelete = 32775,
   kCmdFileActivate = 33168,
   kCmdHelp = 33073,
+  kCmdMerge = 32806,
   kCmdAllVerified = 33086,  // the host's command; the document only enables it
 };
 
@@ -170,6 +171,8 @@ class CClDoc : public Document {
   void OnFileDelete();
   void OnFileActivate();
   void OnHelp();
+  // Merges clients from a file the user chooses (transfer files, other programs' files).
+  void OnMerge();
   // Presents the activation dialog (a form, a script); true when closed by OK. Without one the
   // dialog counts as cancelled.
   using ActivationPresenter = std::function<bool(CCLInactivateDlg&)>;
@@ -192,6 +195,15 @@ class CClDoc : public Document {
   int ChangeClientStatusEx(int32_t fileId, int32_t clientId, unsigned code, int selection,
                            bool removeFromPrintQueue);
 
+  // The delete batches: the host deletes each client of the batch (message 32791) while the
+  // profile key "SuppressConfirmDelete" (BatchDeleteClients) or "SuppressConfirm_BM"
+  // (DeleteClients) of section "Client list" is 1; each logs SUCCESS or FAILED. Nothing
+  // without a progress dialog in the header. True when the batch ran to its end.
+  bool BatchDeleteClients(CBatchCtrlRdr* reader);
+  bool DeleteClients(CBatchCtrlRdr* reader);
+  // Prints the clients of the batch in the list's columns, or runs the keyword exporter the
+  // batch's option 1 names. True when it ran to its end.
+  bool BatchPrintClist(CBatchCtrlRdr* reader);
   // --- exports ---
   // Exports the batch's clients in output `mode` to `path`; the batch's first option block
   // gives the columns and the append flag (exchange/exporter.h). True when the export ran to
@@ -210,6 +222,8 @@ class CClDoc : public Document {
 
   // The interface language, 'E' or 'F'.
   char Language() const;
+  // The host application (null without one).
+  HostApp* App() const;
   // Window messages to the host's main window (nothing without one).
   LResult SendToHost(unsigned message, WParam wParam, LParam lParam);
   void PostToHost(unsigned message, WParam wParam, LParam lParam);
@@ -221,7 +235,6 @@ class CClDoc : public Document {
  private:
   class Guard;
   CRowWindow* Window() const;
-  HostApp* App() const;
   void ShowBox(std::string_view text);
   // Shows numbered string `stringId` with `value` in its one number ("%d").
   void ShowNumberedBox(int stringId, int value);

@@ -301,9 +301,21 @@ bool CRowWindow::Locate(int32_t client) {
 
 // --- scrolling ---
 
+void CRowWindow::SetPercentage(int percentage) {
+  percentage_ = percentage;
+  percentPending_ = false;
+}
+
+void CRowWindow::TakePercentageLater() { percentPending_ = true; }
+
+void CRowWindow::TakePendingPercentage() {
+  if (percentPending_) TakePercentage(topPosition_);
+  percentPending_ = false;
+}
+
 CRowWindow::Step CRowWindow::StepDown() {
   if (groups_.Empty()) {
-    percentage_ = 0;
+    SetPercentage(0);
     return Step::kFailed;
   }
   // 1. A row below the bottom: held already, or the next entry read (even after the end was
@@ -318,7 +330,7 @@ CRowWindow::Step CRowWindow::StepDown() {
     } else {
       groups_.Release(g);
       groups_.SetHoldsListEnd(true);
-      percentage_ = kScale;
+      SetPercentage(kScale);
     }
   }
   // 2. One row less at the top.
@@ -326,7 +338,8 @@ CRowWindow::Step CRowWindow::StepDown() {
     ++topSkip_;
   } else if (groups_.Next(top_) != GroupList::kNone) {
     SetTop(groups_.Next(top_), 0);
-    if (percentage_ != kScale) TakePercentage(topPosition_);
+    // Tops only move on in key order here: once at the scale, the percentage stays there.
+    if (percentage_ != kScale || percentPending_) TakePercentageLater();
   } else {
     Refill();
     return Step::kStuck;  // the last row is at the top already
@@ -337,7 +350,7 @@ CRowWindow::Step CRowWindow::StepDown() {
 
 CRowWindow::Step CRowWindow::StepUp() {
   if (groups_.Empty()) {
-    percentage_ = 0;
+    SetPercentage(0);
     return Step::kFailed;
   }
   if (topSkip_ > 0) {
@@ -345,7 +358,7 @@ CRowWindow::Step CRowWindow::StepUp() {
   } else if (groups_.Prev(top_) != GroupList::kNone) {
     int prev = groups_.Prev(top_);
     SetTop(prev, groups_.At(prev).count - 1);
-    TakePercentage(topPosition_);
+    TakePercentageLater();
   } else {
     RowGroup g;
     int32_t from = topPosition_;
@@ -356,11 +369,11 @@ CRowWindow::Step CRowWindow::StepUp() {
         return Step::kFailed;
       }
       SetTop(node, g.count - 1);
-      TakePercentage(topPosition_);
+      TakePercentageLater();
     } else {
       groups_.Release(g);
       groups_.SetHoldsListStart(true);
-      percentage_ = 0;
+      SetPercentage(0);
       Refill();
       return Step::kFailed;
     }
@@ -387,14 +400,15 @@ bool CRowWindow::ScrollRows(int32_t amount, int32_t* moved) {
   }
   const int32_t rows = amount < 0 ? -amount : amount;
   if (rows <= windowSize_) {
+    // The percentage of the new top is taken once, after the last row step.
     const bool down = amount > 0;
-    for (int32_t i = 0; i < rows; ++i) {
-      Step s = down ? StepDown() : StepUp();
-      if (s == Step::kFailed) return false;
-      if (s == Step::kStuck) break;
-      *moved += down ? 1 : -1;
+    Step s = Step::kMoved;
+    for (int32_t i = 0; i < rows && s == Step::kMoved; ++i) {
+      s = down ? StepDown() : StepUp();
+      if (s == Step::kMoved) *moved += down ? 1 : -1;
     }
-    return true;
+    TakePendingPercentage();
+    return s != Step::kFailed;
   }
   // A jump by amount / 10000 of the list from the top entry.
   int32_t landed = 0;

@@ -114,6 +114,10 @@ class CRowWindow {
   Step StepUp();
   void SetTop(int node, int skip);
   void TakePercentage(int32_t position);
+  // While rows are stepped: the top's percentage is taken once the steps are done.
+  void SetPercentage(int percentage);
+  void TakePercentageLater();
+  void TakePendingPercentage();
   std::string FilterSection() const;
 
   RowSource source_;
@@ -133,6 +137,7 @@ class CRowWindow {
   int queueFilter_ = 0;
   std::array<WindowRow, kMaxWindowRows + 2> rows_{};
   int percentage_ = 0;
+  bool percentPending_ = false;  // the top moved: its percentage is still to be taken
   int rowCount_ = 0;
   bool alphabetic_ = false;
   int filterId_ = 0;

@@ -275,7 +275,21 @@ TEST(RowWindow, ScrollingPastAnEndAlreadyReadAsksTheDatabaseAgain) {
   Window win(p, kByName, 2);
   ASSERT_TRUE(win.w.GoEnd());
   ASSERT_TRUE(win.w.EndInWindow());
-  p.Add({{40, "Zorn", "Dee"}});
+  {
+    // Another program adds a client after the last one.
+    std::string error;
+    auto other = ClientDb::Open(ClientDb::PathInFolder(p.Folder()), ClientDb::Mode::kOpenExisting,
+                                &error);
+    ASSERT_TRUE(other) << error;
+    KxDbRec_t rec;
+    rec.SetClient(40);
+    rec.SetT1Name("Zorn", "Dee");
+    rec.SetUser("ADM");
+    rec.SetFileId(40);
+    rec.SetRelationship(1);
+    int32_t pos = 0;
+    ASSERT_EQ(other->RecordFile(kPlanT1, testing::kListYear)->Insert(rec.bytes, &pos), kBtrOk);
+  }
   int32_t moved = 0;
   ASSERT_TRUE(win.w.ScrollRows(1, &moved));
   EXPECT_EQ(moved, 1);
