@@ -389,7 +389,7 @@ bool PresentExport(QWidget* parent, clist::ExportDlg& dialog, char lang) {
   };
   QObject::connect(mode, &QComboBox::currentIndexChanged, &dlg, [sync](int) { sync(); });
   sync();
-  layout->addWidget(Buttons(dlg, lang, clist::CClDoc::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::CClDoc::kHelpTopic, [&] {
     dialog.mode = mode->currentData().toInt();
     dialog.path = FromQString(path->text());
     dialog.tags.clear();
