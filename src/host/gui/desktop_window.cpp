@@ -1,6 +1,7 @@
 #include "desktop_window.h"
 
 #include <QActionGroup>
+#include <QCursor>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -215,7 +216,10 @@ void DesktopWindow::BuildMenus() {
     if (which != CommandMenu::kList) continue;
     // The batch actions on the marked clients, after the list's menu.
     QMenu* batch = menuBar()->addMenu(T("&Batch", "&Lot"));
-    fill(batch->addMenu(T("Change the &status", "Changer l'&\xC3\xA9tat")), CommandMenu::kStatus);
+    QMenu* statuses = batch->addMenu(T("Change the &status", "Changer l'&\xC3\xA9tat"));
+    fill(statuses, CommandMenu::kStatus);
+    // The list bar's button opens the same choice.
+    hostActions_[32928] = [statuses] { statuses->exec(QCursor::pos()); };
     fill(batch, CommandMenu::kBatch);
   }
   AddBatchActions();
@@ -274,6 +278,7 @@ void DesktopWindow::AddBatchActions() {
   hostActions_[kCmdBatchPrint] = [run] {
     run([](const DesktopBatchContext& c, std::string* f) { return RunPrint(c, false, f); });
   };
+  hostActions_[32920] = hostActions_[33413] = hostActions_[kCmdBatchPrint];
   hostActions_[kCmdBatchPreview] = [run] {
     run([](const DesktopBatchContext& c, std::string* f) { return RunPrint(c, true, f); });
   };
