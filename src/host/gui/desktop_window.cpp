@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "client_deletion.h"
+#include "host/client_deletion.h"
 #include "desktop_batches.h"
 #include "clist/model/cl_doc.h"
 #include "clist/model/host_messages.h"
