@@ -1,17 +1,20 @@
-// The return type and tax year a command names: --plan T1|T2|T3|T5013 and an optional
-// --year (otherwise the practice's own).
+// The list session a command's words ask for: --plan, --year (otherwise the practice's own)
+// and --lang.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "clist/model/suite_context.h"
+#include "host/args.h"
 
 namespace kx::host {
 
-class Args;
+// Nothing, with `error`, when --lang is not E or F (--year is checked by `args`).
+std::optional<clist::SuiteSession> SessionOfArgs(Args& args, int plan, std::string* error);
 
-// Nothing, with `error`, when --plan is missing or not a return type, or --year is unusable.
+// The same with --plan read too: nothing, with `error`, when --plan is missing or not a return
+// type, or --year is unusable.
 std::optional<clist::SuiteSession> PlanAndYear(Args& args, std::string* error);
 
 }  // namespace kx::host

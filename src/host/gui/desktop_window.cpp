@@ -13,7 +13,11 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "clist/exchange/export_dlg.h"
+#include "dialogs.h"
 #include "host/client_deletion.h"
+#include "host/export_run.h"
+#include "suite/kx_db.h"
 #include "desktop_batches.h"
 #include "clist/model/cl_doc.h"
 #include "clist/model/host_messages.h"
@@ -195,6 +199,7 @@ QAction* DesktopWindow::AddCommand(QMenu* menu, const DesktopCommand& c) {
 void DesktopWindow::BuildMenus() {
   hostActions_[kCmdQuit] = [this] { close(); };
   hostActions_[kCmdPreferences] = [this] { ShowPreferences(); };
+  hostActions_[kCmdExportMarked] = [this] { ExportMarked(); };
   const std::pair<CommandMenu, QString> menus[] = {
       {CommandMenu::kFile, T("&File", "&Fichier")},
       {CommandMenu::kList, T("&List", "&Liste")},
@@ -368,6 +373,36 @@ void DesktopWindow::ShowPreferences() {
   if (zoom != view.Zoom()) view.ApplyZoom(zoom);
   view.RecalcLayout();
   if (Viewport* v = list_->ListViewport()) v->InvalidateAll(true);
+}
+
+void DesktopWindow::ExportMarked() {
+  if (!session_) return;
+  clist::CClDoc& doc = session_->Doc();
+  std::vector<std::pair<long, long>> clients;
+  for (int32_t client : doc.MarkedClientsList(false)) {
+    const int32_t fileId = doc.Objects()->clients ? doc.Objects()->clients->GetFileId(client) : 0;
+    if (fileId > 0) clients.push_back({fileId, client});
+  }
+  if (clients.empty()) {
+    statusBar()->showMessage(T("Mark the clients to export first.",
+                               "Marquez d'abord les clients \xC3\xA0 exporter."),
+                             4000);
+    return;
+  }
+  clist::ExportDlg dialog(doc.Objects()->settings.plan, language_);
+  // The choices of the last export are offered again.
+  if (lastExport_ && lastExport_->Columns() == dialog.Columns()) dialog = *lastExport_;
+  if (!PresentExport(this, dialog, language_)) return;
+  lastExport_ = std::make_unique<clist::ExportDlg>(dialog);
+  QtProgressDlg progress(this, [this](int id) {
+    return clist::ResourceString(id, language_).value_or(std::string());
+  });
+  doc.SetExportUtf8(dialog.utf8);
+  std::string error;
+  const bool ok = RunExportBatch(doc, clients, dialog.Options(), progress, &error);
+  statusBar()->showMessage(ok ? T("Export finished.", "Exportation termin\xC3\xA9" "e.")
+                              : QString::fromStdString(error),
+                           6000);
 }
 
 void DesktopWindow::OnChangeClient(const void* record) {

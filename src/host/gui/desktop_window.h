@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "clist/exchange/export_dlg.h"
 #include "clist/model/suite_context.h"
 #include "desktop_commands.h"
 #include "help_window.h"
@@ -76,6 +77,8 @@ class DesktopWindow : public QMainWindow {
   LResult OnDeleteClient(int32_t client);
   void ShowStatus();
   void ShowPreferences();
+  // Exports the marked clients as the export dialog chooses, with the progress dialog.
+  void ExportMarked();
 
   std::string folder_;
   IniProfile profile_;
@@ -94,7 +97,8 @@ class DesktopWindow : public QMainWindow {
   bool geometryRestored_ = false;
   std::map<int, QAction*> commands_;
   std::map<int, QAction*> planActions_;
-  std::map<int, std::function<void()>> hostActions_;  // the commands the host carries out
+  std::map<int, std::function<void()>> hostActions_;
+  std::unique_ptr<clist::ExportDlg> lastExport_;  // the last export's choices  // the commands the host carries out
 };
 
 }  // namespace kx::host

@@ -3,6 +3,8 @@
 #include "desktop_window.h"
 #include "desktop_commands.h"
 
+#include <functional>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +27,7 @@
 #include <QMessageBox>
 #include <QAbstractButton>
 #include <QProcess>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -65,6 +68,9 @@
 #include "suite/scratch_dir.h"
 #include "suite/setup_block.h"
 #include "suite/setup_file.h"
+#include "suite/practice_clients.h"
+#include "host/csv_reader.h"
+#include <QComboBox>
 #include "suite/sum_file.h"
 
 namespace kx::host {
@@ -319,6 +325,50 @@ TEST_F(DesktopTest, ChooseColumnsOpensTheChooserAndItsChoiceChangesTheHeader) {
   EXPECT_GT(header->sectionSize(header->logicalIndexAt(20)), 0);
 }
 
+// Export the marked clients: the dialog's choices make the file, read back through a CSV
+// parser; registering them for the practice program gives each a record.
+TEST_F(DesktopTest, TheMarkedClientsAreExportedAndRegisteredFromTheListMenu) {
+  ScratchDir out;
+  Open();
+  Doc().ToggleMarkForRow(0);
+  Doc().ToggleMarkForRow(1);
+  const std::vector<int32_t> marked = Doc().MarkedClientsList(false);
+  ASSERT_EQ(marked.size(), 2u);
+  const std::string path = out.File("marked.csv");
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    seen = dialog->objectName() == QStringLiteral("exportDialog");
+    auto* mode = dialog->findChild<QComboBox*>(QStringLiteral("mode"));
+    mode->setCurrentIndex(mode->findData(2));
+    dialog->findChild<QLineEdit*>(QStringLiteral("path"))->setText(QString::fromStdString(path));
+    dialog->findChild<QCheckBox*>(QStringLiteral("column1"))->setChecked(true);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  EXPECT_TRUE(window->RunCommand(32816));
+  Settle();
+  EXPECT_TRUE(seen);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  CsvReader csv(text);
+  CsvRecord rec;
+  std::vector<std::string> numbers;
+  while (csv.Next(&rec)) numbers.push_back(rec.fields.at(0));
+  ASSERT_EQ(numbers.size(), 3u) << text;
+  EXPECT_EQ(numbers[1], std::to_string(marked[0]));
+  EXPECT_EQ(numbers[2], std::to_string(marked[1]));
+
+  EXPECT_TRUE(window->RunCommand(33415));
+  PracticeClientInfo info;
+  PracticeClients store(*Doc().Objects()->db, Doc().Objects()->settings.plan);
+  for (int32_t c : marked) {
+    ASSERT_TRUE(store.GetPracticeClientInfo(&info, c)) << c;
+    EXPECT_FALSE(info.Exported());
+    store.DeletePracticeClient(c);  // the shared practice as it was
+  }
+}
+
 TEST_F(DesktopTest, OpenClientShowsItsSummaryWindow) {
   Open();
   const int before = window->Area()->subWindowList().size();
@@ -478,7 +528,7 @@ TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
   EXPECT_TRUE(window->CommandAction(33068)->isEnabled());
 
   // A command whose action the program does not have yet is off and says why.
-  for (int command : {33086, 33167}) {
+  for (int command : {33086}) {
     SCOPED_TRACE(command);
     EXPECT_FALSE(window->CommandAction(command)->isEnabled());
     EXPECT_FALSE(window->CommandAction(command)->toolTip().isEmpty());
@@ -491,8 +541,7 @@ TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
   std::map<int, QAction*> items;
   for (QAction* a : context->actions()) items[a->data().toInt()] = a;
   ASSERT_TRUE(items.count(33167) && items.count(33219) && items.count(32845));
-  EXPECT_FALSE(items[33167]->isEnabled());
-  EXPECT_FALSE(items[33167]->toolTip().isEmpty());
+  EXPECT_TRUE(items[33167]->isEnabled());
   EXPECT_TRUE(items[33219]->isEnabled());
   EXPECT_TRUE(items[32845]->isEnabled());
 
@@ -501,6 +550,54 @@ TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
   EXPECT_EQ(window->CommandAction(32902)->shortcut(), QKeySequence(QStringLiteral("Ctrl++")));
   EXPECT_TRUE(window->CommandAction(32845)->text().endsWith(QStringLiteral("\tSpace")));
   EXPECT_TRUE(window->CommandAction(32845)->shortcut().isEmpty());
+}
+
+TEST_F(DesktopTest, CloneOpensItsFormWithTheDestinationFieldsFollowingTheChoice) {
+  Open();
+  bool checked = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->objectName(), QStringLiteral("cloneDialog"));
+    auto* number = dialog->findChild<QLineEdit*>(QStringLiteral("number"));
+    auto* existing = dialog->findChild<QRadioButton*>(QStringLiteral("toExisting"));
+    auto* marked = dialog->findChild<QRadioButton*>(QStringLiteral("members1"));
+    ASSERT_TRUE(number && existing && marked);
+    EXPECT_FALSE(number->isEnabled());
+    EXPECT_FALSE(marked->isEnabled());  // nothing marked
+    existing->click();
+    EXPECT_TRUE(number->isEnabled());
+    checked = true;
+    dialog->close();  // cancelled: nothing copied
+  });
+  ASSERT_TRUE(window->RunCommand(33167));
+  Settle();
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(DesktopTest, StatusSummaryCountsInAModelessDialogAndStopsWhenClosed) {
+  Open();
+  QString total;
+  bool modeless = false;
+  std::function<void()> poll = [&] {
+    QWidget* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QStringLiteral("statusSummary") && w->isVisible()) dialog = w;
+    if (!dialog) return QTimer::singleShot(20, poll);
+    modeless = QApplication::activeModalWidget() == nullptr;
+    QPushButton* email = nullptr;
+    for (auto* b : dialog->findChildren<QPushButton*>())
+      if (b->text().contains(QStringLiteral("mail"))) email = b;
+    if (!email || !email->isEnabled()) return QTimer::singleShot(20, poll);
+    auto* cell = dialog->findChild<QLabel*>(QStringLiteral("cell_19_4"));
+    if (cell) total = cell->text();
+    dialog->close();
+  };
+  QTimer::singleShot(0, poll);
+  ASSERT_TRUE(window->RunCommand(32817));
+  EXPECT_TRUE(modeless);
+  EXPECT_GT(total.toInt(), 0);
 }
 
 TEST_F(DesktopTest, CtrlFOpensTheJumpDialog) {
