@@ -74,8 +74,8 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
   if (profile_.GetString("Client list", "UseLastFilter", "").empty())
     profile_.SetInt("Client list", "UseLastFilter", 1);
   const std::string geometry = profile_.GetString(kDesktopSection, kGeometryKey, "");
-  geometryRestored_ =
-      !geometry.empty() && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
+  geometryRestored_ = !geometry.empty() &&
+                      restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
   clientLabel_ = new QLabel(this);
   statusBar()->addPermanentWidget(clientLabel_);
 

@@ -98,6 +98,22 @@ class DesktopTest : public ::testing::Test {
     practice_ = nullptr;
   }
   static std::string Folder() { return practice_->Path() + "/practice"; }
+  // A demo practice of the test's own in `dir` (for the tests that change it), its setup block
+  // set to `language` when one is given.
+  static std::string OwnPractice(const ScratchDir& dir, int clients, char language = 0) {
+    DemoOptions o;
+    o.folder = dir.Path() + "/practice";
+    o.clients = clients;
+    EXPECT_TRUE(CreateDemoPractice(o).ok);
+    if (language) {
+      std::string error;
+      auto setup = SetupFile::Open(o.folder, &error);
+      const bool written =
+          setup && setup->Write(SetupBlock::kLanguage.offset, &language, 1, &error) == kSetupDone;
+      EXPECT_TRUE(written) << error;
+    }
+    return o.folder;
+  }
 
   // The window on the practice, shown at 1280 x 800 with the list active.
   // `sized`: at 1280 x 800 whatever the profile holds.
@@ -412,6 +428,18 @@ TEST_F(DesktopTest, HelpShowsTheTopicsPageInTheHelpWindow) {
   Settle();
   EXPECT_EQ(browser->documentTitle(), QStringLiteral("Find a client"));
 
+  // F1 in a dialog asks for its page too.
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    QApplication::setActiveWindow(dialog);
+    QTest::keyClick(dialog, Qt::Key_F1);
+    dialog->close();
+  });
+  window->RunCommand(kCmdPreferences);
+  Settle();
+  EXPECT_EQ(browser->documentTitle(), QStringLiteral("Preferences"));
+
   // Every topic the module names has a page in both languages.
   for (int topic : {33073, 205, 318, 315, 317, 603, 208, 218, 406, 2039, 32910, 33990})
     for (char lang : {'E', 'F'}) {
@@ -477,11 +505,7 @@ TEST_F(DesktopTest, TheFilterEditorLabelsItsDatesAsBirthDateOrYearEnd) {
 // File > New client adds the client the form describes, or says in the form why it cannot.
 TEST_F(DesktopTest, NewClientAddsTheClientFromItsForm) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/practice";
-  o.clients = 50;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
-  Open(o.folder);
+  Open(OwnPractice(own, 50));
   QString refusal;
   QTimer::singleShot(0, [&] {
     QWidget* dialog = QApplication::activeModalWidget();
@@ -613,6 +637,24 @@ TEST_F(DesktopTest, CtrlFOpensTheJumpDialog) {
   EXPECT_TRUE(opened);
 }
 
+// In a French practice every shown column's title fits its header item whole.
+TEST_F(DesktopTest, FrenchTitlesFitTheirColumns) {
+  ScratchDir own;
+  Open(OwnPractice(own, 30, 'F'));
+  auto* header = window->List()->Window().SubWindow()->findChild<QHeaderView*>();
+  ASSERT_TRUE(header);
+  const QFontMetrics metrics(header->font());
+  int checked = 0;
+  for (int i = 0; i < header->count(); ++i) {
+    if (header->sectionSize(i) == 0) continue;
+    const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+    SCOPED_TRACE(title.toStdString());
+    EXPECT_GE(header->sectionSize(i), metrics.horizontalAdvance(title)) << title.toStdString();
+    ++checked;
+  }
+  EXPECT_GT(checked, 5);
+}
+
 // The summary shows the current client's values under labels in the practice's language.
 TEST_F(DesktopTest, TheSummaryShowsTheClientsValuesInThePracticesLanguage) {
   const struct {
@@ -725,15 +767,12 @@ TEST_F(DesktopTest, TheLastFilterComesBack) {
 // menu, bit 512 masks hyphenated insurance numbers.
 TEST_F(DesktopTest, ThePracticesPolicyReachesTheList) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/practice";
-  o.clients = 20;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  const std::string folder = OwnPractice(own, 20);
   {
-    std::ofstream policy(o.folder + "/policy.ini");
+    std::ofstream policy(folder + "/policy.ini");
     policy << "[Policy]\nFeatureBits0=0x204\n";
   }
-  Open(o.folder);
+  Open(folder);
   const clist::cKorvaxPolicy* policy = window->Session()->Context().policy;
   ASSERT_TRUE(policy);
   EXPECT_TRUE(policy->GetFeatureBit(512));
@@ -751,17 +790,14 @@ TEST_F(DesktopTest, ThePracticesPolicyReachesTheList) {
 // A damaged or foreign client database is named in a message box before the program gives up.
 TEST_F(DesktopTest, ADamagedDatabaseIsToldInAMessageBox) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/practice";
-  o.clients = 20;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  const std::string folder = OwnPractice(own, 20);
   for (const char* extra : {"/clients.db-wal", "/clients.db-shm"})
-    std::remove((o.folder + extra).c_str());
+    std::remove((folder + extra).c_str());
   {
-    std::ofstream db(o.folder + "/clients.db", std::ios::binary | std::ios::trunc);
+    std::ofstream db(folder + "/clients.db", std::ios::binary | std::ios::trunc);
     db << std::string(4096, 'x');
   }
-  window = std::make_unique<DesktopWindow>(o.folder, profileDir.File("kxclients.ini"));
+  window = std::make_unique<DesktopWindow>(folder, profileDir.File("kxclients.ini"));
   window->SetMessageBox(&boxes);
   std::string error;
   EXPECT_FALSE(window->OpenListOrTell(0, &error));

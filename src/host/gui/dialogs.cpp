@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,8 +46,14 @@ QString T(char lang, const char* english, const char* french) {
   return QString::fromUtf8(lang == 'F' ? french : english);
 }
 
-// OK, Cancel and Help; OK runs `accept` and closes only when it answers true.
-QDialogButtonBox* Buttons(QDialog& dlg, char lang, int helpTopic, std::function<bool()> accept) {
+void Refuse(QWidget* parent, const std::string& message) {
+  QMessageBox::warning(parent, QString(), ToQString(message));
+}
+
+}  // namespace
+
+QDialogButtonBox* DialogButtons(QDialog& dlg, char lang, int helpTopic,
+                                std::function<bool()> accept) {
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
                                    QDialogButtonBox::Help);
   box->button(QDialogButtonBox::Cancel)->setText(T(lang, "Cancel", "Annuler"));
@@ -57,14 +64,11 @@ QDialogButtonBox* Buttons(QDialog& dlg, char lang, int helpTopic, std::function<
   QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
   QObject::connect(box, &QDialogButtonBox::helpRequested, &dlg,
                    [helpTopic] { KorvaxHelp(helpTopic); });
+  // F1 asks for the same help as the button.
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &dlg);
+  QObject::connect(f1, &QShortcut::activated, &dlg, [helpTopic] { KorvaxHelp(helpTopic); });
   return box;
 }
-
-void Refuse(QWidget* parent, const std::string& message) {
-  QMessageBox::warning(parent, QString(), ToQString(message));
-}
-
-}  // namespace
 
 bool PresentJump(QWidget* parent, clist::CDlgCLstJmp& dialog, const clist::JumpDialogEnv& env) {
   const char lang = env.language;
@@ -93,7 +97,7 @@ bool PresentJump(QWidget* parent, clist::CDlgCLstJmp& dialog, const clist::JumpD
     kindLayout->addWidget(b);
   }
   layout->addWidget(kinds);
-  layout->addWidget(Buttons(dlg, lang, clist::CDlgCLstJmp::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::CDlgCLstJmp::kHelpTopic, [&] {
     dialog.Choose(group->checkedId());
     dialog.text = FromQString(edit->text());
     return dialog.Ok(env);
@@ -135,7 +139,8 @@ bool PresentFilterSelect(QWidget* parent, clist::FilterSelectDlg& dialog, char l
       if (buttons[n]) buttons[n]->setText(ToQString(dialog.Label(n)));
   });
   layout->addWidget(edit, 0, Qt::AlignLeft);
-  layout->addWidget(Buttons(dlg, lang, clist::FilterSelectDlg::kHelpTopic, [] { return true; }));
+  layout->addWidget(
+      DialogButtons(dlg, lang, clist::FilterSelectDlg::kHelpTopic, [] { return true; }));
   return dlg.exec() == QDialog::Accepted;
 }
 
@@ -160,7 +165,7 @@ bool PresentStatusPick(QWidget* parent, clist::FilterStatusPickDlg& dialog, char
     for (auto& [item, box] : boxes) box->setChecked(false);
   });
   layout->addWidget(clear, 0, Qt::AlignLeft);
-  layout->addWidget(Buttons(dlg, lang, clist::FilterStatusPickDlg::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::FilterStatusPickDlg::kHelpTopic, [&] {
     dialog.ClearAll();
     for (auto& [item, box] : boxes)
       if (box->isChecked()) dialog.SetTicked(item, true);
@@ -249,7 +254,7 @@ bool PresentFilterEdit(QWidget* parent, clist::FilterEditDlg& dialog, char lang)
     fieldEdits[E::kValue1 + k] = values[k];
   }
   fieldEdits[E::kExpression] = expression;
-  layout->addWidget(Buttons(dlg, lang, E::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, E::kHelpTopic, [&] {
     dialog.name = FromQString(name->text());
     dialog.userId = FromQString(user->text());
     dialog.statusMode = mode->currentIndex();
@@ -293,7 +298,7 @@ bool PresentActivation(QWidget* parent, clist::CCLInactivateDlg& dialog, char la
   auto* form = new QFormLayout;
   form->addRow(T(lang, "Year:", "Ann\xC3\xA9" "e :"), year);
   layout->addLayout(form);
-  layout->addWidget(Buttons(dlg, lang, clist::CCLInactivateDlg::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::CCLInactivateDlg::kHelpTopic, [&] {
     dialog.state = std::max(group->checkedId(), 0);
     dialog.year = FromQString(year->text());
     return true;
@@ -326,7 +331,7 @@ bool PresentFieldChooser(QWidget* parent, clist::CCListFieldDlg& dialog, char la
     for (auto& [tag, box] : boxes) box->setChecked(dialog.Checked(tag));
   });
   layout->addWidget(defaults, 0, Qt::AlignLeft);
-  layout->addWidget(Buttons(dlg, lang, dialog.TemplateId(), [&] {
+  layout->addWidget(DialogButtons(dlg, lang, dialog.TemplateId(), [&] {
     for (auto& [tag, box] : boxes) dialog.SetChecked(tag, box->isChecked());
     return true;
   }));
@@ -388,7 +393,7 @@ bool PresentExport(QWidget* parent, clist::ExportDlg& dialog, char lang) {
   };
   QObject::connect(mode, &QComboBox::currentIndexChanged, &dlg, [sync](int) { sync(); });
   sync();
-  layout->addWidget(Buttons(dlg, lang, clist::CClDoc::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::CClDoc::kHelpTopic, [&] {
     dialog.mode = mode->currentData().toInt();
     dialog.path = FromQString(path->text());
     dialog.tags.clear();

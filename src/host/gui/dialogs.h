@@ -5,6 +5,10 @@
 // ('F' French).
 #pragma once
 
+#include <functional>
+
+class QDialog;
+class QDialogButtonBox;
 class QWidget;
 
 namespace kx::clist {
@@ -21,6 +25,11 @@ struct JumpDialogEnv;
 }  // namespace kx::clist
 
 namespace kx::host {
+
+// OK, Cancel and Help for a dialog (F1 too shows the help topic); OK runs `accept` and closes
+// the dialog only when it answers true.
+QDialogButtonBox* DialogButtons(QDialog& dlg, char lang, int helpTopic,
+                                std::function<bool()> accept);
 
 bool PresentJump(QWidget* parent, clist::CDlgCLstJmp& dialog, const clist::JumpDialogEnv& env);
 bool PresentFilterSelect(QWidget* parent, clist::FilterSelectDlg& dialog, char lang);
