@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "clist/batch/batch_ctrl_rdr.h"
+#include "clist/model/host_messages.h"
+#include "clist/model/list_objects.h"
 #include "clist/model/plan.h"
 #include "host/args.h"
 #include "host/batch_console.h"
 #include "host/batch_request.h"
+#include "host/client_deletion.h"
 #include "host/commands.h"
 #include "host/headless_list_session.h"
 #include "host/session_args.h"
@@ -166,6 +169,17 @@ int RunBatch(const Words& words) {
     }
     return 0;
   }
+  // The host's side of a delete batch: the client is deleted, or why not is said.
+  clist::ListObjects* objects = list->Doc().Objects();
+  list->App().window.OnMessage(clist::kMsgDeleteClient, [objects](const Message& m) {
+    std::string why;
+    if (!objects || !objects->db) return LResult(0);
+    const clist::Settings& s = objects->settings;
+    if (DeleteClient(*objects->db, s.plan, s.year, int32_t(m.lParam), s.language, &why))
+      return LResult(1);
+    std::fprintf(stderr, "%s%s\n", kPrefix, why.c_str());
+    return LResult(0);
+  });
   if (fromFile) return RunBatchFile(list->Doc(), args.Positional()[1], kPrefix);
   TempPath file("kxbatch-request");
   if (!file.ok() || !WriteBatchFile(*request, list->Doc(), 0, file.Path(), &error)) {

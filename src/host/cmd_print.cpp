@@ -97,7 +97,9 @@ int RunPrint(const Words& words) {
     }
   }
   const std::string pdf = *args.Get("pdf");
-  if (!MakePdfPrinter(pdf, &error)) {
+  // Kept for the whole run: what the PDF printer needs stays set up between its uses.
+  const std::unique_ptr<Printer> first = MakePdfPrinter(pdf, &error);
+  if (!first) {
     std::fprintf(stderr, "%s%s\n", kPrefix, error.c_str());
     return 1;
   }

@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QMessageBox>
 #include <QAbstractButton>
@@ -924,6 +925,12 @@ TEST_F(DesktopTest, BatchMenuChangesAndDeletesTheMarkedClients) {
   }
   EXPECT_EQ(status(0), otherBefore);
   EXPECT_NE(bits(other), 0u);
+  // The batch's log stays in a window of its own.
+  QString log;
+  for (QMdiSubWindow* sub : window->Area()->subWindowList())
+    if (auto* text = qobject_cast<QPlainTextEdit*>(sub->widget())) log = text->toPlainText();
+  EXPECT_TRUE(log.contains(QStringLiteral("Changing the status of client %1").arg(a))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("Status change finished.")));
   EXPECT_FALSE(window->statusBar()->currentMessage().isEmpty());
 
   boxes.Answer(kIdYes);
