@@ -30,7 +30,7 @@ const Command kCommands[] = {
     {"print", kx::host::RunPrint, "print --data DIR --plan P [--type T] [--filter ID] [--clients LIST] --pdf OUT.pdf"},
     {"show-client", kx::host::RunShowClient, "show-client --data DIR --plan P [--year Y] --client N [--json]"},
     {"audit", kx::host::RunAudit, "audit --data DIR [--plan P] [--client N] [--tsv]"},
-    {"status-summary", kx::host::RunStatusSummary, "status-summary --data DIR --plan P [--year Y] [--filter ID] [--tsv] [--html FILE] [--email]"},
+    {"status-summary", kx::host::RunStatusSummary, "status-summary --data DIR --plan P [--year Y] [--filter ID] [--tsv] [--html FILE] [--pdf FILE] [--email]"},
     {"clone", kx::host::RunClone, "clone --data DIR --plan T1 --client N [--members one|marked|family] [--marked LIST] [--to new|NUMBER] ..."},
     {"processing-list", kx::host::RunProcessingList, "processing-list --data DIR --plan P --kind K --source S [--grouping G] ..."},
     {"calc-list", kx::host::RunCalcList, "calc-list --data DIR --plan T1 --client N [--plans MASK]"},
