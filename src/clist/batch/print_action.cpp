@@ -4,6 +4,7 @@
 
 #include "batch_actions.h"
 #include "batch_ctrl_rdr.h"
+#include "clist/exchange/export_options.h"
 #include "clist/model/cl_doc.h"
 #include "clist/model/list_objects.h"
 #include "clist/window/list_columns.h"
@@ -15,8 +16,6 @@
 namespace kx::clist {
 namespace {
 
-constexpr unsigned kOptionSize = 314;
-constexpr size_t kKindAt = 30, kNameAt = 78;
 constexpr double kListLeftMargin = 0.5;
 
 }  // namespace
@@ -25,12 +24,13 @@ bool CClDoc::BatchPrintClist(CBatchCtrlRdr* reader) {
   if (!reader) return false;
   BatchRun run{*this, *reader, BatchProgressOf(*reader), reader->GetBatchCtrl()->Command()};
   if (run.progress) run.progress->Init(58743, reader->GetBatchCtrl()->Count());
-  uint8_t option[kOptionSize] = {};
+  // The output kind and name of the export's option block (its mode and path).
+  ExportOptionBlock option;
   int kind = 0;
   std::string name;
-  if (reader->ReadOption(option, sizeof option, 1)) {
-    kind = int32_t(GetLE32(option + kKindAt));
-    name = GetFixedText(option + kNameAt, kOptionSize - kNameAt);
+  if (reader->ReadOption(option.bytes, ExportOptionBlock::kSize, 1)) {
+    kind = option.Mode();
+    name = option.Path();
   }
   bool ran = true;
   if (kind < 1) {

@@ -4,6 +4,8 @@
 
 #include "batch_practice.h"
 #include "batch_test_support.h"
+#include "clist/exchange/export_options.h"
+#include "suite/scratch_dir.h"
 #include "platform/headless_printer.h"
 #include "platform/host_app.h"
 
@@ -84,12 +86,22 @@ TEST_F(PrintBatchTest, CancelKeepsWhatWasPrinted) {
 // An option asking for an export goes to the keyword exporter instead of the printer; one that
 // cannot run (no output named) ends the action, the dialog told it was not cancelled.
 TEST_F(PrintBatchTest, ExportKindsGoToTheExporter) {
-  std::vector<uint8_t> option(314, 0);
-  option[30] = 2;
-  EXPECT_FALSE(doc->BatchProc(batch.Write(32920, {{'P', 1, 1}}, {}, option)));
+  ScratchDir out;
+  ExportOptionBlock option;
+  option.SetMode(2);
+  option.Select(1);
+  option.SetPath(out.File("list.csv"));
+  EXPECT_TRUE(doc->BatchProc(batch.Write(32920, {{'P', 1, 1}, {'P', 2, 2}}, {},
+                                         {option.bytes, option.bytes + ExportOptionBlock::kSize})));
   EXPECT_TRUE(printer.Pages().empty());
-  EXPECT_FALSE(batch.progress.GetCancelled());
-  EXPECT_NE(batch.progress.StatusLine(1), "Finished.");
+  const std::string text = FileBytes(out.File("list.csv"));
+  EXPECT_NE(text.find("\n1,\n2,\n"), std::string::npos) << text;
+  ASSERT_FALSE(batch.progress.Log().empty());
+  EXPECT_EQ(batch.progress.Log().back(), "Export to " + out.File("list.csv") + " finished.");
+  // A file that cannot be opened ends the batch with false.
+  option.SetPath(out.File("no/such/folder/list.csv"));
+  EXPECT_FALSE(doc->BatchProc(batch.Write(32920, {{'P', 1, 1}}, {},
+                                          {option.bytes, option.bytes + ExportOptionBlock::kSize})));
 }
 
 }  // namespace

@@ -27,15 +27,19 @@ QString T(const DesktopBatchContext& c, const char* english, const char* french)
   return QString::fromUtf8(c.language == 'F' ? french : english);
 }
 
-// The last line the batch showed in its status line.
+// The window's dialog, keeping the log and the last status line for after the batch.
 class DesktopBatchDlg : public QtProgressDlg {
  public:
   using QtProgressDlg::QtProgressDlg;
   void TransactionStatusMessage(std::string_view text, int line) override {
     QtProgressDlg::TransactionStatusMessage(text, line);
-    last = std::string(text);
+    outcome.finished = Cp1252ToUtf8(text);
   }
-  std::string last;
+  void PostToLog(std::string_view line) override {
+    QtProgressDlg::PostToLog(line);
+    outcome.log.push_back(Cp1252ToUtf8(line));
+  }
+  BatchOutcome outcome;
 };
 
 }  // namespace
@@ -51,7 +55,7 @@ std::vector<int32_t> BatchClients(ListSession& session) {
 }
 
 bool RunDesktopBatch(const DesktopBatchContext& context, BatchRequest request,
-                     std::string* finished) {
+                     BatchOutcome* finished) {
   if (!context.session) return false;
   clist::CClDoc& doc = context.session->Doc();
   if (request.clients.empty())
@@ -72,19 +76,19 @@ bool RunDesktopBatch(const DesktopBatchContext& context, BatchRequest request,
   if (fd < 0) return false;
   const bool ran = doc.BatchProc(fd);
   ::close(fd);
-  if (finished) *finished = Cp1252ToUtf8(dialog.last);
+  if (finished) *finished = dialog.outcome;
   return ran;
 }
 
 bool RunStatusChange(const DesktopBatchContext& context, int command, int index,
-                     std::string* finished) {
+                     BatchOutcome* finished) {
   BatchRequest r;
   r.command = command;
   r.reserves = {{0, kBothReturns}, {1, index}};
   return RunDesktopBatch(context, std::move(r), finished);
 }
 
-bool RunPreparerChange(const DesktopBatchContext& context, std::string* finished) {
+bool RunPreparerChange(const DesktopBatchContext& context, BatchOutcome* finished) {
   bool ok = false;
   const QString id = QInputDialog::getText(
       context.parent, T(context, "Change the preparer", "Changer le pr\xC3\xA9parateur"),
@@ -100,7 +104,7 @@ bool RunPreparerChange(const DesktopBatchContext& context, std::string* finished
   return RunDesktopBatch(context, std::move(r), finished);
 }
 
-bool RunEfileMark(const DesktopBatchContext& context, std::string* finished) {
+bool RunEfileMark(const DesktopBatchContext& context, BatchOutcome* finished) {
   BatchRequest r;
   r.command = kCmdEfile;
   for (int32_t c : context.session ? BatchClients(*context.session) : std::vector<int32_t>{})
@@ -108,7 +112,7 @@ bool RunEfileMark(const DesktopBatchContext& context, std::string* finished) {
   return RunDesktopBatch(context, std::move(r), finished);
 }
 
-bool RunDeletion(const DesktopBatchContext& context, std::string* finished) {
+bool RunDeletion(const DesktopBatchContext& context, BatchOutcome* finished) {
   if (!context.session || !context.boxes) return false;
   const size_t n = BatchClients(*context.session).size();
   if (n == 0) return false;
@@ -124,7 +128,7 @@ bool RunDeletion(const DesktopBatchContext& context, std::string* finished) {
   return RunDesktopBatch(context, std::move(r), finished);
 }
 
-bool RunPrint(const DesktopBatchContext& context, bool preview, std::string* finished) {
+bool RunPrint(const DesktopBatchContext& context, bool preview, BatchOutcome* finished) {
   if (!context.session) return false;
   HostApp& app = context.session->App();
   BatchRequest r;

@@ -17,6 +17,7 @@ enum class NotYet { kNo, kBatch, kPortal, kTransfer, kPrint, kLinks };
 // The host's own commands (not the list's).
 enum HostCommandId : int {
   kCmdPreferences = 33990,
+  kCmdExportMarked = 32816,
   kCmdQuit = 57665,
   // The batch actions on the marked clients: a status change of index i of command 32928
   // (kCmdBatchStatus + i) or 32929 (kCmdBatchStatus + 10 + i), the preparer, the e-file mark,

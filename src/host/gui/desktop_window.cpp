@@ -1,17 +1,23 @@
 #include "desktop_window.h"
 
 #include <QActionGroup>
+#include <QCursor>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
-#include "client_deletion.h"
+#include "clist/exchange/export_dlg.h"
+#include "dialogs.h"
+#include "host/client_deletion.h"
+#include "host/export_run.h"
+#include "suite/kx_db.h"
 #include "desktop_batches.h"
 #include "clist/model/cl_doc.h"
 #include "clist/model/host_messages.h"
@@ -68,8 +74,8 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
   if (profile_.GetString("Client list", "UseLastFilter", "").empty())
     profile_.SetInt("Client list", "UseLastFilter", 1);
   const std::string geometry = profile_.GetString(kDesktopSection, kGeometryKey, "");
-  geometryRestored_ =
-      !geometry.empty() && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
+  geometryRestored_ = !geometry.empty() &&
+                      restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
   clientLabel_ = new QLabel(this);
   statusBar()->addPermanentWidget(clientLabel_);
 
@@ -193,6 +199,7 @@ QAction* DesktopWindow::AddCommand(QMenu* menu, const DesktopCommand& c) {
 void DesktopWindow::BuildMenus() {
   hostActions_[kCmdQuit] = [this] { close(); };
   hostActions_[kCmdPreferences] = [this] { ShowPreferences(); };
+  hostActions_[kCmdExportMarked] = [this] { ExportMarked(); };
   const std::pair<CommandMenu, QString> menus[] = {
       {CommandMenu::kFile, T("&File", "&Fichier")},
       {CommandMenu::kList, T("&List", "&Liste")},
@@ -215,7 +222,10 @@ void DesktopWindow::BuildMenus() {
     if (which != CommandMenu::kList) continue;
     // The batch actions on the marked clients, after the list's menu.
     QMenu* batch = menuBar()->addMenu(T("&Batch", "&Lot"));
-    fill(batch->addMenu(T("Change the &status", "Changer l'&\xC3\xA9tat")), CommandMenu::kStatus);
+    QMenu* statuses = batch->addMenu(T("Change the &status", "Changer l'&\xC3\xA9tat"));
+    fill(statuses, CommandMenu::kStatus);
+    // The list bar's button opens the same choice.
+    hostActions_[32928] = [statuses] { statuses->exec(QCursor::pos()); };
     fill(batch, CommandMenu::kBatch);
   }
   AddBatchActions();
@@ -252,18 +262,20 @@ void DesktopWindow::BuildMenus() {
 }
 
 void DesktopWindow::AddBatchActions() {
-  auto run = [this](const std::function<bool(const DesktopBatchContext&, std::string*)>& action) {
+  auto run = [this](const std::function<bool(const DesktopBatchContext&, BatchOutcome*)>& action) {
     if (!session_) return;
     DesktopBatchContext context{this, session_.get(), boxes_, language_};
-    std::string finished;
-    action(context, &finished);
-    if (!finished.empty()) statusBar()->showMessage(QString::fromStdString(finished), 6000);
+    BatchOutcome outcome;
+    action(context, &outcome);
+    if (!outcome.finished.empty())
+      statusBar()->showMessage(QString::fromStdString(outcome.finished), 6000);
+    if (!outcome.log.empty()) ShowBatchLog(outcome.log);
     ShowStatus();
   };
   for (int i = 0; i < 16; ++i) {
     const int command = i < 10 ? 32928 : 32929, index = i < 10 ? i : i - 10;
     hostActions_[kCmdBatchStatus + i] = [run, command, index] {
-      run([command, index](const DesktopBatchContext& c, std::string* f) {
+      run([command, index](const DesktopBatchContext& c, BatchOutcome* f) {
         return RunStatusChange(c, command, index, f);
       });
     };
@@ -272,11 +284,29 @@ void DesktopWindow::AddBatchActions() {
   hostActions_[kCmdBatchEfile] = [run] { run(RunEfileMark); };
   hostActions_[kCmdBatchDelete] = [run] { run(RunDeletion); };
   hostActions_[kCmdBatchPrint] = [run] {
-    run([](const DesktopBatchContext& c, std::string* f) { return RunPrint(c, false, f); });
+    run([](const DesktopBatchContext& c, BatchOutcome* f) { return RunPrint(c, false, f); });
   };
+  hostActions_[32920] = hostActions_[33413] = hostActions_[kCmdBatchPrint];
   hostActions_[kCmdBatchPreview] = [run] {
-    run([](const DesktopBatchContext& c, std::string* f) { return RunPrint(c, true, f); });
+    run([](const DesktopBatchContext& c, BatchOutcome* f) { return RunPrint(c, true, f); });
   };
+}
+
+void DesktopWindow::ShowBatchLog(const std::vector<std::string>& lines) {
+  if (!batchLog_) {
+    batchLog_ = new QPlainTextEdit;
+    batchLog_->setReadOnly(true);
+    QMdiSubWindow* sub = area_->addSubWindow(batchLog_);
+    sub->setWindowTitle(T("Batch log", "Journal du lot"));
+    sub->resize(520, 320);
+    // The window goes with its text box: the next batch opens a new one.
+    connect(batchLog_, &QObject::destroyed, this, [this] { batchLog_ = nullptr; });
+  }
+  QString text;
+  for (const std::string& line : lines) text += QString::fromStdString(line) + QLatin1Char('\n');
+  batchLog_->setPlainText(text);
+  if (QWidget* sub = batchLog_->parentWidget()) sub->showNormal();
+  if (list_) area_->setActiveSubWindow(list_->Window().SubWindow());
 }
 
 CommandLook DesktopWindow::LookOf(int command) const {
@@ -343,6 +373,36 @@ void DesktopWindow::ShowPreferences() {
   if (zoom != view.Zoom()) view.ApplyZoom(zoom);
   view.RecalcLayout();
   if (Viewport* v = list_->ListViewport()) v->InvalidateAll(true);
+}
+
+void DesktopWindow::ExportMarked() {
+  if (!session_) return;
+  clist::CClDoc& doc = session_->Doc();
+  std::vector<std::pair<long, long>> clients;
+  for (int32_t client : doc.MarkedClientsList(false)) {
+    const int32_t fileId = doc.Objects()->clients ? doc.Objects()->clients->GetFileId(client) : 0;
+    if (fileId > 0) clients.push_back({fileId, client});
+  }
+  if (clients.empty()) {
+    statusBar()->showMessage(T("Mark the clients to export first.",
+                               "Marquez d'abord les clients \xC3\xA0 exporter."),
+                             4000);
+    return;
+  }
+  clist::ExportDlg dialog(doc.Objects()->settings.plan, language_);
+  // The choices of the last export are offered again.
+  if (lastExport_ && lastExport_->Columns() == dialog.Columns()) dialog = *lastExport_;
+  if (!PresentExport(this, dialog, language_)) return;
+  lastExport_ = std::make_unique<clist::ExportDlg>(dialog);
+  QtProgressDlg progress(this, [this](int id) {
+    return clist::ResourceString(id, language_).value_or(std::string());
+  });
+  doc.SetExportUtf8(dialog.utf8);
+  std::string error;
+  const bool ok = RunExportBatch(doc, clients, dialog.Options(), progress, &error);
+  statusBar()->showMessage(ok ? T("Export finished.", "Exportation termin\xC3\xA9" "e.")
+                              : QString::fromStdString(error),
+                           6000);
 }
 
 void DesktopWindow::OnChangeClient(const void* record) {

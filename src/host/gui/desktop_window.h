@@ -12,7 +12,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "clist/exchange/export_dlg.h"
 #include "clist/model/suite_context.h"
 #include "desktop_commands.h"
 #include "help_window.h"
@@ -23,6 +25,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QPlainTextEdit;
 
 namespace kx::host {
 
@@ -65,6 +68,8 @@ class DesktopWindow : public QMainWindow {
   void BuildMenus();
   // The host's batch actions on the marked clients (menu Batch).
   void AddBatchActions();
+  // The log of the last batch, in a window of the area kept until the user closes it.
+  void ShowBatchLog(const std::vector<std::string>& lines);
   QAction* AddCommand(QMenu* menu, const DesktopCommand& command);
   bool HostCommand(int command);
   void OnChangeClient(const void* record);
@@ -72,6 +77,8 @@ class DesktopWindow : public QMainWindow {
   LResult OnDeleteClient(int32_t client);
   void ShowStatus();
   void ShowPreferences();
+  // Exports the marked clients as the export dialog chooses, with the progress dialog.
+  void ExportMarked();
 
   std::string folder_;
   IniProfile profile_;
@@ -84,12 +91,14 @@ class DesktopWindow : public QMainWindow {
   std::unique_ptr<ListWindow> list_;
   QMdiArea* area_ = nullptr;
   QLabel* clientLabel_ = nullptr;
+  QPlainTextEdit* batchLog_ = nullptr;
   char language_ = 'E';
   HelpWindow help_{this};
   bool geometryRestored_ = false;
   std::map<int, QAction*> commands_;
   std::map<int, QAction*> planActions_;
-  std::map<int, std::function<void()>> hostActions_;  // the commands the host carries out
+  std::map<int, std::function<void()>> hostActions_;
+  std::unique_ptr<clist::ExportDlg> lastExport_;  // the last export's choices  // the commands the host carries out
 };
 
 }  // namespace kx::host

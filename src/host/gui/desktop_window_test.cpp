@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QMessageBox>
 #include <QAbstractButton>
@@ -67,6 +68,9 @@
 #include "suite/scratch_dir.h"
 #include "suite/setup_block.h"
 #include "suite/setup_file.h"
+#include "suite/practice_clients.h"
+#include "host/csv_reader.h"
+#include <QComboBox>
 #include "suite/sum_file.h"
 
 namespace kx::host {
@@ -94,6 +98,22 @@ class DesktopTest : public ::testing::Test {
     practice_ = nullptr;
   }
   static std::string Folder() { return practice_->Path() + "/practice"; }
+  // A demo practice of the test's own in `dir` (for the tests that change it), its setup block
+  // set to `language` when one is given.
+  static std::string OwnPractice(const ScratchDir& dir, int clients, char language = 0) {
+    DemoOptions o;
+    o.folder = dir.Path() + "/practice";
+    o.clients = clients;
+    EXPECT_TRUE(CreateDemoPractice(o).ok);
+    if (language) {
+      std::string error;
+      auto setup = SetupFile::Open(o.folder, &error);
+      const bool written =
+          setup && setup->Write(SetupBlock::kLanguage.offset, &language, 1, &error) == kSetupDone;
+      EXPECT_TRUE(written) << error;
+    }
+    return o.folder;
+  }
 
   // The window on the practice, shown at 1280 x 800 with the list active.
   // `sized`: at 1280 x 800 whatever the profile holds.
@@ -321,6 +341,50 @@ TEST_F(DesktopTest, ChooseColumnsOpensTheChooserAndItsChoiceChangesTheHeader) {
   EXPECT_GT(header->sectionSize(header->logicalIndexAt(20)), 0);
 }
 
+// Export the marked clients: the dialog's choices make the file, read back through a CSV
+// parser; registering them for the practice program gives each a record.
+TEST_F(DesktopTest, TheMarkedClientsAreExportedAndRegisteredFromTheListMenu) {
+  ScratchDir out;
+  Open();
+  Doc().ToggleMarkForRow(0);
+  Doc().ToggleMarkForRow(1);
+  const std::vector<int32_t> marked = Doc().MarkedClientsList(false);
+  ASSERT_EQ(marked.size(), 2u);
+  const std::string path = out.File("marked.csv");
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    seen = dialog->objectName() == QStringLiteral("exportDialog");
+    auto* mode = dialog->findChild<QComboBox*>(QStringLiteral("mode"));
+    mode->setCurrentIndex(mode->findData(2));
+    dialog->findChild<QLineEdit*>(QStringLiteral("path"))->setText(QString::fromStdString(path));
+    dialog->findChild<QCheckBox*>(QStringLiteral("column1"))->setChecked(true);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  EXPECT_TRUE(window->RunCommand(32816));
+  Settle();
+  EXPECT_TRUE(seen);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  CsvReader csv(text);
+  CsvRecord rec;
+  std::vector<std::string> numbers;
+  while (csv.Next(&rec)) numbers.push_back(rec.fields.at(0));
+  ASSERT_EQ(numbers.size(), 3u) << text;
+  EXPECT_EQ(numbers[1], std::to_string(marked[0]));
+  EXPECT_EQ(numbers[2], std::to_string(marked[1]));
+
+  EXPECT_TRUE(window->RunCommand(33415));
+  PracticeClientInfo info;
+  PracticeClients store(*Doc().Objects()->db, Doc().Objects()->settings.plan);
+  for (int32_t c : marked) {
+    ASSERT_TRUE(store.GetPracticeClientInfo(&info, c)) << c;
+    EXPECT_FALSE(info.Exported());
+    store.DeletePracticeClient(c);  // the shared practice as it was
+  }
+}
+
 TEST_F(DesktopTest, OpenClientShowsItsSummaryWindow) {
   Open();
   const int before = window->Area()->subWindowList().size();
@@ -363,6 +427,18 @@ TEST_F(DesktopTest, HelpShowsTheTopicsPageInTheHelpWindow) {
   window->RunCommand(32914);
   Settle();
   EXPECT_EQ(browser->documentTitle(), QStringLiteral("Find a client"));
+
+  // F1 in a dialog asks for its page too.
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    QApplication::setActiveWindow(dialog);
+    QTest::keyClick(dialog, Qt::Key_F1);
+    dialog->close();
+  });
+  window->RunCommand(kCmdPreferences);
+  Settle();
+  EXPECT_EQ(browser->documentTitle(), QStringLiteral("Preferences"));
 
   // Every topic the module names has a page in both languages.
   for (int topic : {33073, 205, 318, 315, 317, 603, 208, 218, 406, 2039, 32910, 33990})
@@ -429,11 +505,7 @@ TEST_F(DesktopTest, TheFilterEditorLabelsItsDatesAsBirthDateOrYearEnd) {
 // File > New client adds the client the form describes, or says in the form why it cannot.
 TEST_F(DesktopTest, NewClientAddsTheClientFromItsForm) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/practice";
-  o.clients = 50;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
-  Open(o.folder);
+  Open(OwnPractice(own, 50));
   QString refusal;
   QTimer::singleShot(0, [&] {
     QWidget* dialog = QApplication::activeModalWidget();
@@ -565,6 +637,24 @@ TEST_F(DesktopTest, CtrlFOpensTheJumpDialog) {
   EXPECT_TRUE(opened);
 }
 
+// In a French practice every shown column's title fits its header item whole.
+TEST_F(DesktopTest, FrenchTitlesFitTheirColumns) {
+  ScratchDir own;
+  Open(OwnPractice(own, 30, 'F'));
+  auto* header = window->List()->Window().SubWindow()->findChild<QHeaderView*>();
+  ASSERT_TRUE(header);
+  const QFontMetrics metrics(header->font());
+  int checked = 0;
+  for (int i = 0; i < header->count(); ++i) {
+    if (header->sectionSize(i) == 0) continue;
+    const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+    SCOPED_TRACE(title.toStdString());
+    EXPECT_GE(header->sectionSize(i), metrics.horizontalAdvance(title)) << title.toStdString();
+    ++checked;
+  }
+  EXPECT_GT(checked, 5);
+}
+
 // The summary shows the current client's values under labels in the practice's language.
 TEST_F(DesktopTest, TheSummaryShowsTheClientsValuesInThePracticesLanguage) {
   const struct {
@@ -677,15 +767,12 @@ TEST_F(DesktopTest, TheLastFilterComesBack) {
 // menu, bit 512 masks hyphenated insurance numbers.
 TEST_F(DesktopTest, ThePracticesPolicyReachesTheList) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/practice";
-  o.clients = 20;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  const std::string folder = OwnPractice(own, 20);
   {
-    std::ofstream policy(o.folder + "/policy.ini");
+    std::ofstream policy(folder + "/policy.ini");
     policy << "[Policy]\nFeatureBits0=0x204\n";
   }
-  Open(o.folder);
+  Open(folder);
   const clist::cKorvaxPolicy* policy = window->Session()->Context().policy;
   ASSERT_TRUE(policy);
   EXPECT_TRUE(policy->GetFeatureBit(512));
@@ -703,17 +790,14 @@ TEST_F(DesktopTest, ThePracticesPolicyReachesTheList) {
 // A damaged or foreign client database is named in a message box before the program gives up.
 TEST_F(DesktopTest, ADamagedDatabaseIsToldInAMessageBox) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/practice";
-  o.clients = 20;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  const std::string folder = OwnPractice(own, 20);
   for (const char* extra : {"/clients.db-wal", "/clients.db-shm"})
-    std::remove((o.folder + extra).c_str());
+    std::remove((folder + extra).c_str());
   {
-    std::ofstream db(o.folder + "/clients.db", std::ios::binary | std::ios::trunc);
+    std::ofstream db(folder + "/clients.db", std::ios::binary | std::ios::trunc);
     db << std::string(4096, 'x');
   }
-  window = std::make_unique<DesktopWindow>(o.folder, profileDir.File("kxclients.ini"));
+  window = std::make_unique<DesktopWindow>(folder, profileDir.File("kxclients.ini"));
   window->SetMessageBox(&boxes);
   std::string error;
   EXPECT_FALSE(window->OpenListOrTell(0, &error));
@@ -841,6 +925,12 @@ TEST_F(DesktopTest, BatchMenuChangesAndDeletesTheMarkedClients) {
   }
   EXPECT_EQ(status(0), otherBefore);
   EXPECT_NE(bits(other), 0u);
+  // The batch's log stays in a window of its own.
+  QString log;
+  for (QMdiSubWindow* sub : window->Area()->subWindowList())
+    if (auto* text = qobject_cast<QPlainTextEdit*>(sub->widget())) log = text->toPlainText();
+  EXPECT_TRUE(log.contains(QStringLiteral("Changing the status of client %1").arg(a))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("Status change finished.")));
   EXPECT_FALSE(window->statusBar()->currentMessage().isEmpty());
 
   boxes.Answer(kIdYes);

@@ -5,10 +5,16 @@
 // ('F' French).
 #pragma once
 
+#include <functional>
+
+class QDialog;
+class QDialogButtonBox;
 class QWidget;
 
 namespace kx::clist {
 class CCLInactivateDlg;
+class ExportDlg;
+class PracticeExportDlg;
 class CCloneDlg;
 class CCListFieldDlg;
 class CDlgCLstJmp;
@@ -20,6 +26,11 @@ struct JumpDialogEnv;
 
 namespace kx::host {
 
+// OK, Cancel and Help for a dialog (F1 too shows the help topic); OK runs `accept` and closes
+// the dialog only when it answers true.
+QDialogButtonBox* DialogButtons(QDialog& dlg, char lang, int helpTopic,
+                                std::function<bool()> accept);
+
 bool PresentJump(QWidget* parent, clist::CDlgCLstJmp& dialog, const clist::JumpDialogEnv& env);
 bool PresentFilterSelect(QWidget* parent, clist::FilterSelectDlg& dialog, char lang);
 bool PresentFilterEdit(QWidget* parent, clist::FilterEditDlg& dialog, char lang);
@@ -27,5 +38,8 @@ bool PresentStatusPick(QWidget* parent, clist::FilterStatusPickDlg& dialog, char
 bool PresentActivation(QWidget* parent, clist::CCLInactivateDlg& dialog, char lang);
 bool PresentClone(QWidget* parent, clist::CCloneDlg& dialog, char lang);
 bool PresentFieldChooser(QWidget* parent, clist::CCListFieldDlg& dialog, char lang);
+bool PresentExport(QWidget* parent, clist::ExportDlg& dialog, char lang);
+// The practice ID dialog's answer: PracticeExportDlg::kOk, kSkip or kCancel.
+int PresentPracticeId(QWidget* parent, clist::PracticeExportDlg& dialog, char lang);
 
 }  // namespace kx::host
