@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@
 #include "platform/headless_progress.h"
 #include "platform/live_objects.h"
 #include "suite/byte_layout.h"
+#include "suite/client_records.h"
+#include "suite/fam_file.h"
 #include "suite/kx_db.h"
 #include "suite/sum_file.h"
 #include "suite/status_words.h"
@@ -277,6 +280,42 @@ TEST(GenProcessingList, TheCurrentFamilyInFamilyOrderAndTheUsersOwnClients) {
     std::sort(clients.begin(), clients.end());
     EXPECT_EQ(clients, (std::vector<long>{10, 11, 30}));
   }
+}
+
+TEST(GenProcessingList, EditionsThatSortEfileListsOrderThemByTheSortKeyword) {
+  DocPractice p(kPlanT2);
+  p.Block().SetCustomEdition(6, true);
+  const char* keys[] = {"", "C", "A", "B"};
+  for (int32_t c = 1; c <= 3; ++c)
+    AddSumClients(p, kPlanT2, {{c, kCalculated, 0, uint16_t(kEfMarked << 12)}});
+  for (int32_t c = 1; c <= 3; ++c) {
+    auto fam = p.Db().Families(kPlanT2)->Open(c, testing::kDocYear, true);
+    ClientRecord data(ClientRecord::kDataType);
+    data.Add(14997, keys[c]);
+    data.Write(*fam, c);
+    ASSERT_TRUE(fam->Commit());
+  }
+  auto doc = p.Open();
+  ProcListRun run;
+  unsigned count = 0;
+  ASSERT_TRUE(run.Run(*doc, {kSourceList, kListEfile, 0, 0, 0, 1}, &count));
+  EXPECT_EQ(run.Clients(), (std::vector<long>{2, 3, 1}));
+  EXPECT_EQ(count, 3u);
+}
+
+TEST(GenProcessingList, ATaxListFileThatCannotBeWrittenFailsTheListWithItsReason) {
+  DocPractice p;
+  AddSumClients(p, kPlanT1, {{40, kCalculated, 0, 0, 1, 40}});
+  auto doc = p.Open();
+  // A folder where the file should be: it cannot be created.
+  const std::string path = TaxListFile::PathFor(doc->Objects()->settings.dataPath, "ADM");
+  ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+  ProcListRun run;
+  unsigned count = 0;
+  EXPECT_FALSE(run.Run(*doc, {kSourceList, kListPrint, 100, 103}, &count));
+  ASSERT_EQ(p.host.boxes.Texts().size(), 1u);
+  EXPECT_EQ(p.host.boxes.Texts()[0].rfind("GenProcessingList Could not open file " + path + ": ", 0), 0u)
+      << p.host.boxes.Texts()[0];
 }
 
 TEST(GenProcessingList, TaxListFileReadsBackAsLaidOut) {
