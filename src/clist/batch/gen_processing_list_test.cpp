@@ -59,7 +59,8 @@ class ProcListRun {
     if (fd_ >= 0) ::close(fd_);
     LiveObjects::Remove(dialogId_);
   }
-  bool Run(CClDoc& doc, const Header& h, unsigned* count) {
+  // `option1`: the first option block, when given.
+  bool Run(CClDoc& doc, const Header& h, unsigned* count, const std::vector<uint8_t>& option1 = {}) {
     const std::string path = dir_.File("batch.ctl");
     {
       CBatchCtrlWtr w;
@@ -74,7 +75,11 @@ class ProcListRun {
       t.SetListOption(h.allMembers ? 1 : 0);
       t.SetFormat(2);
       t.SetProgressDlg(dialogId_);
-      w.WriteBatchCtrl(&t, _tag_BatchCtrl_t::kSize, false);
+      w.WriteBatchCtrl(&t, _tag_BatchCtrl_t::kSize, !option1.empty());
+      if (!option1.empty()) {
+        std::vector<uint8_t> block = option1;
+        w.WriteOption(block.data(), unsigned(block.size()), false);
+      }
       w.EndClients();
     }
     before_ = FileBytes(path);
@@ -148,6 +153,15 @@ TEST(GenProcessingList, EachKindTakesItsClients) {
     ASSERT_TRUE(run.Run(*doc, {kSourceList, c.kind, 0, 0, 0, c.reserve0}, &count)) << c.kind;
     EXPECT_EQ(run.Clients(), c.clients) << c.kind << " r0=" << c.reserve0;
     EXPECT_EQ(count, c.clients.size()) << c.kind;
+  }
+  // Byte 6 of the first option block makes kind 14 a list of every client.
+  {
+    ProcListRun run;
+    unsigned count = 0;
+    std::vector<uint8_t> option1(1782, 0);
+    option1[6] = 1;
+    ASSERT_TRUE(run.Run(*doc, {kSourceList, kListEfileReady}, &count, option1));
+    EXPECT_EQ(run.Clients(), (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 8}));
   }
   // The e-file entries carry the plan mask; T2 e-file lists mark reserve value 1.
   ProcListRun run;
