@@ -603,7 +603,7 @@ TEST_F(DesktopTest, CloneOpensItsFormWithTheDestinationFieldsFollowingTheChoice)
 TEST_F(DesktopTest, StatusSummaryCountsInAModelessDialogAndStopsWhenClosed) {
   Open();
   QString total;
-  bool modeless = false;
+  bool modeless = false, switchRefused = false;
   std::function<void()> poll = [&] {
     QWidget* dialog = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -616,12 +616,17 @@ TEST_F(DesktopTest, StatusSummaryCountsInAModelessDialogAndStopsWhenClosed) {
     if (!email || !email->isEnabled()) return QTimer::singleShot(20, poll);
     auto* cell = dialog->findChild<QLabel*>(QStringLiteral("cell_19_4"));
     if (cell) total = cell->text();
+    // The list it counts stays while it is open.
+    std::string error;
+    switchRefused = !window->OpenList(2, &error) && !error.empty();
     dialog->close();
   };
   QTimer::singleShot(0, poll);
   ASSERT_TRUE(window->RunCommand(32817));
   EXPECT_TRUE(modeless);
   EXPECT_GT(total.toInt(), 0);
+  EXPECT_TRUE(switchRefused);
+  EXPECT_TRUE(window->List()->IsEnabled(32817));  // closed: it may run again
 }
 
 TEST_F(DesktopTest, CtrlFOpensTheJumpDialog) {
