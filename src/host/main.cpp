@@ -21,6 +21,9 @@ const Command kCommands[] = {
     {"jump", kx::host::RunJump, "jump --data DIR --plan P --kind name|number|sin|bn|phone TEXT [--type T] [--tsv]"},
     {"list", kx::host::RunList, "list --data DIR --plan T1|T2|T3|T5013 [--type 0..12] [--from ...] [--all] [--tsv] ..."},
     {"columns", kx::host::RunColumns, "columns --plan T1|T2|T3|T5013 [--lang E|F] [--tsv]"},
+    {"extract", kx::host::RunExtract, "extract --data DIR --plan P [--year Y] (--clients LIST | --all) --out FILE [--append] ..."},
+    {"merge", kx::host::RunMerge, "merge --data DIR --plan P [--year Y] FILE [--answer merge|replace|skip|merge-all|replace-all]"},
+    {"transfer", kx::host::RunTransfer, "transfer show FILE [--json]"},
     {"gui", kx::host::RunGui, "gui --data DIR [--screenshot FILE.png [--type T] [--from client:N]]"},
     {"export", kx::host::RunExport, "export --data DIR --plan P --mode N (--clients N,... | --all) [--out PATH] ..."},
     {"batch", kx::host::RunBatch, "batch run|write|show ... (batch help)"},
@@ -28,6 +31,9 @@ const Command kCommands[] = {
     {"show-client", kx::host::RunShowClient, "show-client --data DIR --plan P [--year Y] --client N [--json]"},
     {"audit", kx::host::RunAudit, "audit --data DIR [--plan P] [--client N] [--tsv]"},
     {"status-summary", kx::host::RunStatusSummary, "status-summary --data DIR --plan P [--year Y] [--filter ID] [--tsv] [--html FILE] [--email]"},
+    {"clone", kx::host::RunClone, "clone --data DIR --plan T1 --client N [--members one|marked|family] [--marked LIST] [--to new|NUMBER] ..."},
+    {"processing-list", kx::host::RunProcessingList, "processing-list --data DIR --plan P --kind K --source S [--grouping G] ..."},
+    {"calc-list", kx::host::RunCalcList, "calc-list --data DIR --plan T1 --client N [--plans MASK]"},
     {"filter", kx::host::RunFilter, "filter list|set|clear --data DIR [--plan P] [--id N] ... (filter help)"},
 };
 

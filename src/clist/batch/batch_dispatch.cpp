@@ -6,6 +6,7 @@
 #include "batch_ctrl_rdr.h"
 #include "clist/exchange/family_xml_batch.h"
 #include "clist/model/cl_doc.h"
+#include "clist/transfer/extract_batch.h"
 #include "platform/live_objects.h"
 #include "suite/batch_progress.h"
 #include "suite/log_error.h"
@@ -20,7 +21,7 @@ struct BatchCommand {
 
 constexpr BatchCommand kBatchCommands[] = {
     {32802, MarkEfileCodesAction},
-    {32805, BatchActionNotAvailable},  // extraction to transfer files
+    {32805, Extract},  // extraction to transfer files
     {32920, PrintClientListAction},
     {32922, ChangeUserIdAction},
     {32928, ChangeStatusAction},

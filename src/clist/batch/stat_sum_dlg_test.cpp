@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "clist/batch/stat_sum_test_practice.h"
+#include "clist/batch/sum_test_practice.h"
 #include "clist/filters/active_filter.h"
 #include "clist/filters/filter_catalogue.h"
 #include "clist/filters/filter_rec.h"

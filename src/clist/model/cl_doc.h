@@ -60,6 +60,7 @@ enum DocCommand : int {
   kCmdFileDelete = 32775,
   kCmdFileActivate = 33168,
   kCmdHelp = 33073,
+  kCmdMerge = 32806,
   kCmdAllVerified = 33086,  // the host's command; the document only enables it
 };
 
@@ -170,6 +171,8 @@ class CClDoc : public Document {
   void OnFileDelete();
   void OnFileActivate();
   void OnHelp();
+  // Merges clients from a file the user chooses (transfer files, other programs' files).
+  void OnMerge();
   // Presents the activation dialog (a form, a script); true when closed by OK. Without one the
   // dialog counts as cancelled.
   using ActivationPresenter = std::function<bool(CCLInactivateDlg&)>;
@@ -216,6 +219,15 @@ class CClDoc : public Document {
   void SetExportUtf8(bool utf8) { exportUtf8_ = utf8; }
   // The host's message boxes (null: none).
   MessageBox* GetMessageBox() const;
+  // Fills the client entries of the batch control file behind the open handle, whose header
+  // the caller wrote, from the header's source and list kind (and writes the tax-list file when
+  // the request asks for it); `count` receives the entries written. False when the header
+  // cannot be read, the list is refused or the user cancelled.
+  bool GenProcessingList(int handle, unsigned* count, void* reserved);
+  // Writes the tax-list file of one family for the plans of `planMask`. `failedClient` gets the
+  // member that prevented the list (0 on success), `error` 0, 1 (a member not ready) or
+  // 0x500002 (the family file cannot be read).
+  bool GenCalcList(long fileId, long clientId, unsigned planMask, long* failedClient, int* error);
 
   // The interface language, 'E' or 'F'.
   char Language() const;

@@ -52,6 +52,7 @@ class ListWindow {
   CommandLook Look(int command) const;
 
   ListSession& session_;
+  bool statSumRunning_ = false;  // one status summary at a time
   clist::CMDI_FS2_ChildWnd frame_;
   std::unique_ptr<QtFrameWindow> window_;
   std::unique_ptr<clist::CClView> view_;
