@@ -469,7 +469,7 @@ bool PresentClone(QWidget* parent, clist::CCloneDlg& dialog, char lang) {
   (dialog.destination == clist::CCloneDlg::kExistingFamily ? toExisting : toNew)->setChecked(true);
   follow();
   QObject::connect(destGroup, &QButtonGroup::idClicked, &dlg, [&](int) { follow(); });
-  layout->addWidget(Buttons(dlg, lang, clist::CCloneDlg::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::CCloneDlg::kHelpTopic, [&] {
     dialog.members = std::max(memberGroup->checkedId(), 0);
     dialog.adjust = adjust->isChecked();
     dialog.number = FromQString(number->text());
