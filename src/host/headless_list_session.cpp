@@ -1,7 +1,12 @@
 #include "headless_list_session.h"
 
+#include "clist/common/settings.h"
 #include "clist/model/host_messages.h"
+#include "clist/model/list_objects.h"
+#include "clist/model/plan.h"
+#include "suite/btrv_file.h"
 #include "suite/cp1252.h"
+#include "suite/log_error.h"
 
 namespace kx::host {
 
@@ -18,6 +23,17 @@ std::unique_ptr<HeadlessListSession> HeadlessListSession::Open(
   s->list_ = ListSession::Open(folder, session, *s->app_.app(), ClientDb::Mode::kReadOnly, error);
   if (!s->list_) return nullptr;
   return s;
+}
+
+std::string HeadlessListSession::DamageNotice(std::string_view prefix) {
+  const clist::Settings& settings = Doc().Objects()->settings;
+  CBtrvEx* file = list_->Db().RecordFile(settings.plan, settings.year);
+  int64_t n = file ? file->DamagedRecords() : 0;
+  if (n == 0) return {};
+  std::string log = ErrorLogPath().empty() ? "the error output" : ErrorLogPath();
+  return std::string(prefix) + list_->Db().Path() + " (" + clist::PlanName(settings.plan) + " " +
+         std::to_string(settings.year) + "): " + std::to_string(n) + " damaged client record" +
+         (n == 1 ? " was" : "s were") + " passed over; " + log + " names them\n";
 }
 
 std::string HeadlessListSession::TakeBoxes(std::string_view prefix) {

@@ -121,6 +121,7 @@ struct CBtrvEx::Impl {
   };
   Mark marks[kKeys];
   std::set<std::pair<int32_t, int>> reported;  // damage already in the log (position, key)
+  std::set<int32_t> damaged;                   // the positions of damaged records
 
   RankLadder ladders[kKeys];
 
@@ -278,6 +279,7 @@ struct CBtrvEx::Impl {
   // Logs damage once per record and key.
   void Report(int key, const std::string& what) {
     if (!reported.insert({curPos, key}).second) return;
+    damaged.insert(curPos);
     LogError(FileName() + ": client " + std::to_string(curKeys[0].client) + ": " + what, kLogLevelError);
   }
 
@@ -864,6 +866,8 @@ int CBtrvEx::AddExtraKey(const char* text, int len, uint32_t sumIndex) {
   if (d.curPos == int32_t(pos)) d.curHasItem = false;
   return kBtrOk;
 }
+
+int64_t CBtrvEx::DamagedRecords() const { return int64_t(impl_->damaged.size()); }
 
 int CBtrvEx::Insert(const uint8_t* rec, int32_t* pos) { return impl_->Insert(rec, pos); }
 int CBtrvEx::Update(int32_t pos, const uint8_t* rec) { return impl_->Update(pos, rec); }
