@@ -110,8 +110,9 @@ struct CBtrvEx::Impl {
   int32_t curPos = 0;
   KxDbRec_t cur;
   size_t curLength = KxDbRec_t::kSize;  // the stored record's length
-  OrderKey curKeys[kKeys];             // keys 0-7; key 9 when curHasItem
-  bool curHasItem = false;
+  int32_t curClient = 0;               // its client column
+  OrderKey curKeys[kKeys];             // its stored key values: those of curKeysRead
+  unsigned curKeysRead = 0;            // bit k: curKeys[k] holds key k's value
 
   // Per key, where the last read on that key left off (position and key value): the next
   // step starts there, so a walk moves strictly on in the key's order whatever a record holds.
@@ -136,8 +137,8 @@ struct CBtrvEx::Impl {
   // ---- statements ----------------------------------------------------------------------
 
   // FROM clause, key column and client column of the reads on a key; rows give
-  // (pos, rec, item text or NULL, client, k1 ... k7, item client or NULL): the stored key
-  // values, read from the index the read walks where it holds them.
+  // (pos, rec, item text or NULL, client, key value, key client): the stored key value, read
+  // from the index the read walks.
   std::string From(int key) const {
     if (key == kExtraKey) return items + " x JOIN " + table + " r ON r.pos = x.pos";
     return table + " r";
@@ -146,8 +147,7 @@ struct CBtrvEx::Impl {
   std::string Cli(int key) const { return key == kExtraKey ? "x.client" : "r.client"; }
   std::string Select(int key) const {
     return std::string("SELECT r.pos, r.rec, ") + (key == kExtraKey ? "x.k" : "NULL") +
-           ", r.client, r.k1, r.k2, r.k3, r.k4, r.k5, r.k6, r.k7, " +
-           (key == kExtraKey ? "x.client" : "NULL") + " FROM " + From(key);
+           ", r.client, " + Col(key) + ", " + Cli(key) + " FROM " + From(key);
   }
   std::string Asc(int key) const { return " ORDER BY " + Col(key) + ", " + Cli(key); }
   std::string Desc(int key) const {
@@ -162,7 +162,7 @@ struct CBtrvEx::Impl {
 
   void DropCaches() {
     curPos = 0;
-    curHasItem = false;
+    curKeysRead = 0;
     for (auto& k : marks) k = Mark();
     for (auto& l : ladders) l.Clear();
   }
@@ -233,25 +233,25 @@ struct CBtrvEx::Impl {
 
   // ---- reading -------------------------------------------------------------------------
 
-  // Takes the current row of a read statement as the current record (without giving it out).
+  // Takes the current row of a read statement on `key` as the current record (without giving
+  // it out).
   void Take(Stmt* st, int key) {
     std::string_view blob = st->Blob(1);
     curLength = blob.size();
     std::memset(cur.bytes, 0, sizeof cur.bytes);
     if (!blob.empty()) std::memcpy(cur.bytes, blob.data(), std::min(blob.size(), sizeof cur.bytes));
     curPos = int32_t(st->Int(0));
-    curKeys[0] = OrderKey{st->Int(3), {}, int32_t(st->Int(3))};
-    for (int k = 1; k <= 7; ++k) {
-      OrderKey& o = curKeys[k];
-      o = OrderKey{};
-      o.client = int32_t(st->Int(3));
-      if (TextKey(k))
-        o.text = std::string(st->Blob(3 + k));
-      else
-        o.num = st->Int(3 + k);
+    curClient = int32_t(st->Int(3));
+    OrderKey& k = curKeys[key];
+    k.client = int32_t(st->Int(5));
+    if (TextKey(key)) {
+      k.num = 0;
+      k.text.assign(st->Blob(4));
+    } else {
+      k.num = st->Int(4);
+      k.text.clear();
     }
-    curHasItem = key == kExtraKey;
-    if (curHasItem) curKeys[kExtraKey] = OrderKey{0, std::string(st->Blob(2)), int32_t(st->Int(11))};
+    curKeysRead = 1u << key;
   }
 
   int Give(uint8_t* out, int len, int32_t* pos) {
@@ -265,7 +265,7 @@ struct CBtrvEx::Impl {
     if (curLength != KxDbRec_t::kSize)
       return "its record is " + std::to_string(curLength) + " bytes long instead of " +
              std::to_string(KxDbRec_t::kSize);
-    if (cur.Client() != curKeys[0].client) return "its record holds another client number";
+    if (cur.Client() != curClient) return "its record holds another client number";
     if (key != kExtraKey && !(KeyOf(cur, key) == curKeys[key]))
       return "its record disagrees with its key " + std::to_string(key);
     return {};
@@ -280,7 +280,7 @@ struct CBtrvEx::Impl {
   void Report(int key, const std::string& what) {
     if (!reported.insert({curPos, key}).second) return;
     damaged.insert(curPos);
-    LogError(FileName() + ": client " + std::to_string(curKeys[0].client) + ": " + what, kLogLevelError);
+    LogError(FileName() + ": client " + std::to_string(curClient) + ": " + what, kLogLevelError);
   }
 
   // Runs a read statement on a key: its first row is the result, `none` when there is no row.
@@ -293,19 +293,20 @@ struct CBtrvEx::Impl {
     if (rc == SQLITE_ROW) Take(st, key);
     st->Reset();
     if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? none : kBtrIoError;
+    Mark& mark = marks[key];
+    mark.pos = curPos;
+    mark.key = curKeys[key];
     if (std::string fault = Fault(key); !fault.empty()) {
       Report(key, fault + (onward ? "; passed over" : "; not read"));
       if (!onward) return none;
-      marks[key] = Mark{curPos, curKeys[key]};
-      return StepFrom(key, *onward, curKeys[key], out, len, pos);
+      return StepFrom(key, *onward, out, len, pos);
     }
-    marks[key] = Mark{curPos, curKeys[key]};
     return Give(out, len, pos);
   }
 
   // The record at a position as seen on a key (key 9 needs its item); false when none.
   bool Load(int key, int32_t pos) {
-    if (curPos == pos && pos != 0 && (key != kExtraKey || curHasItem)) return true;
+    if (curPos == pos && pos != 0 && (curKeysRead & (1u << key))) return true;
     Stmt* st = Q(Select(key) + " WHERE r.pos = ?1");
     if (!st) return false;
     st->Bind(1, int64_t(pos));
@@ -370,16 +371,19 @@ struct CBtrvEx::Impl {
   int Step(int key, bool forward, int32_t* pos, uint8_t* out, int len) {
     if (!ValidKey(key)) return kBtrInvalidKey;
     if (!pos || !Readable(key)) return kBtrInvalidPosition;
-    if (*pos != 0 && marks[key].pos == *pos)
-      return StepFrom(key, forward, marks[key].key, out, len, pos);
-    if (!Load(key, *pos)) return kBtrInvalidPosition;
-    return StepFrom(key, forward, curKeys[key], out, len, pos);
+    Mark& mark = marks[key];
+    if (*pos == 0 || mark.pos != *pos) {
+      if (!Load(key, *pos)) return kBtrInvalidPosition;
+      mark.pos = *pos;
+      mark.key = curKeys[key];
+    }
+    return StepFrom(key, forward, out, len, pos);
   }
 
-  // The record after the key value `from` in the key's order (before it, backward), passing
-  // over damaged records. An index that answers with a record not beyond `from` is damaged:
-  // the walk stops there, as it could otherwise come round again.
-  int StepFrom(int key, bool forward, OrderKey from, uint8_t* out, int len, int32_t* pos) {
+  // The record after the key's mark in its order (before it, backward), passing over damaged
+  // records; the mark follows. An index that answers with a record not beyond the mark is
+  // damaged: the walk stops there, as it could otherwise come round again.
+  int StepFrom(int key, bool forward, uint8_t* out, int len, int32_t* pos) {
     // Equal key values by client number first, then the next key value: each part seeks on
     // the index (a row-value comparison would scan all equal values).
     std::string sql =
@@ -393,24 +397,25 @@ struct CBtrvEx::Impl {
                       " LIMIT 1) LIMIT 1";
     Stmt* st = Q(sql);
     if (!st) return kBtrIoError;
+    Mark& mark = marks[key];
     for (;;) {
-      BindValue(st, 1, key, from);
-      st->Bind(2, int64_t(from.client));
+      BindValue(st, 1, key, mark.key);
+      st->Bind(2, int64_t(mark.key.client));
       int rc = st->Step();
       if (rc == SQLITE_ROW) Take(st, key);
       st->Reset();
       if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kBtrEndOfFile : kBtrIoError;
       const OrderKey& got = curKeys[key];
-      if (forward ? !(from < got) : !(got < from)) {
+      if (forward ? !(mark.key < got) : !(got < mark.key)) {
         Report(key, "the index of key " + std::to_string(key) + " is damaged there; the walk stops");
-        marks[key] = Mark();
+        mark = Mark();
         return kBtrIoError;
       }
-      marks[key] = Mark{curPos, got};
+      mark.pos = curPos;
+      mark.key = got;
       std::string fault = Fault(key);
       if (fault.empty()) return Give(out, len, pos);
       Report(key, fault + "; passed over");
-      from = got;
     }
   }
 
@@ -561,11 +566,32 @@ struct CBtrvEx::Impl {
     cur = r;
     curPos = pos;
     curLength = KxDbRec_t::kSize;
+    curClient = r.Client();
     for (int k = 0; k <= 7; ++k) curKeys[k] = KeyOf(r, k);
-    curHasItem = false;
+    curKeysRead = 0xFFu;  // keys 0-7; an item of key 9 is read again
   }
 
   // ---- changes ---------------------------------------------------------------------------
+
+  // The stored values of keys 0-7 of the record at a position; false when there is none.
+  bool StoredKeys(int32_t pos, OrderKey (&keys)[kKeys]) {
+    Stmt* st = Q("SELECT client, k1, k2, k3, k4, k5, k6, k7 FROM " + table + " WHERE pos = ?1");
+    if (!st) return false;
+    st->Bind(1, int64_t(pos));
+    bool found = st->Step() == SQLITE_ROW;
+    if (found) {
+      for (int k = 0; k <= 7; ++k) {
+        keys[k] = OrderKey{};
+        keys[k].client = int32_t(st->Int(0));
+        if (TextKey(k))
+          keys[k].text = std::string(st->Blob(k));
+        else
+          keys[k].num = st->Int(k);
+      }
+    }
+    st->Reset();
+    return found;
+  }
 
   Stmt* Bound(const std::string& sql, const KxDbRec_t& r) {
     Stmt* st = Q(sql);
@@ -620,11 +646,10 @@ struct CBtrvEx::Impl {
   int Update(int32_t pos, const uint8_t* bytes) {
     Sync();
     if (m.readOnly || !EnsureTable(false)) return m.readOnly ? kBtrIoError : kBtrInvalidPosition;
-    if (!Load(0, pos)) return kBtrInvalidPosition;
+    OrderKey old[kKeys];
+    if (!StoredKeys(pos, old)) return kBtrInvalidPosition;
     KxDbRec_t r;
     std::memcpy(r.bytes, bytes, KxDbRec_t::kSize);
-    OrderKey old[kKeys];
-    std::copy(std::begin(curKeys), std::end(curKeys), old);
     std::string item;
     bool hasItem = ItemOf(pos, &item);
     ClientDb::Transaction tx(owner);
@@ -672,9 +697,8 @@ struct CBtrvEx::Impl {
   int Delete(int32_t pos) {
     Sync();
     if (m.readOnly || !EnsureTable(false)) return m.readOnly ? kBtrIoError : kBtrInvalidPosition;
-    if (!Load(0, pos)) return kBtrInvalidPosition;
     OrderKey old[kKeys];
-    std::copy(std::begin(curKeys), std::end(curKeys), old);
+    if (!StoredKeys(pos, old)) return kBtrInvalidPosition;
     std::string item;
     bool hasItem = ItemOf(pos, &item);
     ClientDb::Transaction tx(owner);
@@ -839,7 +863,7 @@ int CBtrvEx::ClearExtraKeys() {
   d.Sync();
   if (!d.EnsureItems() || !d.m.Exec("DELETE FROM " + d.items)) return kBtrIoError;
   d.ladders[kExtraKey].Clear();
-  d.curHasItem = false;
+  d.curKeysRead &= ~(1u << kExtraKey);
   return kBtrOk;
 }
 
@@ -863,7 +887,7 @@ int CBtrvEx::AddExtraKey(const char* text, int len, uint32_t sumIndex) {
   ins->Reset();
   if (rc != SQLITE_DONE) return kBtrIoError;
   d.ladders[kExtraKey].Clear();  // items come in bulk before a sort: count them when asked
-  if (d.curPos == int32_t(pos)) d.curHasItem = false;
+  if (d.curPos == int32_t(pos)) d.curKeysRead &= ~(1u << kExtraKey);
   return kBtrOk;
 }
 
