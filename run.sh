@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
+echo "Building kxclients…"
 scripts/build.sh build >/dev/null
 data=${KX_DATA:-$PWD/demo-practice}
 if [ ! -f "$data/clients.db" ]; then

@@ -1,6 +1,7 @@
 #include "bench_practice.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -8,7 +9,6 @@
 namespace kx::bench {
 namespace {
 
-constexpr const char* kRoot = "/tmp/kx-bench/";
 
 const char* const kSurnames[] = {
     "Tremblay", "Gagnon", "Roy", "C\xF4t\xE9", "Bouchard", "Gauthier", "Morin", "Lavoie",
@@ -25,7 +25,12 @@ void RemoveDatabase(const std::string& path) {
 
 }  // namespace
 
-std::string BenchPath(const std::string& name) { return kRoot + name; }
+std::string BenchPath(const std::string& name) {
+  const char* dir = std::getenv("KX_BENCH_DIR");
+  std::string root = dir && *dir ? dir : KX_BENCH_DEFAULT_DIR;
+  if (root.back() != '/') root += '/';
+  return root + name;
+}
 
 std::span<const char* const> Surnames() { return kSurnames; }
 std::span<const char* const> GivenNames() { return kGiven; }

@@ -1,4 +1,5 @@
-// The practices the benchmarks measure: made once and kept under /tmp/kx-bench/ for later runs,
+// The practices the benchmarks measure: made once and kept for later runs in the folder named by
+// KX_BENCH_DIR (default: bench-practices in the build folder),
 // and opened once per process. A practice is finished only when wholly made: a run stopped
 // half way leaves nothing that a later run would take for one.
 #pragma once
@@ -12,7 +13,7 @@
 
 namespace kx::bench {
 
-// Where the benchmarks keep what they generate: "/tmp/kx-bench/" + name.
+// Where the benchmarks keep what they generate: the folder of KX_BENCH_DIR + name.
 std::string BenchPath(const std::string& name);
 
 // Names to generate clients with (Windows-1252).

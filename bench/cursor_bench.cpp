@@ -1,7 +1,7 @@
 // The list cursors at practice sizes: one step of the plain cursor, one step of the family
 // cursor (which loads the next family) and one family load, on demo practices of 10,000,
 // 100,000 and 1,000,000 clients (about 70 % of them T1). The practices are made once and kept
-// under /tmp/kx-bench/ for later runs.
+// under the benchmarks' folder (KX_BENCH_DIR) for later runs.
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -1,5 +1,5 @@
 // The client record file at practice sizes: steps, seeks and percentages on the name key.
-// The record files are generated once and kept under /tmp/kx-bench/ for later runs.
+// The record files are generated once and kept in the benchmarks' folder (KX_BENCH_DIR).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -1,8 +1,9 @@
 // The client filter test over a whole list: a cursor walking 100,000 T1 clients of a demo
 // practice in name order through a filter of each criterion kind, as the list does when the
 // user picks a filter that few clients pass. Figures per walk and per client stepped over.
-// The practice is generated once and kept under /tmp/kx-bench/; its clients' permanent records
-// (language, e-mail address and the other keyword entries) are the demo's own.
+// The practice is generated once and kept in the benchmarks' folder (KX_BENCH_DIR); its
+// clients' permanent records (language, e-mail address and the other keyword entries) are the
+// demo's own.
 #include <benchmark/benchmark.h>
 
 #include <ctime>

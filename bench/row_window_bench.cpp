@@ -6,7 +6,7 @@
 // ru_maxrss); run it alone.
 //
 // The practices (T1 families with their summary records) are made once and kept under
-// /tmp/kx-bench/ for later runs.
+// the benchmarks' folder (KX_BENCH_DIR) for later runs.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

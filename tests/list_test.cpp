@@ -182,12 +182,27 @@ TEST_F(ListCliTest, PagingUpFromTheEndGivesTheSameClientsInReverse) {
   // Beyond the ends the scrolling stops without an error.
   Outcome r = List("--plan T1 --type 2 --tsv --rows 10 --from end --pages -100000");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Parse(r.out).Clients(), std::vector<int32_t>(all.begin(), all.begin() + 11));
+  EXPECT_EQ(Parse(r.out).Clients(), std::vector<int32_t>(all.begin(), all.begin() + 10));
   r = List("--plan T1 --type 2 --tsv --rows 10 --pages 100000");
   ASSERT_EQ(r.status, 0) << r.err;
   Listing end = Parse(r.out);
   EXPECT_EQ(end.percent, 10000);
   EXPECT_EQ(end.Clients().back(), all.back());
+}
+
+// --rows K prints the K rows of the page; from the end, the last K.
+TEST_F(ListCliTest, APageIsItsRowsAndTheEndItsLastRows) {
+  const std::vector<int32_t> all = Visible(StoredClients(Data(), 1), "ADM", true);
+  for (int rows : {1, 5, 12}) {
+    SCOPED_TRACE(rows);
+    const std::string k = " --rows " + std::to_string(rows);
+    Outcome r = List("--plan T1 --type 2 --tsv" + k);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Parse(r.out).Clients(), std::vector<int32_t>(all.begin(), all.begin() + rows));
+    r = List("--plan T1 --type 2 --tsv --from end" + k);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Parse(r.out).Clients(), std::vector<int32_t>(all.end() - rows, all.end()));
+  }
 }
 
 TEST_F(ListCliTest, PositionsOnAClientOrAPercentage) {
@@ -196,7 +211,7 @@ TEST_F(ListCliTest, PositionsOnAClientOrAPercentage) {
   Outcome r = List("--plan T1 --type 2 --tsv --rows 5 --from client:" + std::to_string(middle));
   ASSERT_EQ(r.status, 0) << r.err;
   Listing l = Parse(r.out);
-  ASSERT_EQ(l.rows.size(), 6u);  // the window holds a page and one row more
+  ASSERT_EQ(l.rows.size(), 5u);  // the page, not the row the view shows in part below it
   EXPECT_EQ(l.Clients().front(), middle);
   EXPECT_NEAR(l.percent, 5000, 600);
 
@@ -211,6 +226,7 @@ TEST_F(ListCliTest, PositionsOnAClientOrAPercentage) {
   // A client the list does not hold.
   r = List("--plan T1 --type 2 --tsv --from client:99999999");
   EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");  // not even the column names
   EXPECT_NE(r.err.find("99999999"), std::string::npos) << r.err;
 }
 
@@ -223,19 +239,17 @@ TEST_F(ListCliTest, FamilyRowsCloseEachFamilyThatAPageShowsWhole) {
   std::map<int32_t, int32_t> fileOf;
   for (const Stored& s : stored) fileOf[s.client] = s.fileId;
   // Each family is one block of rows sharing its file id, every client once. Its last row
-  // closes it when the family lies within one page (the whole list is read a page at a time);
-  // a family across two pages is never shown whole.
+  // closes it, also when the family began on the page before (the whole list is read a page
+  // at a time).
   std::vector<int32_t> clients = l.Clients();
   std::sort(clients.begin(), clients.end());
   EXPECT_EQ(std::adjacent_find(clients.begin(), clients.end()), clients.end());
   int closed = 0;
-  for (size_t i = 0, first = 0; i < l.rows.size(); ++i) {
+  for (size_t i = 0; i < l.rows.size(); ++i) {
     const auto& row = l.rows[i];
     EXPECT_EQ(std::stoi(row.at("fileid")), fileOf[std::stoi(row.at("client"))]);
-    if (i > 0 && l.rows[i - 1].at("fileid") != row.at("fileid")) first = i;
     bool last = i + 1 == l.rows.size() || l.rows[i + 1].at("fileid") != row.at("fileid");
-    bool onePage = first / rows == i / rows;
-    EXPECT_EQ(row.at("group_end"), last && onePage ? "1" : "0") << row.at("client");
+    EXPECT_EQ(row.at("group_end"), last ? "1" : "0") << row.at("client");
     closed += row.at("group_end") == "1";
   }
   EXPECT_GT(closed, 20);
@@ -272,7 +286,7 @@ TEST_F(ListCliTest, FrenchTextsWithLangF) {
   ASSERT_EQ(table.status, 0) << table.err;
   EXPECT_NE(table.out.find("Nom"), std::string::npos) << table.out;
   EXPECT_NE(table.out.find("\xC3\x89tat"), std::string::npos) << table.out;  // "État"
-  EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 1 + 4 + 1);
+  EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 1 + 3 + 1);
 }
 
 TEST_F(ListCliTest, TheFilterOfYourOwnClients) {
@@ -288,11 +302,11 @@ TEST_F(ListCliTest, TheFilterOfYourOwnClients) {
 }
 
 // A sort by a column, as a header click does: the whole list in the order of the column's
-// values (T1 column 4: the date of birth), each visible client once, its progress on stderr.
+// values (T1 column 5: the age), each visible client once, its progress on stderr.
 TEST_F(ListCliTest, SortedByAColumnTheListFollowsItsValues) {
   for (const char* type : {"", " --type 12"}) {
     SCOPED_TRACE(type);
-    Outcome r = List(std::string("--plan T1 --sort-column 4 --all --tsv --rows 25") + type);
+    Outcome r = List(std::string("--plan T1 --sort-column 5 --all --tsv --rows 25") + type);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("Sorting the list by column"), std::string::npos) << r.err;
     Listing l = Parse(r.out);
@@ -300,9 +314,44 @@ TEST_F(ListCliTest, SortedByAColumnTheListFollowsItsValues) {
     std::sort(clients.begin(), clients.end());
     EXPECT_EQ(clients, Visible(StoredClients(Data(), 1), "ADM", true));
     if (*type) continue;  // type 12 keeps families together
+    // Younger first: the birth years never rise.
     for (size_t i = 1; i < l.rows.size(); ++i)
-      EXPECT_LE(l.rows[i - 1].at("date"), l.rows[i].at("date")) << "row " << i;
+      EXPECT_GE(l.rows[i - 1].at("date").substr(0, 4), l.rows[i].at("date").substr(0, 4))
+          << "row " << i;
   }
+}
+
+// A column with an order of its own sorts as its title's click does: the name, the client
+// number and the date of birth give the list types of their own order, without a walk.
+TEST_F(ListCliTest, AColumnWithItsOwnOrderGivesItsListType) {
+  const struct {
+    int column, type;
+  } cases[] = {{0, 2}, {2, 1}, {3, 8}, {4, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    Outcome byColumn = List("--plan T1 --all --tsv --sort-column " + std::to_string(c.column));
+    Outcome byType = List("--plan T1 --all --tsv --type " + std::to_string(c.type));
+    ASSERT_EQ(byColumn.status, 0) << byColumn.err;
+    EXPECT_EQ(byColumn.out, byType.out);
+    EXPECT_EQ(byColumn.err.find("Sorting"), std::string::npos);
+  }
+  Outcome r = List("--plan T1 --sort-column 2 --type 12");
+  EXPECT_EQ(r.status, 2);
+}
+
+// kxclients columns lists the numbers --sort-column takes, with their titles and order.
+TEST_F(ListCliTest, ColumnsListsTheColumnsAndHowTheySort) {
+  Outcome r = Kx(Dir(), "columns --plan T1 --tsv");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = Split(r.out, '\n');
+  ASSERT_EQ(lines.size(), 1u + 32u);
+  EXPECT_EQ(lines[0], "column\ttag\ttitle\tshown\torder");
+  EXPECT_EQ(lines[1], "0\t1\t" + Cp1252ToUtf8(*clist::ResourceString(58601, 'E')) + "\t1\ttype 2");
+  EXPECT_EQ(Split(lines[6], '\t')[4], "values");  // the age
+  r = Kx(Dir(), "columns --plan T2 --lang F");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("ordre propre"), std::string::npos);
+  EXPECT_EQ(Kx(Dir(), "columns --plan T7").status, 2);
 }
 
 TEST_F(ListCliTest, RefusesUnusableArguments) {
@@ -323,7 +372,7 @@ TEST_F(ListCliTest, RefusesUnusableArguments) {
       {"--filter 12", 1},  // T1 2025 has no predefined expression filter
       {"--type 11", 2},    // a column sort needs its column
       {"--sort-column 32", 2},
-      {"--type 2 --sort-column 4", 2},
+      {"--type 2 --sort-column 5", 2},
   };
   for (const Case& c : cases) {
     Outcome r = List(std::string("--plan T1 ") + c.args);

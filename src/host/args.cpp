@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace kx::host {
 
 Args::Args(const std::vector<std::string>& words, const std::vector<std::string>& flags) {
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
+    if (w == "--help") {
+      helpAsked_ = true;
+      continue;
+    }
     if (w.size() > 2 && w.compare(0, 2, "--") == 0) {
       std::string name = w.substr(2);
       std::string value;
@@ -63,6 +69,12 @@ bool Args::OnlyKnown(const std::vector<std::string>& known) {
     }
   }
   return true;
+}
+
+int PrintUsage(const char* usage) {
+  std::fputs(usage, stdout);
+  if (*usage && usage[std::strlen(usage) - 1] != '\n') std::fputc('\n', stdout);
+  return 0;
 }
 
 }  // namespace kx::host

@@ -16,6 +16,8 @@ class Args {
   Args(const std::vector<std::string>& words, const std::vector<std::string>& flags);
 
   bool ok() const { return error_.empty(); }
+  // "--help" was given (anywhere; it is no option of its own).
+  bool HelpAsked() const { return helpAsked_; }
   const std::string& error() const { return error_; }
 
   bool Has(const std::string& name) const { return values_.count(name) > 0; }
@@ -31,6 +33,10 @@ class Args {
   std::map<std::string, std::vector<std::string>> values_;
   std::vector<std::string> positional_;
   std::string error_;
+  bool helpAsked_ = false;
 };
+
+// Prints a command's usage on standard output, for --help; returns 0.
+int PrintUsage(const char* usage);
 
 }  // namespace kx::host

@@ -9,8 +9,13 @@
 
 namespace kx::host {
 
+constexpr const char* kUsage =
+    "usage: kxclients demo --data DIR [--clients N] [--seed S] [--year YYYY]\n"
+    "  creates a demo practice of N clients (100000 unless told) in DIR";
+
 int RunDemo(const Words& words) {
   Args args(words, {});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   args.OnlyKnown({"data", "clients", "seed", "year"});
   DemoOptions options;
   if (auto v = args.GetInt("clients", 0, kMaxDemoClients)) options.clients = *v;

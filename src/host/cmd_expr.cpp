@@ -84,7 +84,7 @@ struct ClientPageSource {
 int OpenClientPages(const std::string& folder, int plan, int32_t client, bool quiet,
                     ClientPageSource* out) {
   std::string error;
-  auto setup = SetupFile::Open(folder, &error);
+  auto setup = SetupFile::OpenWhole(folder, &error);
   clist::Settings settings;
   if (!setup || !clist::ReadSettings(*setup, &settings, &error)) {
     std::fprintf(stderr, "kxclients expr: %s\n", error.c_str());
@@ -119,6 +119,7 @@ void ShowPosition(const std::string& text, int position) {
 
 int RunExpr(const Words& words) {
   Args args(words, {"plain"});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   args.OnlyKnown({"data", "plan", "client", "field", "plain"});
   if (!args.ok() || args.Positional().size() != 1) {
     std::fprintf(stderr, "kxclients expr: %s\n%s",

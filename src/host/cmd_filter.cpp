@@ -8,6 +8,7 @@
 #include "clist/filters/filter_edit_dlg.h"
 #include "clist/filters/filter_status_pick_dlg.h"
 #include "clist/model/plan.h"
+#include "clist/common/resource_strings.h"
 #include "clist/common/settings.h"
 #include "host/args.h"
 #include "host/cmd_filter_words.h"
@@ -30,6 +31,33 @@ constexpr const char* kUsage =
     "                 [--days FROM:TO] [--dates YYYY-MM-DD:YYYY-MM-DD] [--status N,...]\n"
     "                 [--status-mode M] [--keyword [-]ID[=VALUE] ...] [--expr TEXT]\n"
     "       kxclients filter clear --data DIR [--plan P] --id 1..9\n";
+
+// The usage, the status items with their names, the status modes and the expression syntax.
+int PrintFilterHelp() {
+  std::fputs(kUsage, stdout);
+  std::printf("\n--status N,...: up to five status items:\n");
+  for (int item : clist::FilterStatusPickDlg::Items())
+    std::printf("  %2d  %s\n", item,
+                Cp1252ToUtf8(clist::FilterStatusPickDlg::Label(item, 'E')).c_str());
+  std::printf("--status-mode M: how the items count (T1 names):\n  0  none set\n");
+  for (int mode = 1; mode <= 4; ++mode)
+    std::printf("  %d  %s\n", mode,
+                Cp1252ToUtf8(clist::ResourceString(clist::StatusModeStringId(mode, 1), 'E')
+                                 .value_or(""))
+                    .c_str());
+  std::fputs(
+      "\n--expr TEXT: a test over the client's computed return pages:\n"
+      "  %PAGE:FIELD     a field: a page code of three characters, \":\" or \".\", a field number\n"
+      "  + - * / ( )     arithmetic; = <> != < > <= >= comparisons\n"
+      "  %AND %OR        join groups in parentheses: (A) %AND (B)\n"
+      "examples:\n"
+      "  %SC9:12 > 0\n"
+      "  (%SC9:12 > 0) %OR (%SE5:12 > 0)\n"
+      "  ((%SC9:12 > 0) %OR (%SE5:12 > 0)) %AND ((%S03:360 > 0))\n"
+      "Check an expression with \"kxclients expr\".\n",
+      stdout);
+  return 0;
+}
 
 int Usage(const std::string& why) {
   std::fprintf(stderr, "kxclients filter: %s\n%s", why.c_str(), kUsage);
@@ -80,7 +108,7 @@ struct Opened {
 // type and year unless --plan / --year say otherwise.
 int Open(Args& args, Opened* out) {
   std::string error;
-  out->setup = SetupFile::Open(*args.Get("data"), &error);
+  out->setup = SetupFile::OpenWhole(*args.Get("data"), &error);
   if (!out->setup) return Fail(error);
   SetErrorLogFolder(out->setup->Folder());
   clist::Settings settings;
@@ -257,11 +285,22 @@ int Set(Args& args) {
 }
 
 int Clear(Args& args) {
-  int n = EntryNumber(args, 1);
-  if (!n) return Usage(args.ok() ? "--id 1..9 is required" : args.error());
+  if (!args.Has("id")) return Usage("--id 1..9 is required");
+  const auto id = args.GetInt("id", 0, clist::kFilterMaxEntries - 1);
+  if (!id) return Usage(args.error());
+  const int n = int(*id);
   Opened o;
   if (int rc = Open(args, &o)) return rc;
   FilterCatalogue cat(*o.setup, o.context);
+  // "No filter", the queues and the predefined expression are the program's own.
+  if (n < SetupBlock::kFirstStoredFilter || n > SetupBlock::kLastStoredFilter) {
+    const std::string name = cat.Exists(n) ? " (" + Utf8(cat.DisplayName(n)) + ")" : "";
+    std::fprintf(stderr,
+                 "kxclients filter: filter %d%s cannot be cleared: only filters 1 to 9 are "
+                 "stored; nothing was changed\n",
+                 n, name.c_str());
+    return 1;
+  }
   FilterRec_t rec;
   cat.FilterDefaults(&rec);
   std::string error;
@@ -276,11 +315,9 @@ int Clear(Args& args) {
 int RunFilter(const Words& words) {
   if (words.empty()) return Usage("list, set or clear?");
   const std::string action = words[0];
-  if (action == "help" || action == "--help") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  if (action == "help" || action == "--help") return PrintFilterHelp();
   Args args(Words(words.begin() + 1, words.end()), {});
+  if (args.HelpAsked()) return PrintFilterHelp();
   std::vector<std::string> known = {"data", "plan", "year"};
   if (action == "set")
     known = {"data", "plan", "id", "name", "user", "days", "dates", "status", "status-mode",

@@ -148,7 +148,7 @@ TEST_F(CmdFilterTest, RefusedValuesExitOneAndSaveNothing) {
   EXPECT_EQ(Run("set", {"--id", "10"}), 2);
   EXPECT_EQ(Run("set", {"--id", "1"}), 2);
   EXPECT_EQ(Run("set", {}), 2);
-  EXPECT_EQ(Run("clear", {"--id", "0"}), 2);
+  EXPECT_EQ(Run("clear", {"--id", "13"}), 2);
   EXPECT_EQ(Run("list", {"--bogus", "1"}), 2);
   EXPECT_EQ(Run("drop", {}), 2);
   EXPECT_EQ(SetupBytes(), before);
@@ -159,7 +159,7 @@ TEST_F(CmdFilterTest, APracticeWithoutSetupBlockIsNamedForEveryAction) {
   for (const Words& w : {Words{"list"}, Words{"set", "--id", "3"}, Words{"clear", "--id", "3"}}) {
     Words more(w.begin() + 1, w.end());
     EXPECT_EQ(Run(w[0], more), 1) << w[0];
-    EXPECT_NE(err.find("setup.bin is missing\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("setup.bin is missing"), std::string::npos) << err;
     EXPECT_EQ(err.find("saved"), std::string::npos) << err;
   }
 }

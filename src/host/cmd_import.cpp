@@ -13,11 +13,17 @@
 #include "suite/clock.h"
 #include "suite/cp1252.h"
 #include "suite/setup_block.h"
+#include "suite/setup_file.h"
 
 namespace kx::host {
 
+constexpr const char* kUsage =
+    "usage: kxclients import --data DIR --plan T1|T2|T3|T5013 --year YYYY FILE.csv\n"
+    "  adds the clients of a CSV file (columns named in its first row: see README.md)";
+
 int RunImport(const Words& words) {
   Args args(words, {});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   args.OnlyKnown({"data", "plan", "year"});
   auto year = args.GetInt("year", SetupBlock::kFirstYear, SetupBlock::kLastYear);
   auto folder = args.Get("data");
@@ -52,13 +58,25 @@ int RunImport(const Words& words) {
     return 1;
   }
 
+  // The practice's setup block first: its folder and file are checked, and its tax year read.
   std::string error;
-  auto db = ClientDb::Open(ClientDb::PathInFolder(*folder), ClientDb::Mode::kOpenExisting, &error);
+  auto setup = SetupFile::OpenWhole(*folder, &error);
+  SetupBlock block;
+  const SetupField yearField[] = {SetupBlock::kYear};
+  if (!setup || setup->ReadFields(yearField, &block, &error) != kSetupDone) {
+    std::fprintf(stderr, "kxclients import: %s\n", error.c_str());
+    if (error.find("holds no practice") != std::string::npos)
+      std::fprintf(stderr, "(an empty practice is made with: kxclients demo --data %s "
+                           "--clients 0)\n", folder->c_str());
+    return 1;
+  }
+  const int practiceYear = block.Year();
+  // A practice whose client database is missing or empty gets an empty one: there is nothing
+  // in it to lose.
+  auto db = ClientDb::Open(ClientDb::PathInFolder(*folder), ClientDb::Mode::kCreateIfMissing,
+                           &error);
   if (!db) {
-    std::fprintf(stderr,
-                 "kxclients import: %s\n(an empty practice is made with: kxclients demo --data "
-                 "DIR --clients 0)\n",
-                 error.c_str());
+    std::fprintf(stderr, "kxclients import: %s\n", error.c_str());
     return 1;
   }
   ImportOptions options;
@@ -74,9 +92,14 @@ int RunImport(const Words& words) {
                  Cp1252ToUtf8(r.error).c_str());
     return 1;
   }
-  std::printf("%lld client%s added to %s %d; %zu row%s refused.\n", (long long)r.added,
+  const std::string otherYear =
+      int(*year) == practiceYear
+          ? ""
+          : " (not the practice's tax year, " + std::to_string(practiceYear) +
+                ": its list shows them under " + std::to_string(int(*year)) + ")";
+  std::printf("%lld client%s added to %s %d%s; %zu row%s refused.\n", (long long)r.added,
               r.added == 1 ? "" : "s", clist::PlanName(planNo).c_str(), int(*year),
-              r.refused.size(), r.refused.size() == 1 ? "" : "s");
+              otherYear.c_str(), r.refused.size(), r.refused.size() == 1 ? "" : "s");
   return r.refused.empty() ? 0 : 1;
 }
 

@@ -41,6 +41,7 @@ std::optional<int> KindOf(const std::string& word) {
 
 int RunJump(const Words& words) {
   Args args(words, {"tsv"});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok() || !args.OnlyKnown({"data", "plan", "kind", "type", "tsv"}))
     return Usage(args.error());
   if (!args.Has("data") || !args.Has("plan") || !args.Has("kind"))

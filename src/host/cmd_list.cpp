@@ -2,6 +2,7 @@
 // current user of the practice's setup block (his rights and user list), in one sort order and
 // through one filter: a window positioned and paged as the view would, or the whole list read
 // a page at a time. The list is reached only through the module's entry and its document.
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -31,7 +32,12 @@ constexpr int kDefaultRows = 40;
 constexpr const char* kUsage =
     "usage: kxclients list --data DIR --plan T1|T2|T3|T5013 [--year Y] [--type 0..12]\n"
     "         [--filter ID] [--from home|end|client:N|percent:P] [--rows K] [--pages N]\n"
-    "         [--all] [--lang E|F] [--tsv] [--sort-column N]";
+    "         [--all] [--lang E|F] [--tsv] [--sort-column N]\n"
+    "  --rows K         the page's rows (40 unless told); from the end, the last K\n"
+    "  --from percent:P a place in the list in hundredths of a percent (0 to 10000); the\n"
+    "                   closing line \"# percent=P\" gives the page's place in the same unit\n"
+    "  --sort-column N  sorted as a click on column N's title does (\"kxclients columns\"\n"
+    "                   lists them)";
 constexpr const char* kPrefix = "kxclients list: ";
 
 // Where the window starts.
@@ -84,6 +90,7 @@ int Fail(HeadlessListSession* list, const std::string& message) {
 
 int RunList(const Words& words) {
   Args args(words, {"all", "tsv"});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok()) return Usage(args.error());
   if (!args.OnlyKnown({"data", "plan", "year", "type", "filter", "from", "rows", "pages", "all",
                        "lang", "tsv", "sort-column"}))
@@ -111,6 +118,11 @@ int RunList(const Words& words) {
     return Usage("--sort-column " + std::to_string(*sortColumn) + " is not a column of " +
                  clist::PlanName(*plan) + " (0 to " +
                  std::to_string(clist::ColumnCatalogue(*plan).size() - 1) + ")");
+  // A column with an order of its own is sorted as its title's click does: by its list type.
+  const int ownOrder = sortColumn ? clist::ColumnListType(*plan, int(*sortColumn)) : -1;
+  if (ownOrder >= 0 && args.Has("type"))
+    return Usage("column " + std::to_string(*sortColumn) + " has its own order (list type " +
+                 std::to_string(ownOrder) + "): no --type with it");
   if (sortColumn && args.Has("type") && !IsColumnSortType(type))
     return Usage("--sort-column shows list type 11 or 12");
   if (!sortColumn && IsColumnSortType(type))
@@ -145,11 +157,15 @@ int RunList(const Words& words) {
       };
       return std::make_unique<TerminalProgressDlg>(std::move(o));
     };
-    doc.ClientListSort(unsigned(*sortColumn), true);
-    if (doc.GetListType() != clist::SortKindOfListType(11, settings.plan))
-      return Fail(list.get(), "the sort by column " + std::to_string(*sortColumn) +
-                                  " was cancelled or failed");
-    if (type == 12) doc.ChangeListType(12, true);
+    if (ownOrder >= 0) {
+      doc.ChangeListType(unsigned(ownOrder), true);
+    } else {
+      doc.ClientListSort(unsigned(*sortColumn), true);
+      if (doc.GetListType() != clist::SortKindOfListType(11, settings.plan))
+        return Fail(list.get(), "the sort by column " + std::to_string(*sortColumn) +
+                                    " was cancelled or failed");
+      if (type == 12) doc.ChangeListType(12, true);
+    }
   } else {
     doc.ChangeListType(unsigned(type), true);
   }
@@ -161,7 +177,6 @@ int RunList(const Words& words) {
 
   ListPrinter out(args.Has("tsv"), settings.plan, settings.language,
                   clist::IsFamilySortKind(doc.GetListType()));
-  out.Header();
   auto print = [&](unsigned count) {
     for (unsigned r = 0; r < count; ++r) out.Row(LineOfRow(doc, r));
   };
@@ -176,6 +191,7 @@ int RunList(const Words& words) {
   int moved = 0;
 
   if (all) {
+    out.Header();
     // A page at a time from the start: the page's rows, then a scroll by a page.
     doc.ScrollDbList(INT_MIN, &moved);
     for (;;) {
@@ -193,19 +209,29 @@ int RunList(const Words& words) {
 
   switch (from.kind) {
     case From::kHome: doc.ScrollDbList(INT_MIN, &moved); break;
-    case From::kEnd: doc.GoToListEnd(); break;
+    case From::kEnd: {
+      // The last page whole: the window at the end may start on the list's last rows only.
+      doc.GoToListEnd();
+      const unsigned held = RowsHeld(doc);
+      if (held < unsigned(rows) && !doc.IsListStartInWindow())
+        doc.ScrollDbList(-int(unsigned(rows) - held), &moved);
+      break;
+    }
     case From::kClient:
       if (!doc.LocateClient(int32_t(from.value)))
         return Fail(list.get(), "client " + std::to_string(from.value) + " is not in the list");
       break;
     case From::kPercent: doc.GoToPercent(int(from.value)); break;
   }
+  // Nothing is printed before the list is where it was asked to be.
+  out.Header();
   // Page Down or Page Up, N times; at an end the scrolling stops.
   for (long long i = 0; i < (pages < 0 ? -pages : pages); ++i) {
     if (pages > 0 ? doc.IsListEndInWindow() : doc.IsListStartInWindow()) break;
     if (!doc.ScrollDbList(pages > 0 ? rows : -rows, &moved) || moved == 0) break;
   }
-  print(RowsHeld(doc));
+  // The page: the window holds one row more, the one the view shows in part.
+  print(std::min(RowsHeld(doc), unsigned(rows)));
   return finish();
 }
 

@@ -10,6 +10,10 @@
 namespace kx::host {
 namespace {
 
+constexpr const char* kUsage =
+    "usage: kxclients setup --data DIR [--set NAME=VALUE ...]\n"
+    "  without --set: every value with its name and offset; the names are those it prints";
+
 void PrintValue(const SetupValueInfo& v, const SetupBlock& b) {
   std::printf("%-22s %5u  %s\n", v.name, unsigned(v.field.offset), FormatSetupValue(v, b).c_str());
 }
@@ -25,12 +29,14 @@ int Refuse(const std::string& message) {
 // --set NAME=VALUE: every change is checked first, and one refused change writes nothing.
 int RunSetup(const Words& words) {
   Args args(words, {});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok() || !args.OnlyKnown({"data", "set"}) || !args.Positional().empty() ||
       !args.Has("data")) {
-    std::fprintf(stderr, "kxclients setup: %s\nusage: kxclients setup --data DIR [--set NAME=VALUE ...]\n",
+    std::fprintf(stderr, "kxclients setup: %s\n%s\n",
                  args.ok() && !args.Positional().empty() ? "unexpected words"
                  : args.ok()                             ? "--data DIR is needed"
-                                                         : args.error().c_str());
+                                                         : args.error().c_str(),
+                 kUsage);
     return 2;
   }
 
@@ -52,7 +58,7 @@ int RunSetup(const Words& words) {
   }
 
   std::string error;
-  auto setup = SetupFile::Open(*args.Get("data"), &error);
+  auto setup = SetupFile::OpenWhole(*args.Get("data"), &error);
   if (!setup) return Refuse(error);
   SetErrorLogFolder(setup->Folder());
   std::vector<SetupField> fields;

@@ -138,7 +138,7 @@ TEST_F(CmdSetupTest, RefusedChangesWriteNothing) {
 TEST_F(CmdSetupTest, MissingOrShortSetupIsReported) {
   ASSERT_EQ(::truncate(SetupFile::PathInFolder(dir.Path()).c_str(), 2000), 0);
   EXPECT_EQ(Run({}), 1);
-  EXPECT_NE(err.find("offset"), std::string::npos) << err;
+  EXPECT_NE(err.find("holds 2000 bytes where a setup block has 21504"), std::string::npos) << err;
   std::remove(SetupFile::PathInFolder(dir.Path()).c_str());
   EXPECT_EQ(Run({"--set", "user=JD"}), 1);
   EXPECT_NE(err.find("missing"), std::string::npos) << err;

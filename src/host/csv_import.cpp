@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -11,12 +12,15 @@
 #include "host/check_digit.h"
 #include "host/civil_date.h"
 #include "host/csv_reader.h"
+#include "host/family_records.h"
 #include "host/province_code.h"
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
 #include "suite/cp1252.h"
 #include "suite/crash_point.h"
+#include "suite/fam_file.h"
 #include "suite/kx_db.h"
+#include "suite/sum_file.h"
 #include "suite/sum_rec.h"
 
 namespace kx::host {
@@ -86,6 +90,12 @@ bool ValidUtf8(std::string_view s) {
   return true;
 }
 
+// A control character, or a byte that Windows-1252 leaves undefined.
+bool IsControl(char c) {
+  const uint8_t b = uint8_t(c);
+  return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
 std::string Trim(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
@@ -133,9 +143,11 @@ class Importer {
   // Checks a record's values; false (with the reasons) when the row is refused.
   bool Check(const CsvRecord& rec, bool utf8, Row* row, std::string* reasons);
   void Refuse(int line, std::string reason) { result_.refused.push_back({line, std::move(reason)}); }
+  std::set<int32_t> refusedNumbers_;  // the client numbers of rows refused by their values
   // Gives every row its client number, refusing the rows whose number is already used.
   void Number(std::vector<Row>* rows);
   void Fill(const Row& row, CKxDb::NewClient* c) const;
+  bool WriteFamilyRecords(const std::vector<int32_t>& clients);
 
   ClientDb& db_;
   ImportOptions opt_;
@@ -202,8 +214,7 @@ bool Importer::Check(const CsvRecord& rec, bool utf8, Row* row, std::string* rea
       if (!lossless) refuse(std::string(kColumns[col].name) + " holds a character that " +
                             "cannot be stored (not in Windows-1252)");
     }
-    if (std::any_of(value.begin(), value.end(),
-                    [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; }))
+    if (std::any_of(value.begin(), value.end(), IsControl))
       refuse(std::string(kColumns[col].name) + " holds a line break or a control character");
     size_t width = kColumns[col].width;
     if (width && value.size() > width)
@@ -316,6 +327,7 @@ void Importer::Number(std::vector<Row>* rows) {
     else
       taken[*r.client] = r.line, refused[i] = false;
   }
+  for (int32_t n : refusedNumbers_) taken.emplace(n, 0);
   // The next free number: one more than the highest in use, in the practice or in the file;
   // past the last number, the lowest free one. A number that is the file id of a family in
   // the practice is not free: the client would join that family instead of having its own.
@@ -394,7 +406,7 @@ void Importer::Fill(const Row& r, CKxDb::NewClient* c) const {
 ImportResult Importer::Run(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);  // UTF-8 byte-order mark
   const bool utf8 = ValidUtf8(bytes);
-  CsvReader reader(bytes);
+  CsvReader reader(bytes, CsvReader::SeparatorOf(bytes));
   CsvRecord rec;
   if (!reader.Next(&rec) || rec.line != 1) {
     result_.error = "the first line must name the columns";
@@ -411,10 +423,13 @@ ImportResult Importer::Run(std::string_view bytes) {
       continue;
     Row row;
     std::string reasons;
-    if (Check(rec, utf8, &row, &reasons))
+    if (Check(rec, utf8, &row, &reasons)) {
       rows.push_back(std::move(row));
-    else
+    } else {
       Refuse(rec.line, reasons);
+      // The number stays the refused row's: once mended, the row can be imported again.
+      if (row.client) refusedNumbers_.insert(*row.client);
+    }
   }
   // Numbers are checked and given out inside the write transaction: an import running at the
   // same time waits for this one, then finds its clients.
@@ -430,6 +445,8 @@ ImportResult Importer::Run(std::string_view bytes) {
 
   size_t i = 0;
   int64_t stored = 0;
+  // The clients and their family records are stored together or not at all, in the
+  // transaction opened above.
   int st = db_.Clients(opt_.plan, opt_.year)->AddClients(
       [&](CKxDb::NewClient* c) {
         if (i == rows.size()) return false;
@@ -442,14 +459,40 @@ ImportResult Importer::Run(std::string_view bytes) {
                     "); none of them was added";
     return result_;
   }
+  for (const Row& r : rows) result_.clients.push_back(*r.client);
+  if (!WriteFamilyRecords(result_.clients)) {
+    result_.clients.clear();
+    result_.error = "the clients' family records could not be stored; none of the clients was added";
+    return result_;
+  }
   CrashPoint("import-rows-stored");
   if (!tx.Commit()) {
+    result_.clients.clear();
     result_.error = "the clients could not be written to " + db_.Path() + "; none of them was added";
     return result_;
   }
   result_.added = stored;
-  for (const Row& r : rows) result_.clients.push_back(*r.client);
   return result_;
+}
+
+// Every imported client gets its permanent record and a client data record, as the demo
+// practice's clients have, from its database and summary records as stored.
+bool Importer::WriteFamilyRecords(const std::vector<int32_t>& clients) {
+  CKxDb* kx = db_.Clients(opt_.plan, opt_.year);
+  CSumFile* sums = db_.Summaries(opt_.plan)->Open(opt_.year);
+  CFamFileMgr* families = db_.Families(opt_.plan);
+  for (int32_t client : clients) {
+    KxDbRec_t rec;
+    CSumRec sum;
+    if (!kx->GetKxDbRec(client, &rec) || !sums || sums->Read(rec.SumIndex(), &sum) != kBtrOk)
+      return false;
+    std::unique_ptr<CFamFile> family = families->Open(rec.FileId(), opt_.year, true);
+    if (!family) return false;
+    MakePermanentRecord(opt_.plan, rec, sum).Write(*family, client);
+    MakeClientDataRecord(client, sum.Status()).Write(*family, client);
+    if (!family->Commit()) return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
 #include "suite/client_db_impl.h"
+#include "suite/client_records.h"
 #include "suite/fam_file.h"
 #include "suite/kx_db.h"
 #include "suite/scratch_dir.h"
@@ -218,6 +219,25 @@ TEST_F(CsvImportTest, BothRecordsOfAClientAgreeAndHoldTheValues) {
   ASSERT_TRUE(fam);
   ASSERT_EQ(fam->Members().size(), 1u);
   EXPECT_EQ(fam->Members()[0].role, 2);
+
+  // The family file holds the permanent record, its restricted flag in step, and a client data
+  // record.
+  using P = ClientRecord::Perm;
+  ClientRecord perm, data;
+  ASSERT_EQ(ClientRecord::Read(*fam, client, ClientRecord::kPermanentType, &perm), kBtrOk);
+  EXPECT_EQ(perm.Get(P::kRestricted), "1");
+  EXPECT_EQ(perm.Get(P::kUser), "MB  ");
+  EXPECT_EQ(perm.Get(P::kSurname), "Charbonneau-L\xE9vesque");
+  EXPECT_EQ(perm.Get(P::kSin), "046-454-286");
+  EXPECT_EQ(perm.Get(P::kLanguage), "2");
+  EXPECT_EQ(perm.Value(1016), "12 rue Principale");
+  EXPECT_EQ(perm.Value(1017), "Montr\xE9" "al");
+  EXPECT_EQ(perm.Value(1020), "(514) 555-0100");
+  EXPECT_EQ(perm.Value(1055), std::nullopt);
+  EXPECT_EQ(perm.Value(14278), "555-0199");
+  EXPECT_EQ(perm.Value(13270), "a@example.com");
+  ASSERT_EQ(ClientRecord::Read(*fam, client, ClientRecord::kDataType, &data), kBtrOk);
+  EXPECT_EQ(data.LE32(ClientRecord::Data::kClient), uint32_t(client));
 }
 
 TEST_F(CsvImportTest, FilesInUtf8AndInWindows1252GiveTheSameTexts) {

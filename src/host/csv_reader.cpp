@@ -1,6 +1,23 @@
 #include "host/csv_reader.h"
 
 namespace kx::host {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+char CsvReader::SeparatorOf(std::string_view text) {
+  int commas = 0, semicolons = 0;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;
+    else if (!quoted && (c == '\n' || c == '\r')) break;
+    else if (!quoted && c == ',') ++commas;
+    else if (!quoted && c == ';') ++semicolons;
+  }
+  return semicolons > commas ? ';' : ',';
+}
 
 bool CsvReader::Next(CsvRecord* out) {
   // Skips empty lines.
@@ -18,8 +35,13 @@ bool CsvReader::Next(CsvRecord* out) {
     ++at_;
     ++line_;
   };
+  const char sep = separator_;
   for (;;) {
     field.clear();
+    // Blanks before an opening quote are not part of the value.
+    size_t start = at_;
+    while (start < text_.size() && IsBlank(text_[start])) ++start;
+    if (start < text_.size() && text_[start] == '"') at_ = start;
     if (at_ < text_.size() && text_[at_] == '"') {
       ++at_;
       bool closed = false;
@@ -45,7 +67,8 @@ bool CsvReader::Next(CsvRecord* out) {
         out->fields.push_back(field);
         return true;
       }
-      if (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\n' && text_[at_] != '\r') {
+      while (at_ < text_.size() && IsBlank(text_[at_])) ++at_;
+      if (at_ < text_.size() && text_[at_] != sep && text_[at_] != '\n' && text_[at_] != '\r') {
         out->error = "characters follow the closing quote of a value";
         while (at_ < text_.size() && text_[at_] != '\n' && text_[at_] != '\r') ++at_;
         if (at_ < text_.size()) endOfLine();
@@ -54,12 +77,12 @@ bool CsvReader::Next(CsvRecord* out) {
       }
     } else {
       // A quote inside a value that does not start with one is taken as it is.
-      while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\n' && text_[at_] != '\r')
+      while (at_ < text_.size() && text_[at_] != sep && text_[at_] != '\n' && text_[at_] != '\r')
         field.push_back(text_[at_++]);
     }
     out->fields.push_back(field);
     if (at_ >= text_.size()) return true;
-    if (text_[at_] == ',') {
+    if (text_[at_] == sep) {
       ++at_;
       continue;
     }

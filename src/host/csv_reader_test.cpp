@@ -5,8 +5,8 @@
 namespace kx::host {
 namespace {
 
-std::vector<CsvRecord> ReadAll(std::string_view text) {
-  CsvReader r(text);
+std::vector<CsvRecord> ReadAll(std::string_view text, char separator = ',') {
+  CsvReader r(text, separator);
   std::vector<CsvRecord> out;
   CsvRecord rec;
   while (r.Next(&rec)) out.push_back(rec);
@@ -31,6 +31,35 @@ TEST(CsvReaderTest, QuotedValuesHoldSeparatorsQuotesAndLineBreaks) {
   EXPECT_EQ(recs[2].line, 4);
   EXPECT_EQ(recs[3].line, 6);
   for (const auto& r : recs) EXPECT_EQ(r.error, "") << r.line;
+}
+
+// Blanks around a quoted value are not part of it; an unquoted value keeps them (the import
+// trims them).
+TEST(CsvReaderTest, BlanksAroundAQuotedValueAreLeftOut) {
+  auto recs = ReadAll("7903, \"Smith\" ,\t\"x, y\"\t, plain \n\"a\"  \n");
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0].fields, (Fields{"7903", "Smith", "x, y", " plain "}));
+  EXPECT_EQ(recs[0].error, "");
+  EXPECT_EQ(recs[1].fields, Fields{"a"});
+  EXPECT_EQ(recs[1].error, "");
+  // Text that is not blank after the closing quote is still an error.
+  EXPECT_NE(ReadAll("\"a\" b,c\n")[0].error, "");
+}
+
+TEST(CsvReaderTest, SemicolonsSeparateWhenTheFirstLineSaysSo) {
+  const struct {
+    const char* text;
+    char separator;
+  } cases[] = {
+      {"client;surname;given\n1;a,b;c\n", ';'},
+      {"client,surname,given\n1;2,a,b\n", ','},
+      {"\"a;b;c\",d\n", ','},  // semicolons inside quotes do not count
+      {"one\n;;;\n", ','},      // only the first line counts
+  };
+  for (const auto& c : cases) EXPECT_EQ(CsvReader::SeparatorOf(c.text), c.separator) << c.text;
+  auto recs = ReadAll("client;name\n1;\"Roy; Marie\"\n", ';');
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[1].fields, (Fields{"1", "Roy; Marie"}));
 }
 
 TEST(CsvReaderTest, LineEndsOfEveryKindAndEmptyLines) {

@@ -19,6 +19,7 @@
 #include "host/check_digit.h"
 #include "host/civil_date.h"
 #include "host/demo_pages.h"
+#include "host/family_records.h"
 #include "host/province_code.h"
 #include "suite/client_db.h"
 #include "suite/client_records.h"
@@ -237,29 +238,6 @@ std::string PlanName(int plan) {
   return plan == kPlanT1 ? "T1" : plan == kPlanT2 ? "T2" : plan == kPlanT3 ? "T3" : "T5013";
 }
 
-// "999-999-999" of a social insurance number; empty for none.
-std::string SinText(int32_t sin) {
-  if (sin <= 0) return "";
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%03d-%03d-%03d", sin / 1000000, sin / 1000 % 1000, sin % 1000);
-  return buf;
-}
-
-// "dd-mm-yyyy" of a yyyymmdd date; empty for none.
-std::string DateText(int32_t date) {
-  if (date <= 0) return "";
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", date % 100, date / 100 % 100, date / 10000);
-  return buf;
-}
-
-// "Given Surname" split at its first blank.
-std::pair<std::string, std::string> GivenAndSurname(const std::string& name) {
-  size_t at = name.find(' ');
-  if (at == std::string::npos) return {"", name};
-  return {name.substr(0, at), name.substr(at + 1)};
-}
-
 // ---- the generator -------------------------------------------------------------------------
 
 class Generator {
@@ -428,74 +406,18 @@ int Generator::MaritalStatus(int role, bool couple, int birth) {
 
 void Generator::MakeRecords(int plan, const KxDbRec_t& rec, const SumRec_t& s, int sumYear,
                             ClientRecord* permOut, std::optional<ClientRecord>* dataOut) {
-  using P = ClientRecord::Perm;
   *permOut = ClientRecord(ClientRecord::kPermanentType);
   dataOut->reset();
-  ClientRecord& perm = *permOut;
-  auto add = [&](int id, const std::string& text) {
-    if (!text.empty()) perm.Add(id, text);
-  };
-  perm.Set(P::kUser, s.Get(SumRec_t::kUser));
-  perm.Set(P::kLanguage, s.French() ? "2" : "1");
-  const std::string addrProvince = std::to_string(s.AddrProvince());
+  PermanentExtras extras;
   if (plan == kPlanT1) {
-    perm.Set(P::kSurname, s.Get(SumRec_t::kSurname));
-    perm.Set(P::kGiven, s.Get(SumRec_t::kGiven));
-    perm.Set(P::kSin, SinText(s.Number()));
-    perm.Set(P::kBirthDate, DateText(s.Date()));
     const size_t at = size_t(rec.Client());
     const PersonFacts facts = PersonFacts::Unpack(at < t1Facts_.size() ? t1Facts_[at] : 0);
-    perm.Set(P::kMarital, std::to_string(facts.marital));
-    perm.Set(P::kSex, facts.female ? "F" : "M");
-    perm.Set(P::kProvince, clist::ProvinceLetters(plan, s.Province()));
-    perm.Set(P::kRelation, std::to_string(rec.Relationship()));
-    add(1016, s.Get(SumRec_t::kStreet));
-    add(14622, s.Get(SumRec_t::kApartment));
-    add(1017, s.Get(SumRec_t::kCity));
-    add(7001, addrProvince);
-    add(1019, s.Get(SumRec_t::kPostal));
-    add(12173, s.Get(SumRec_t::kCountry));
-    add(1020, s.Get(SumRec_t::kPhone1));
-    add(1055, s.Get(SumRec_t::kPhone2));
-    add(14278, s.Get(SumRec_t::kPhone3));
-    add(13270, s.Get(SumRec_t::kEmail));
-  } else {
-    perm.Set(P::kName, s.Get(SumRec_t::kName));
-    add(116, s.Get(SumRec_t::kEmail));
-    auto [contactGiven, contactSurname] = GivenAndSurname(s.Get(SumRec_t::kContact));
-    if (plan == kPlanT3) {
-      perm.Set(P::kSin, SinText(s.Number()));  // an estate: the deceased's number
-      add(30011, s.Get(SumRec_t::kTrustNumber));
-      add(30040, DateText(s.Date()));
-      add(30001, contactSurname);
-      add(30486, contactGiven);
-      add(30062, "1");
-      add(30013, s.Get(SumRec_t::kStreet));
-      add(30035, s.Get(SumRec_t::kApartment));
-      add(30014, s.Get(SumRec_t::kCity));
-      add(30015, addrProvince);
-      add(30017, s.Get(SumRec_t::kPostal));
-      add(30031, s.Get(SumRec_t::kPhone1));
-    } else {
-      char account[24];
-      std::snprintf(account, sizeof account, "%09d%s0001", s.Number(),
-                    plan == kPlanT2 ? "RC" : "RZ");
-      add(20030, account);
-      add(20170, "1");  // head office
-      add(20180, s.Get(SumRec_t::kStreet));
-      add(20185, s.Get(SumRec_t::kApartment));
-      add(20190, s.Get(SumRec_t::kCity));
-      add(20200, addrProvince);
-      add(20220, s.Get(SumRec_t::kPostal));
-      add(20250, s.Get(SumRec_t::kPhone1));
-      if (plan == kPlanT2) {
-        add(20240, s.Get(SumRec_t::kContact));
-        add(20530, records_.Percent(60) ? "7" : "5");  // the contact signs
-        add(20540, contactSurname);
-        add(20541, contactGiven);
-      }
-    }
+    extras.marital = std::to_string(facts.marital);
+    extras.sex = facts.female ? "F" : "M";
+  } else if (plan == kPlanT2) {
+    extras.signingRole = records_.Percent(60) ? "7" : "5";  // the contact signs
   }
+  *permOut = MakePermanentRecord(plan, rec, s, extras);
 
   // The calculation of this year's return leaves the kind of return, and for T1 what the
   // client paid.

@@ -3,6 +3,7 @@
 #include "clist/model/clist_module.h"
 #include "clist/model/list_objects.h"
 #include "suite/log_error.h"
+#include "practice_policy.h"
 #include "suite/setup_file.h"
 
 namespace kx::host {
@@ -11,7 +12,7 @@ std::unique_ptr<ListSession> ListSession::Open(const std::string& folder,
                                                const clist::SuiteSession& session, HostApp app,
                                                ClientDb::Mode mode, std::string* error) {
   std::unique_ptr<ListSession> s(new ListSession());
-  s->setup_ = SetupFile::Open(folder, error);
+  s->setup_ = SetupFile::OpenWhole(folder, error);
   if (!s->setup_) return nullptr;
   SetErrorLogFolder(s->setup_->Folder());
   s->db_ = ClientDb::Open(ClientDb::PathInFolder(folder), mode, error);
@@ -32,6 +33,8 @@ std::unique_ptr<ListSession> ListSession::Open(const std::string& folder,
   s->context_.setup = s->setup_.get();
   s->context_.app = &s->app_;
   s->context_.session = session;
+  s->policy_ = LoadPracticePolicy(s->setup_->Folder());
+  s->context_.policy = &s->policy_;
   if (!clist::InitCListDLL(&s->context_)) {
     if (error) *error = "the client list module could not be initialised";
     return nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "clist/model/cl_doc.h"
+#include "clist/model/korvax_policy.h"
 #include "clist/model/suite_context.h"
 #include "platform/doc_templates.h"
 #include "platform/host_app.h"
@@ -46,6 +47,7 @@ class ListSession {
   std::unique_ptr<LiveObjectId<ClientDb>> dbId_;
   DocTemplateRegistry templates_;
   HostApp app_;
+  clist::cKorvaxPolicy policy_;
   clist::SuiteContext context_;
   std::unique_ptr<Document> document_;
   clist::CClDoc* doc_ = nullptr;

@@ -20,18 +20,29 @@ const Command kCommands[] = {
     {"expr", kx::host::RunExpr, "expr [--data DIR --plan P --client N] EXPRESSION [--plain]"},
     {"jump", kx::host::RunJump, "jump --data DIR --plan P --kind name|number|sin|bn|phone TEXT [--type T] [--tsv]"},
     {"list", kx::host::RunList, "list --data DIR --plan T1|T2|T3|T5013 [--type 0..12] [--from ...] [--all] [--tsv] ..."},
+    {"columns", kx::host::RunColumns, "columns --plan T1|T2|T3|T5013 [--lang E|F] [--tsv]"},
     {"gui", kx::host::RunGui, "gui --data DIR [--screenshot FILE.png [--type T] [--from client:N]]"},
+    {"status-summary", kx::host::RunStatusSummary, "status-summary --data DIR --plan P [--year Y] [--filter ID] [--tsv] [--html FILE] [--email]"},
     {"filter", kx::host::RunFilter, "filter list|set|clear --data DIR [--plan P] [--id N] ... (filter help)"},
 };
 
 void Usage(FILE* out) {
   std::fprintf(out, "usage: kxclients COMMAND [OPTIONS]\n\ncommands:\n");
   for (const auto& c : kCommands) std::fprintf(out, "  %s\n", c.summary);
+  std::fprintf(out, "\nkxclients help COMMAND (or COMMAND --help) tells more of a command.\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "help COMMAND": the command's own usage.
+  if (argc == 3 && !std::strcmp(argv[1], "help")) {
+    for (const auto& c : kCommands)
+      if (std::strcmp(argv[2], c.name) == 0) return c.run({"--help"});
+    std::fprintf(stderr, "kxclients: unknown command \"%s\"\n", argv[2]);
+    Usage(stderr);
+    return 2;
+  }
   if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "help")) {
     Usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;

@@ -96,7 +96,9 @@ std::vector<AuditEvent> ListAuditEvents(ClientDb& db, int plan, int32_t client) 
 }
 
 void KXAudit_SetContext(ClientDb* db, int plan, int year, std::string_view user) {
-  TheContext() = Context{db, plan, year, std::string(user.substr(0, 4))};
+  std::string id(user.substr(0, 4));
+  while (!id.empty() && (id.back() == ' ' || id.back() == '\0')) id.pop_back();
+  TheContext() = Context{db, plan, year, id};
 }
 
 bool KXAudit_RecordEvent(int event, int32_t fileId, int32_t client, int32_t value1,

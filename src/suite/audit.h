@@ -19,7 +19,7 @@ class ClientDb;
 struct AuditEvent {
   int64_t seq = 0;    // order of recording
   int64_t time = 0;   // seconds since 1970, UTC
-  std::string user;   // the user's 4-character id, as it was
+  std::string user;   // the user's id (at most 4 characters, no trailing blanks)
   int event = 0;
   int plan = 0;
   int year = 0;

@@ -11,6 +11,7 @@
 
 #include "client_db_impl.h"
 #include "fold.h"
+#include "ladder_store.h"
 #include "log_error.h"
 #include "rank_ladder.h"
 
@@ -121,10 +122,30 @@ struct CBtrvEx::Impl {
     OrderKey key;
   };
   Mark marks[kKeys];
+
+  // A walk kept running inside the caller's read snapshot, so that steps one after the other
+  // in one direction read on through the index instead of seeking again.
+  struct Walk {
+    Stmt* st = nullptr;  // one of the connection's held statements while epoch is current
+    int64_t epoch = -1;
+    int key = -1;
+    bool forward = true;
+    bool later = false;  // reading the key values after `start` (else the equal ones)
+    OrderKey start;      // the key value the walk began after
+    int32_t lastPos = 0;  // the record it gave last
+  };
+  Walk walk;
   std::set<std::pair<int32_t, int>> reported;  // damage already in the log (position, key)
   std::set<int32_t> damaged;                   // the positions of damaged records
 
   RankLadder ladders[kKeys];
+  // The ladders of keys 0-7 kept in the database, and which built ladders match what is kept.
+  LadderStore store;
+  bool ladderKept[kKeys] = {};
+  // The change counter of the state the built ladders count (own changes move it on);
+  // kUnknown before the first ladder, kMismatch once the counter moved otherwise.
+  static constexpr int64_t kUnknown = -1, kMismatch = -2;
+  int64_t countedVersion = kUnknown;
 
   Impl(ClientDb& db, int p, int y)
       : owner(db),
@@ -132,7 +153,8 @@ struct CBtrvEx::Impl {
         plan(p),
         year(y),
         table(TableName("rec", p, y)),
-        items("temp." + TableName("xkey", p, y)) {}
+        items("temp." + TableName("xkey", p, y)),
+        store(db, table) {}
 
   // ---- statements ----------------------------------------------------------------------
 
@@ -164,7 +186,14 @@ struct CBtrvEx::Impl {
     curPos = 0;
     curKeysRead = 0;
     for (auto& k : marks) k = Mark();
+    EndWalk();
     for (auto& l : ladders) l.Clear();
+    countedVersion = kUnknown;
+  }
+
+  // An own change reached the table: the counter moved one step with it.
+  void Changed() {
+    if (countedVersion >= 0) ++countedVersion;
   }
 
   // Notices changes that this object did not make: another program's commits (the data
@@ -194,6 +223,7 @@ struct CBtrvEx::Impl {
     st->BindText(1, table);
     ready = st->Step() == SQLITE_ROW;
     st->Reset();
+    if (ready) store.Prepare(create);
     if (ready || !create || m.readOnly) return ready;
     std::string sql = "CREATE TABLE " + table +
                       "(pos INTEGER PRIMARY KEY AUTOINCREMENT, client INTEGER NOT NULL UNIQUE,"
@@ -201,8 +231,11 @@ struct CBtrvEx::Impl {
                       " k4 BLOB NOT NULL, k5 INTEGER NOT NULL, k6 INTEGER NOT NULL,"
                       " k7 INTEGER NOT NULL, rec BLOB NOT NULL);" +
                       CreateIndexes();
-    ClientDb::Transaction tx(owner);
-    ready = tx.ok() && m.Exec(sql) && tx.Commit();
+    {
+      ClientDb::Transaction tx(owner);
+      ready = tx.ok() && m.Exec(sql) && tx.Commit();
+    }
+    if (ready) store.Prepare(true);
     return ready;
   }
 
@@ -372,7 +405,9 @@ struct CBtrvEx::Impl {
     if (!ValidKey(key)) return kBtrInvalidKey;
     if (!pos || !Readable(key)) return kBtrInvalidPosition;
     Mark& mark = marks[key];
-    if (*pos == 0 || mark.pos != *pos) {
+    if (*pos != 0 && mark.pos == *pos) {
+      if (Walking(key, forward, *pos)) return ReadOn(key, forward, out, len, pos);
+    } else {
       if (!Load(key, *pos)) return kBtrInvalidPosition;
       mark.pos = *pos;
       mark.key = curKeys[key];
@@ -380,10 +415,32 @@ struct CBtrvEx::Impl {
     return StepFrom(key, forward, out, len, pos);
   }
 
+  // What a step makes of the row it took: kBtrOk with the record given out; kBtrIoError when
+  // the index answered with a record not beyond the key's mark (it is damaged: the walk stops
+  // there, as it could otherwise come round again); kPassOver when the record is damaged and
+  // the step goes on from it. The mark follows.
+  static constexpr int kPassOver = -1;
+  int Arrive(int key, bool forward, uint8_t* out, int len, int32_t* pos) {
+    Mark& mark = marks[key];
+    const OrderKey& got = curKeys[key];
+    if (forward ? !(mark.key < got) : !(got < mark.key)) {
+      Report(key, "the index of key " + std::to_string(key) + " is damaged there; the walk stops");
+      mark = Mark();
+      return kBtrIoError;
+    }
+    mark.pos = curPos;
+    mark.key = got;
+    std::string fault = Fault(key);
+    if (fault.empty()) return Give(out, len, pos);
+    Report(key, fault + "; passed over");
+    return kPassOver;
+  }
+
   // The record after the key's mark in its order (before it, backward), passing over damaged
-  // records; the mark follows. An index that answers with a record not beyond the mark is
-  // damaged: the walk stops there, as it could otherwise come round again.
+  // records.
   int StepFrom(int key, bool forward, uint8_t* out, int len, int32_t* pos) {
+    if (m.readOpen && m.txDepth == 0 && StartWalk(key, forward, marks[key].key))
+      return ReadOn(key, forward, out, len, pos);
     // Equal key values by client number first, then the next key value: each part seeks on
     // the index (a row-value comparison would scan all equal values).
     std::string sql =
@@ -397,25 +454,79 @@ struct CBtrvEx::Impl {
                       " LIMIT 1) LIMIT 1";
     Stmt* st = Q(sql);
     if (!st) return kBtrIoError;
-    Mark& mark = marks[key];
     for (;;) {
-      BindValue(st, 1, key, mark.key);
-      st->Bind(2, int64_t(mark.key.client));
+      BindValue(st, 1, key, marks[key].key);
+      st->Bind(2, int64_t(marks[key].key.client));
       int rc = st->Step();
       if (rc == SQLITE_ROW) Take(st, key);
       st->Reset();
       if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kBtrEndOfFile : kBtrIoError;
-      const OrderKey& got = curKeys[key];
-      if (forward ? !(mark.key < got) : !(got < mark.key)) {
-        Report(key, "the index of key " + std::to_string(key) + " is damaged there; the walk stops");
-        mark = Mark();
-        return kBtrIoError;
+      if (int status = Arrive(key, forward, out, len, pos); status != kPassOver) return status;
+    }
+  }
+
+  // ---- walks that read on ------------------------------------------------------------------
+
+  bool Walking(int key, bool forward, int32_t pos) const {
+    return walk.st && walk.epoch == m.heldEpoch && walk.key == key && walk.forward == forward &&
+           walk.lastPos == pos;
+  }
+
+  void EndWalk() {
+    if (walk.st && walk.epoch == m.heldEpoch) {
+      walk.st->Reset();
+      m.held.erase(walk.st);
+    }
+    walk = Walk();
+  }
+
+  // The statement of one part of a walk after `start`: the equal key values with a later
+  // client number, or the later key values.
+  Stmt* WalkPart(int key, bool forward, bool later, const OrderKey& start) {
+    std::string cond = later ? Col(key) + (forward ? " > ?1" : " < ?1")
+                             : Col(key) + " = ?1 AND " + Cli(key) + (forward ? " > ?2" : " < ?2");
+    Stmt* st = Q(Select(key) + " WHERE " + cond + (forward ? Asc(key) : Desc(key)));
+    if (!st) return nullptr;
+    BindValue(st, 1, key, start);
+    if (!later) st->Bind(2, int64_t(start.client));
+    m.held.insert(st);
+    return st;
+  }
+
+  bool StartWalk(int key, bool forward, const OrderKey& from) {
+    EndWalk();
+    Stmt* st = WalkPart(key, forward, false, from);
+    if (!st) return false;
+    walk = Walk{st, m.heldEpoch, key, forward, false, from, 0};
+    return true;
+  }
+
+  // The next row of the walk: SQLITE_ROW (the row in walk.st), SQLITE_DONE or an error.
+  int WalkNext() {
+    for (;;) {
+      int rc = walk.st->Step();
+      if (rc != SQLITE_DONE || walk.later) return rc;
+      walk.st->Reset();
+      m.held.erase(walk.st);
+      walk.st = WalkPart(walk.key, walk.forward, true, walk.start);
+      walk.later = true;
+      if (!walk.st) return SQLITE_ERROR;
+    }
+  }
+
+  // StepFrom on the running walk: the same checks, without a new seek.
+  int ReadOn(int key, bool forward, uint8_t* out, int len, int32_t* pos) {
+    for (;;) {
+      int rc = WalkNext();
+      if (rc != SQLITE_ROW) {
+        EndWalk();
+        return rc == SQLITE_DONE ? kBtrEndOfFile : kBtrIoError;
       }
-      mark.pos = curPos;
-      mark.key = got;
-      std::string fault = Fault(key);
-      if (fault.empty()) return Give(out, len, pos);
-      Report(key, fault + "; passed over");
+      Take(walk.st, key);
+      walk.lastPos = curPos;
+      int status = Arrive(key, forward, out, len, pos);
+      if (status == kBtrIoError) EndWalk();
+      if (status != kPassOver) return status;
     }
   }
 
@@ -424,6 +535,15 @@ struct CBtrvEx::Impl {
   bool EnsureLadder(int key) {
     RankLadder& l = ladders[key];
     if (l.Built()) return true;
+    // The counter and the counts are read in one snapshot.
+    ClientDb::ReadScope scope(owner);
+    int64_t version = key == kExtraKey ? -1 : store.Version();
+    if (version >= 0) {
+      if (countedVersion == kUnknown) countedVersion = version;
+      if (countedVersion != version) countedVersion = kMismatch;
+    }
+    ladderKept[key] = version >= 0 && store.Load(key, version, &l);
+    if (ladderKept[key]) return true;
     std::string c = Column(key);
     Stmt* st = Q("SELECT " + c + ", client FROM " + CountTable(key) + " ORDER BY " + c +
                  ", client");
@@ -523,10 +643,34 @@ struct CBtrvEx::Impl {
     return pos > 0 ? int32_t(pos) : 0;
   }
 
+  // Keeps the ladders built since the last open or change, so that the next open need not
+  // count the table again. Not inside another transaction; gives up at once when another
+  // program is writing.
+  void KeepLadders() {
+    bool any = false;
+    for (int k = 0; k <= 7; ++k) any = any || (ladders[k].Built() && !ladderKept[k]);
+    if (!any || m.readOnly || !store.Counted() || m.txDepth > 0 || m.readDepth > 0) return;
+    sqlite3_busy_timeout(m.db, 0);
+    {
+      ClientDb::Transaction tx(owner);
+      if (tx.ok()) {
+        Sync();  // another program's changes since: what was counted is dropped, not kept
+        int64_t version = store.Version();
+        // Only counts of the file as it is now: not when it was changed behind this object.
+        bool saved = version >= 0 && version == countedVersion;
+        for (int k = 0; k <= 7 && saved; ++k)
+          if (ladders[k].Built() && !ladderKept[k]) saved = store.Save(k, version, ladders[k]);
+        if (saved) tx.Commit();
+      }
+    }
+    sqlite3_busy_timeout(m.db, ClientDb::BusyWait());
+  }
+
   // A key joined (+1) or left (-1) the set of a key whose ladder is built.
   void Adjust(int key, const OrderKey& k, int64_t delta) {
     RankLadder& l = ladders[key];
     if (!l.Built()) return;
+    ladderKept[key] = false;
     size_t r = l.RungOf(k);
     l.Add(r, delta);
     if (l.Count(r) > kSplitAt) {
@@ -637,6 +781,7 @@ struct CBtrvEx::Impl {
     if (rc != SQLITE_DONE) return kBtrIoError;
     int32_t newPos = int32_t(sqlite3_last_insert_rowid(m.db));
     if (!tx.Commit()) return kBtrIoError;
+    Changed();
     Wrote(r, newPos);
     AdjustAll(curKeys, +1);
     if (pos) *pos = newPos;
@@ -677,6 +822,7 @@ struct CBtrvEx::Impl {
       if (rc != SQLITE_DONE) return kBtrIoError;
     }
     if (!tx.Commit()) return kBtrIoError;
+    Changed();
     Forget(pos);
     for (int k = 0; k <= 7; ++k) {
       if (!ladders[k].Built()) continue;
@@ -718,6 +864,7 @@ struct CBtrvEx::Impl {
       if (rc != SQLITE_DONE) return kBtrIoError;
     }
     if (!tx.Commit()) return kBtrIoError;
+    Changed();
     curPos = 0;
     Forget(pos);
     AdjustAll(old, -1);
@@ -735,7 +882,7 @@ struct CBtrvEx::Impl {
     bool empty = Count(any) < 0;
     std::string drop;
     for (int k = 1; k <= 7; ++k) drop += "DROP INDEX IF EXISTS " + table + "_k" + std::to_string(k) + ";";
-    if (empty && !m.Exec(drop)) return kBtrIoError;
+    if (empty && (!m.Exec(drop) || !store.PauseCounting())) return kBtrIoError;
     int64_t n = 0;
     KxDbRec_t r;
     for (;;) {
@@ -749,7 +896,7 @@ struct CBtrvEx::Impl {
       if (rc != SQLITE_DONE) return kBtrIoError;
       ++n;
     }
-    if (empty && !m.Exec(CreateIndexes())) return kBtrIoError;
+    if (empty && (!m.Exec(CreateIndexes()) || !store.ResumeCounting())) return kBtrIoError;
     if (!tx.Commit()) return kBtrIoError;
     DropCaches();
     if (count) *count = n;
@@ -762,7 +909,7 @@ CBtrvEx::CBtrvEx(ClientDb& db, int plan, int year)
   impl_->EnsureTable(!impl_->m.readOnly);
 }
 
-CBtrvEx::~CBtrvEx() = default;
+CBtrvEx::~CBtrvEx() { impl_->KeepLadders(); }
 
 int CBtrvEx::Plan() const { return impl_->plan; }
 int CBtrvEx::Year() const { return impl_->year; }
@@ -861,6 +1008,7 @@ int CBtrvEx::GetByPercentage(int key, int percentage, uint8_t* rec, int len, int
 int CBtrvEx::ClearExtraKeys() {
   Impl& d = *impl_;
   d.Sync();
+  if (d.walk.key == kExtraKey) d.EndWalk();
   if (!d.EnsureItems() || !d.m.Exec("DELETE FROM " + d.items)) return kBtrIoError;
   d.ladders[kExtraKey].Clear();
   d.curKeysRead &= ~(1u << kExtraKey);
@@ -870,6 +1018,7 @@ int CBtrvEx::ClearExtraKeys() {
 int CBtrvEx::AddExtraKey(const char* text, int len, uint32_t sumIndex) {
   Impl& d = *impl_;
   if (!d.Readable(kExtraKey)) return kBtrNotFound;
+  if (d.walk.key == kExtraKey) d.EndWalk();
   Stmt* st = d.Q("SELECT pos, client FROM " + d.table + " WHERE k7 = ?1 ORDER BY client LIMIT 1");
   if (!st) return kBtrIoError;
   st->Bind(1, int64_t(sumIndex));

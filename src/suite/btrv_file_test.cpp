@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -33,7 +34,7 @@ KxDbRec_t Rec(int32_t client, std::string_view name, std::string_view user = "")
 }
 
 class BtrvFileTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override { Reopen(); }
 
   void Reopen(ClientDb::Mode mode = ClientDb::Mode::kCreateIfMissing) {
@@ -121,16 +122,55 @@ TEST_F(BtrvFileTest, EveryKeyWalksInItsOrderBothWays) {
       [](auto& r) { return Key{r.Activity(), "", r.Client()}; },
       [](auto& r) { return Key{r.SumIndex(), "", r.Client()}; },
   };
-  for (int key = 0; key < 8; ++key) {
-    std::vector<KxDbRec_t> sorted = recs;
-    std::sort(sorted.begin(), sorted.end(),
-              [&](auto& a, auto& b) { return keyOf[key](a) < keyOf[key](b); });
-    std::vector<int32_t> want;
-    for (auto& r : sorted) want.push_back(r.Client());
-    EXPECT_EQ(Walk(key), want) << "key " << key;
-    std::reverse(want.begin(), want.end());
-    EXPECT_EQ(Walk(key, false), want) << "key " << key;
+  // Each step on its own, and all steps inside one read snapshot (where a walk reads on).
+  for (bool snapshot : {false, true}) {
+    std::optional<ClientDb::ReadScope> scope;
+    if (snapshot) scope.emplace(*db);
+    for (int key = 0; key < 8; ++key) {
+      std::vector<KxDbRec_t> sorted = recs;
+      std::sort(sorted.begin(), sorted.end(),
+                [&](auto& a, auto& b) { return keyOf[key](a) < keyOf[key](b); });
+      std::vector<int32_t> want;
+      for (auto& r : sorted) want.push_back(r.Client());
+      EXPECT_EQ(Walk(key), want) << "key " << key << " snapshot " << snapshot;
+      std::reverse(want.begin(), want.end());
+      EXPECT_EQ(Walk(key, false), want) << "key " << key << " snapshot " << snapshot;
+    }
   }
+}
+
+// Inside one read snapshot: walks on two keys at once, a turn of direction, and a change of the
+// walker's own in the middle of a walk.
+TEST_F(BtrvFileTest, WalksInsideOneSnapshotFollowTurnsOtherKeysAndOwnChanges) {
+  for (int c = 1; c <= 30; ++c) Add(Rec(c * 10, c % 2 ? "Same" : "N" + std::to_string(c)));
+  ClientDb::ReadScope scope(*db);
+  KxDbRec_t r, o;
+  int32_t a = 0, b = 0;
+  ASSERT_EQ(f->GetFirst(1, r.bytes, sizeof r.bytes, &a), kBtrOk);
+  ASSERT_EQ(f->GetFirst(0, o.bytes, sizeof o.bytes, &b), kBtrOk);
+  std::vector<int32_t> byName{r.Client()}, byNumber{o.Client()};
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+    byName.push_back(r.Client());
+    ASSERT_EQ(f->GetNext(0, &b, o.bytes, sizeof o.bytes), kBtrOk);
+    byNumber.push_back(o.Client());
+  }
+  EXPECT_EQ(byNumber, (std::vector<int32_t>{10, 20, 30, 40, 50, 60}));
+  std::vector<int32_t> names = Walk(1);
+  EXPECT_EQ(byName, std::vector<int32_t>(names.begin(), names.begin() + 6));
+  // Back one, then on again.
+  ASSERT_EQ(f->GetPrevious(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+  EXPECT_EQ(r.Client(), names[4]);
+  ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+  EXPECT_EQ(r.Client(), names[5]);
+  // A client added just after the current one in name order is the next one.
+  int32_t added;
+  ASSERT_EQ(f->Insert(Rec(names[5] + 1, std::string(r.Name())).bytes, &added), kBtrOk);
+  ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+  EXPECT_EQ(r.Client(), names[5] + 1);
+  EXPECT_EQ(a, added);
+  ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+  EXPECT_EQ(r.Client(), names[6]);
 }
 
 // ---- seeks at the edges ---------------------------------------------------------------------
@@ -498,6 +538,132 @@ TEST_F(BtrvFileTest, RecordAtPercentageRecountsWhenTheFileChangedBehindIt) {
   ASSERT_TRUE(db->impl().Exec("DELETE FROM rec_1_2024 WHERE client > 100"));  // same connection
   ASSERT_EQ(f->GetByPercentage(0, 10000, r.bytes, sizeof r.bytes, &pos), kBtrOk);
   EXPECT_EQ(r.Client(), 100);
+}
+
+// What the file holds, as a model for PercentageCheck: position -> record.
+std::map<int32_t, KxDbRec_t> ModelOf(CBtrvEx* file) {
+  std::map<int32_t, KxDbRec_t> model;
+  KxDbRec_t r;
+  int32_t pos = 0;
+  for (int st = file->GetFirst(0, r.bytes, sizeof r.bytes, &pos); st == kBtrOk;
+       st = file->GetNext(0, &pos, r.bytes, sizeof r.bytes))
+    model[pos] = r;
+  return model;
+}
+
+// The counts a connection made are kept in the file when it closes and taken by the next open
+// only while the file is as they counted it.
+struct KeptCountsCase {
+  const char* name;
+  // Runs on the practice after the first connection counted it (db, f: that connection).
+  std::function<void(BtrvFileTest&)> between;
+  bool current;  // counts of key 1 are kept at the file's change counter when it reopens
+};
+
+void PrintTo(const KeptCountsCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptCountsTest : public BtrvFileTest,
+                       public ::testing::WithParamInterface<KeptCountsCase> {
+ protected:
+  // Whether counts of key 1 are kept at the file's current change counter.
+  bool KeptAndCurrent() {
+    Stmt* st = db->impl().Cached(
+        "SELECT count(*) FROM kx_counts c JOIN kx_changes n ON n.tbl = c.tbl"
+        " WHERE c.tbl = 'rec_1_2024' AND c.key = 1 AND c.version = n.n");
+    bool kept = st && st->Step() == SQLITE_ROW && st->Int(0) == 1;
+    if (st) st->Reset();
+    return kept;
+  }
+};
+
+void ChangeThroughAnotherConnection(BtrvFileTest& t) {
+  std::string error;
+  auto other = ClientDb::Open(t.path, ClientDb::Mode::kOpenExisting, &error);
+  ASSERT_TRUE(other) << error;
+  CBtrvEx* g = other->RecordFile(kPlanT1, kYear);
+  KxDbRec_t r;
+  int32_t pos;
+  for (int i = 0; i < 40; ++i) {  // the first names go: every rank moves
+    ASSERT_EQ(g->GetFirst(1, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+    ASSERT_EQ(g->Delete(pos), kBtrOk);
+  }
+  ASSERT_EQ(g->Insert(Rec(9000, "ZZ").bytes, &pos), kBtrOk);
+}
+
+TEST_P(KeptCountsTest, NextOpenStaysExact) {
+  std::mt19937 rng(11);
+  for (int c = 1; c <= 400; ++c) Add(Rec(c, "N" + std::to_string(rng() % 150)));
+  PercentageCheck first(f);
+  first.model = ModelOf(f);
+  first.Check(1, rng, "counted");
+  GetParam().between(*this);
+  Reopen(ClientDb::Mode::kOpenExisting);
+  EXPECT_EQ(KeptAndCurrent(), GetParam().current);
+  PercentageCheck check(f);
+  check.model = ModelOf(f);
+  check.Check(1, rng, "reopened");
+  // Changes of the new connection follow the counts it took.
+  int32_t pos;
+  ASSERT_EQ(f->Insert(Rec(5000, "A").bytes, &pos), kBtrOk);
+  check.model[pos] = Rec(5000, "A");
+  check.Check(1, rng, "after a change");
+  Reopen(ClientDb::Mode::kOpenExisting);
+  EXPECT_TRUE(KeptAndCurrent());
+  PercentageCheck again(f);
+  again.model = check.model;
+  again.Check(1, rng, "reopened after the change");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptCountsTest,
+    ::testing::Values(
+        KeptCountsCase{"NothingChanged", [](BtrvFileTest&) {}, true},
+        KeptCountsCase{"OwnChangesBeforeClosing",
+                       [](BtrvFileTest& t) {
+                         int32_t pos;
+                         ASSERT_EQ(t.f->Insert(Rec(7000, "B").bytes, &pos), kBtrOk);
+                         KxDbRec_t r;
+                         ASSERT_EQ(t.f->GetFirst(1, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+                         ASSERT_EQ(t.f->Delete(pos), kBtrOk);
+                       },
+                       true},
+        KeptCountsCase{"AnotherConnectionChangedItAfterwards",
+                       [](BtrvFileTest& t) {
+                         t.Reopen(ClientDb::Mode::kOpenExisting);  // counts kept
+                         ChangeThroughAnotherConnection(t);
+                       },
+                       false},
+        KeptCountsCase{"AnotherConnectionChangedItWhileOpen", ChangeThroughAnotherConnection,
+                       false},
+        KeptCountsCase{"ChangedBehindTheRecordFile",
+                       [](BtrvFileTest& t) {
+                         ASSERT_TRUE(t.db->impl().Exec("DELETE FROM rec_1_2024 WHERE client < 50"));
+                       },
+                       false},
+        KeptCountsCase{"KeptCountsDamaged",
+                       [](BtrvFileTest& t) {
+                         t.Reopen(ClientDb::Mode::kOpenExisting);
+                         ASSERT_TRUE(t.db->impl().Exec(
+                             "UPDATE kx_counts SET rungs = substr(rungs, 1, 30) || x'00'"));
+                       },
+                       true}),  // current, but counted again
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BtrvFileTest, ReadOnlyOpenTakesKeptCountsAndKeepsNone) {
+  std::mt19937 rng(12);
+  for (int c = 1; c <= 200; ++c) Add(Rec(c, "N" + std::to_string(rng() % 50)));
+  PercentageCheck check(f);
+  check.model = ModelOf(f);
+  check.Check(0, rng, "counted");
+  Reopen(ClientDb::Mode::kReadOnly);
+  PercentageCheck readOnly(f);
+  readOnly.model = check.model;
+  readOnly.Check(0, rng, "read-only");
+  readOnly.Check(1, rng, "read-only, a key not kept");
+  Reopen(ClientDb::Mode::kOpenExisting);
+  Stmt* st = db->impl().Cached("SELECT group_concat(key) FROM kx_counts");
+  ASSERT_TRUE(st && st->Step() == SQLITE_ROW);
+  EXPECT_EQ(st->Blob(0), "0");
 }
 
 // ---- damaged files ------------------------------------------------------------------------

@@ -61,6 +61,12 @@ Stmt* ClientDb::Impl::Cached(const std::string& sql) {
   return it->second.get();
 }
 
+void ClientDb::Impl::ReleaseHeld() {
+  for (Stmt* st : held) st->Reset();
+  held.clear();
+  ++heldEpoch;
+}
+
 std::string ClientDb::Impl::LastError() const { return db ? sqlite3_errmsg(db) : "no database"; }
 
 int64_t ClientDb::Impl::DataVersion() {
@@ -72,6 +78,7 @@ int64_t ClientDb::Impl::DataVersion() {
 }
 
 void ClientDb::SetBusyWait(int milliseconds) { busyWaitMs = milliseconds; }
+int ClientDb::BusyWait() { return busyWaitMs; }
 
 std::string ClientDb::PathInFolder(const std::string& folder) {
   if (!folder.empty() && folder.back() == '/') return folder + "clients.db";
@@ -155,7 +162,7 @@ std::unique_ptr<ClientDb> ClientDb::Open(const std::string& path, Mode mode,
     impl->Exec("PRAGMA journal_mode=WAL");
   }
   impl->Exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA temp_store=MEMORY;"
-             "PRAGMA cache_size=-32768; PRAGMA mmap_size=268435456;");
+             "PRAGMA cache_size=-32768; PRAGMA mmap_size=17179869184;");
   return std::unique_ptr<ClientDb>(new ClientDb(std::move(impl)));
 }
 
@@ -201,6 +208,7 @@ CKxDb* ClientDb::Clients(int plan, int year) {
 ClientDb::Transaction::Transaction(ClientDb& db) : db_(db) {
   Impl& m = db_.impl();
   if (m.txDepth == 0) {
+    m.ReleaseHeld();
     if (m.readOpen) m.Run("COMMIT");  // a held read snapshot ends before the change
     m.readOpen = false;
     began_ = m.Run("BEGIN IMMEDIATE");
@@ -263,6 +271,7 @@ ClientDb::ReadScope::ReadScope(ClientDb& db) : db_(db) {
 ClientDb::ReadScope::~ReadScope() {
   Impl& m = db_.impl();
   if (--m.readDepth == 0 && m.readOpen) {
+    m.ReleaseHeld();
     m.Run("COMMIT");
     m.readOpen = false;
   }

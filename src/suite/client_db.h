@@ -28,6 +28,7 @@ class ClientDb {
   // How long opening and changes wait for another program's change to finish before they give
   // up (30 s); for the databases opened afterwards.
   static void SetBusyWait(int milliseconds);
+  static int BusyWait();
   // The database file of a data folder ("<folder>/clients.db").
   static std::string PathInFolder(const std::string& folder);
 

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -25,6 +26,11 @@ struct ClientDb::Impl {
   int64_t rollbacks = 0;  // changes of this connection undone so far: caches of it compare
 
   std::map<std::string, std::unique_ptr<Stmt>> statements;
+  // Statements left running inside a held read snapshot (walks that read on through an
+  // index); all are reset before the snapshot ends or a change begins.
+  std::set<Stmt*> held;
+  int64_t heldEpoch = 0;  // moves on at every such reset
+  void ReleaseHeld();
   std::map<std::pair<int, int>, std::unique_ptr<CBtrvEx>> recordFiles;
   std::map<int, std::unique_ptr<CSumFileMgr>> summaries;
   std::map<int, std::unique_ptr<CFamFileMgr>> families;

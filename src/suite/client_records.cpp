@@ -69,6 +69,14 @@ void ClientRecord::SetByte(size_t offset, uint8_t v) {
   if (InFixedPart(offset, 1)) bytes_[offset] = v;
 }
 
+uint32_t ClientRecord::LE32(size_t offset) const {
+  return InFixedPart(offset, 4) ? GetLE32(bytes_.data() + offset) : 0;
+}
+
+void ClientRecord::SetLE16(size_t offset, uint16_t v) {
+  if (InFixedPart(offset, 2)) PutLE16(bytes_.data() + offset, v);
+}
+
 void ClientRecord::SetLE32(size_t offset, uint32_t v) {
   if (InFixedPart(offset, 4)) PutLE32(bytes_.data() + offset, v);
 }

@@ -9,6 +9,7 @@
 //  off  width  field                                   keyword
 //    4   4     preparer user id
 //    8  60     name: T1 surname (30) then given name (30); other plans one name   102, 103
+//   76   4     first identifier (copied into a new client data record)
 //   82  11     social insurance number "999-999-999"  107
 //   94  10     date of birth "dd-mm-yyyy"             108
 //  104   2     marital status                          701
@@ -16,10 +17,14 @@
 //  107   1     language "1" English, "2" French        704
 //  108   2     province of residence (letters)         703
 //  110   2     relationship in the family              705
-//  124   1     "1" when the client died in the year    706
+//  112   4     status bits (bit 0: changed by a batch, bit 7: printed)
+//  120   4     second identifier (copied into a new client data record)
+//  124   1     "1" for a restricted client: only its preparer sees and changes it   706
 //  126   1     flags: bit value 2 the operating-name flag (T2, T5013)   103
 //
-// Fixed part of the client data record: 0 client number (int32).
+// Fixed part of the client data record: 0 client number (int32), 4 preparer number (int16),
+// 6 and 10 the permanent record's two identifiers, 14 the status bits (the word the summary
+// record keeps at its offset 34).
 #pragma once
 
 #include <cstddef>
@@ -71,13 +76,13 @@ class ClientRecord {
   struct Perm {
     static constexpr Text kUser{4, 4}, kName{8, 60}, kSurname{8, 30}, kGiven{38, 30},
         kSin{82, 11}, kBirthDate{94, 10}, kMarital{104, 2}, kSex{106, 1}, kLanguage{107, 1},
-        kProvince{108, 2}, kRelation{110, 2}, kDeceased{124, 1};
-    static constexpr size_t kFlags = 126;
+        kProvince{108, 2}, kRelation{110, 2}, kRestricted{124, 1};
+    static constexpr size_t kIdent1 = 76, kStatus = 112, kIdent2 = 120, kFlags = 126;
     static constexpr uint8_t kFlagOperatingName = 2;
   };
   // The client data record's fixed fields.
   struct Data {
-    static constexpr size_t kClient = 0;
+    static constexpr size_t kClient = 0, kPreparer = 4, kIdent1 = 6, kIdent2 = 10, kStatus = 14;
   };
 
   // Where the entries of a record type start and how many bytes of them it holds (0 and 0 for
@@ -104,7 +109,9 @@ class ClientRecord {
   void Set(Text f, std::string_view v);
   uint8_t Byte(size_t offset) const;
   void SetByte(size_t offset, uint8_t v);
+  uint32_t LE32(size_t offset) const;
   void SetLE32(size_t offset, uint32_t v);
+  void SetLE16(size_t offset, uint16_t v);
 
   // Appends an entry. False, and nothing appended, when the id is not 1 to 65535, the text
   // holds a NUL, or the entries would take more than the record's room.

@@ -179,6 +179,29 @@ void CFamFile::SetClientRec(int32_t client, int type, const uint8_t* data, uint3
   impl_->changedRecords[{client, type}].assign(data, data + length);
 }
 
+bool CFamFile::GetClientRecs(int32_t client,
+                             std::vector<std::pair<int, std::vector<uint8_t>>>* out) {
+  out->clear();
+  if (impl_->removedMembers.count(client)) return true;
+  std::map<int, std::vector<uint8_t>> recs;
+  Stmt* st = impl_->db.impl().Cached("SELECT type, data FROM " + impl_->t.records +
+                                     " WHERE file_id=?1 AND client=?2");
+  if (st) {  // no statement: the year has no family files yet
+    st->Bind(1, impl_->fileId).Bind(2, client);
+    int rc;
+    while ((rc = st->Step()) == SQLITE_ROW) {
+      std::string_view blob = st->Blob(1);
+      recs[int(st->Int(0))].assign(blob.begin(), blob.end());
+    }
+    st->Reset();
+    if (rc != SQLITE_DONE) return false;
+  }
+  for (const auto& [key, data] : impl_->changedRecords)
+    if (key.first == client) recs[key.second] = data;
+  for (auto& [type, data] : recs) out->emplace_back(type, std::move(data));
+  return true;
+}
+
 bool CFamFile::Commit() {
   ClientDb::Impl& m = impl_->db.impl();
   if (m.readOnly) return false;

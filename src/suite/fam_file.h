@@ -35,6 +35,9 @@ class CFamFile {
   // full length; status 4 when the member has no such record, 22 when buf is too short.
   int GetClientRec(int32_t client, int type, uint8_t* buf, uint32_t size, uint32_t* length);
   void SetClientRec(int32_t client, int type, const uint8_t* data, uint32_t length);
+  // Every record of a member, by ascending type, changes not yet committed included; false
+  // when the file could not be read.
+  bool GetClientRecs(int32_t client, std::vector<std::pair<int, std::vector<uint8_t>>>* out);
   // Writes every change made through this object in one transaction; false when it failed
   // (nothing of it is then stored).
   bool Commit();

@@ -110,6 +110,19 @@ int CKxDb::AddClient(KxDbRec_t* rec, SumRec_t* sum, int role) {
   return kBtrOk;
 }
 
+int CKxDb::AddClientRecord(KxDbRec_t* rec) {
+  CBtrvEx* f = RecordFile();
+  if (!f) return kBtrIoError;
+  ClientDb::Transaction tx(db_);
+  if (!tx.ok()) return kBtrIoError;
+  if (rec->FileId() == 0) rec->SetFileId(rec->Client());
+  rec->SetSumIndex(db_.Summaries(plan_)->NewIndex());
+  int32_t pos;
+  int st = f->Insert(rec->bytes, &pos);
+  if (st != kBtrOk) return st;
+  return tx.Commit() ? kBtrOk : kBtrIoError;
+}
+
 int CKxDb::AddClients(const std::function<bool(NewClient*)>& next, int64_t* count) {
   if (count) *count = 0;
   CBtrvEx* f = RecordFile();

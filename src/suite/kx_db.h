@@ -41,6 +41,10 @@ class CKxDb {
   // index and role are written into both records, so that they agree. Status 5 when the
   // client number is taken; nothing is then stored.
   int AddClient(KxDbRec_t* rec, SumRec_t* sum, int role);
+  // A new client's database record alone, for a caller that writes its summaries and family
+  // files itself in the same transaction: the summary index is assigned here (and written into
+  // `rec`). Status 5 when the client number is taken.
+  int AddClientRecord(KxDbRec_t* rec);
 
   // One client for AddClients, filled by the caller.
   struct NewClient {

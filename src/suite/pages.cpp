@@ -145,6 +145,33 @@ bool RemoveClientPages(ClientDb& db, int plan, int year, int32_t client) {
   return tx.Commit();
 }
 
+int ReadClientPages(ClientDb& db, int plan, int year, int32_t fileId, int32_t client,
+                    ClientPages* out) {
+  *out = ClientPages{};
+  PQPageRdr reader(db, plan);
+  int status = kBtrNotFound;
+  if (!reader.StartClient(fileId, client, year, &status)) return status;
+  out->keywords = reader.Keywords();
+  PageTables t(plan, year);
+  Stmt* st = db.impl().Cached("SELECT code, occ, fields FROM " + t.pages +
+                              " WHERE client=?1 ORDER BY code, occ");
+  if (!st) return kBtrIoError;
+  st->Bind(1, client);
+  int rc;
+  while ((rc = st->Step()) == SQLITE_ROW) {
+    ComputedPage page;
+    page.code = std::string(st->Blob(0));
+    page.occurrence = int(st->Int(1));
+    if (!FieldRun::Decode(st->Blob(2), &page.fields)) {
+      st->Reset();
+      return kBtrIoError;
+    }
+    out->pages.push_back(std::move(page));
+  }
+  st->Reset();
+  return rc == SQLITE_DONE ? kBtrOk : kBtrIoError;
+}
+
 std::string PQPageRdr::PageCode(std::string_view code) {
   size_t nul = code.find('\0');
   if (nul != std::string_view::npos) code = code.substr(0, nul);

@@ -35,6 +35,12 @@ bool StoreClientPages(ClientDb& db, int plan, int year, int32_t fileId, int32_t 
 // Removes them; true also when there was nothing.
 bool RemoveClientPages(ClientDb& db, int plan, int year, int32_t client);
 
+// Everything computed for one client's return of a year, pages in code order: kBtrOk, kBtrNotFound
+// when nothing was computed for it (or it belongs to another family), kBtrIoError when the
+// storage failed or a page is damaged.
+int ReadClientPages(ClientDb& db, int plan, int year, int32_t fileId, int32_t client,
+                    ClientPages* out);
+
 // The page reader of one return type (the print-queue page reader of the suite): start a
 // client, seek a page, read its fields; read the return's keyword data. Statuses are
 // BtrStatus codes: 0 done, 4 not found, 2 the storage failed.
@@ -54,6 +60,8 @@ class PQPageRdr {
   bool GetField(int32_t field, std::string* text, int flag = 0) const;
   // The first value of a keyword in the started client's keyword data; false when none.
   bool GetKeywordDataFirst(int keyword, std::string* text) const;
+  // The started client's keyword data, in order.
+  const std::vector<std::pair<int, std::string>>& Keywords() const { return keywords_; }
 
   // The normal form of a page code: the text up to a NUL, trailing blanks dropped, upper case;
   // empty when that is empty, longer than 3 characters or holds a blank or a control byte.

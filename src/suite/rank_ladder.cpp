@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace kx {
 
@@ -79,6 +80,68 @@ void RankLadder::Split(size_t r, std::vector<OrderKey> starts,
   starts_.insert(starts_.begin() + ptrdiff_t(r) + 1, std::make_move_iterator(starts.begin() + 1),
                  std::make_move_iterator(starts.end()));
   tree_.Assign(counts_);
+}
+
+namespace {
+
+constexpr char kMagic[4] = {'K', 'X', 'L', '1'};
+
+// One rung: num (8 bytes), client (4), count (8), text length (2), text; little-endian.
+constexpr size_t kRungHead = 22;
+
+void PutLE(std::string* out, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out->push_back(char(uint8_t(v >> (8 * i))));
+}
+
+uint64_t GetLE(const char* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= uint64_t(uint8_t(p[i])) << (8 * i);
+  return v;
+}
+
+}  // namespace
+
+std::string RankLadder::Encode() const {
+  std::string out(kMagic, sizeof kMagic);
+  PutLE(&out, starts_.size(), 8);
+  for (size_t r = 0; r < starts_.size(); ++r) {
+    const OrderKey& k = starts_[r];
+    size_t n = std::min<size_t>(k.text.size(), 0xFFFF);
+    PutLE(&out, uint64_t(k.num), 8);
+    PutLE(&out, uint32_t(k.client), 4);
+    PutLE(&out, uint64_t(counts_[r]), 8);
+    PutLE(&out, n, 2);
+    out.append(k.text, 0, n);
+  }
+  return out;
+}
+
+bool RankLadder::Decode(std::string_view bytes) {
+  Clear();
+  if (bytes.size() < sizeof kMagic + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    return false;
+  const char* p = bytes.data() + sizeof kMagic + 8;
+  const char* end = bytes.data() + bytes.size();
+  uint64_t rungs = GetLE(bytes.data() + sizeof kMagic, 8);
+  if (rungs == 0 || rungs > uint64_t(end - p) / kRungHead) return false;
+  std::vector<OrderKey> starts(rungs);
+  std::vector<int64_t> counts(rungs);
+  for (uint64_t r = 0; r < rungs; ++r) {
+    if (size_t(end - p) < kRungHead) return false;
+    OrderKey& k = starts[r];
+    k.num = int64_t(GetLE(p, 8));
+    k.client = int32_t(uint32_t(GetLE(p + 8, 4)));
+    counts[r] = int64_t(GetLE(p + 12, 8));
+    size_t n = size_t(GetLE(p + 20, 2));
+    p += kRungHead;
+    if (counts[r] < 0 || size_t(end - p) < n) return false;
+    k.text.assign(p, n);
+    p += n;
+    if (r > 0 && !(starts[r - 1] < k)) return false;
+  }
+  if (p != end) return false;
+  Assign(std::move(starts), counts);
+  return true;
 }
 
 }  // namespace kx

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,12 @@ class RankLadder {
   // Replaces rung r by rungs starting at starts[0] == Start(r), starts[1], ... with counts
   // that sum to Count(r).
   void Split(size_t r, std::vector<OrderKey> starts, const std::vector<int64_t>& counts);
+
+  // The rungs as bytes, to keep with the data they count, and back. Decode takes only a
+  // well-formed text (ascending starts, counts not negative) and is false for anything else,
+  // leaving the ladder empty.
+  std::string Encode() const;
+  bool Decode(std::string_view bytes);
 
  private:
   std::vector<OrderKey> starts_;

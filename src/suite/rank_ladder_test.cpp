@@ -51,5 +51,32 @@ TEST(RankLadderTest, RungsAreFoundByTheirStartsAndSplitInPlace) {
   EXPECT_EQ(l.Before(2), 5);
 }
 
+TEST(RankLadderTest, EncodedRungsComeBackAndDamagedBytesAreRefused) {
+  RankLadder l;
+  l.Assign({OrderKey{0, "", INT32_MIN}, OrderKey{0, "ab", 7}, OrderKey{0, std::string("c\0d", 3), 2}},
+           {5, 0, 9});
+  std::string bytes = l.Encode();
+  RankLadder back;
+  ASSERT_TRUE(back.Decode(bytes));
+  ASSERT_EQ(back.Rungs(), 3u);
+  for (size_t r = 0; r < 3; ++r) {
+    EXPECT_EQ(back.Start(r), l.Start(r));
+    EXPECT_EQ(back.Count(r), l.Count(r));
+  }
+  EXPECT_EQ(back.Total(), 14);
+
+  std::string unordered = bytes;
+  unordered[bytes.find("ab")] = 'z';  // the second start now after the third
+  std::string negative = bytes;
+  negative[12 + 12 + 7] = char(0x80);  // the first rung's count, top byte
+  const std::string damaged[] = {"", bytes.substr(0, 11), bytes.substr(0, bytes.size() - 1),
+                                 bytes + "x", "KXL2" + bytes.substr(4), unordered, negative};
+  for (const std::string& d : damaged) {
+    RankLadder t = l;
+    EXPECT_FALSE(t.Decode(d)) << d.size();
+    EXPECT_FALSE(t.Built());
+  }
+}
+
 }  // namespace
 }  // namespace kx

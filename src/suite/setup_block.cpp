@@ -18,7 +18,8 @@ constexpr std::array kNamedFields = {
     B::kPracticeIdMode, B::kDataFolder, B::kClientFileHandle, B::kTaxesIncluded, B::kUserList,
     B::kPracticeEntity, B::kPracticeIdPrefix, B::kPracticeFolder, B::kCustomEditions,
     B::kQuintrelEdition, B::kFullPdf, B::kScanDocSupport, B::kFileCabinet, B::kSuiteCurrentYear,
-    B::kSuiteLatestYear, B::kInternalConfig};
+    B::kSuiteLatestYear, B::kInternalConfig, B::kFirmEmail, B::kFirmName,
+    B::kFileCabinetFolder, B::kFcabExportEmail, B::kFcabExportSin};
 
 constexpr size_t kStoredFilters = B::kLastStoredFilter - B::kFirstStoredFilter + 1;
 constexpr size_t kFieldCount = kNamedFields.size() + 3 * kStoredFilters;

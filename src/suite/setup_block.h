@@ -52,8 +52,10 @@ class SetupBlock {
   static constexpr SetupField kYear{2130, 2};            // int16, decoded by Year()
   static constexpr SetupField kPracticeIdMode{3868, 1};
   static constexpr SetupField kDataFolder{5042, 64};     // text, at most 63 characters
+  static constexpr SetupField kFirmEmail{6166, 41};      // the firm's e-mail address
   static constexpr SetupField kClientFileHandle{5106, 4};  // registry id, 0 none; never an address
   static constexpr SetupField kTaxesIncluded{6362, 2};   // int16
+  static constexpr SetupField kFirmName{8293, 50};
   static constexpr SetupField kUserList{8625, 52};       // ids separated by any of " ,.;/|"
   static constexpr SetupField kPracticeEntity{19253, 12};
   static constexpr SetupField kPracticeIdPrefix{19265, 12};
@@ -68,6 +70,11 @@ class SetupBlock {
   static constexpr SetupField kSuiteCurrentYear{21208, 2};  // 0: the module year
   static constexpr SetupField kSuiteLatestYear{21210, 2};   // 0: the current year
   static constexpr SetupField kInternalConfig{21212, 128};  // switch names, comma-separated
+
+  // --- the file cabinet ---
+  static constexpr SetupField kFileCabinetFolder{21340, 100};  // its data folder (text)
+  static constexpr SetupField kFcabExportEmail{21440, 1};      // 1: exports register e-mails
+  static constexpr SetupField kFcabExportSin{21441, 1};        // 1: exports register SINs
 
   // --- the user-defined list filters 1-9 (230-byte records, stored in three parts) ---
   static constexpr int kFirstStoredFilter = 1, kLastStoredFilter = 9;

@@ -207,11 +207,33 @@ std::unique_ptr<SetupFile> SetupFile::Open(const std::string& folder, std::strin
                  "of the practice was cut off",
              kLogLevelWarning);
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    SetError(error, "setup file " + path + " is missing");
+    // Each cause its own message: no such folder, a file given as the folder, no setup file.
+    struct stat dir {};
+    const std::string named = folder.size() > 1 && folder.back() == '/'
+                                  ? folder.substr(0, folder.size() - 1)
+                                  : folder;
+    if (::stat(named.c_str(), &dir) != 0)
+      SetError(error, "data folder " + named + " does not exist");
+    else if (!S_ISDIR(dir.st_mode))
+      SetError(error, "data folder " + named + " is a file, not a folder");
+    else
+      SetError(error, "setup file " + path + " is missing: the folder holds no practice");
     return nullptr;
   }
   WriterLock tidy(path, nullptr, false);  // clears a killed writer's leftovers when free
   return std::unique_ptr<SetupFile>(new SetupFile(EndSlashPath(folder), path));
+}
+
+std::unique_ptr<SetupFile> SetupFile::OpenWhole(const std::string& folder, std::string* error) {
+  auto file = Open(folder, error);
+  struct stat st {};
+  if (file && ::stat(file->Path().c_str(), &st) == 0 && st.st_size != off_t(SetupBlock::kSize)) {
+    SetError(error, "setup file " + file->Path() + " holds " + std::to_string(st.st_size) +
+                        " bytes where a setup block has " + std::to_string(SetupBlock::kSize) +
+                        ": it is damaged or not a setup file");
+    return nullptr;
+  }
+  return file;
 }
 
 bool SetupFile::Create(const std::string& folder, const SetupBlock& block, std::string* error) {

@@ -36,6 +36,9 @@ class SetupFile {
 
   // The setup block of a data folder; null and a message naming the file when it is missing.
   static std::unique_ptr<SetupFile> Open(const std::string& folder, std::string* error);
+  // Open, and null with a message naming the file when it is not one whole setup block
+  // (shorter or longer): what the commands use before they trust the practice.
+  static std::unique_ptr<SetupFile> OpenWhole(const std::string& folder, std::string* error);
   // Writes `block` as the folder's complete setup block, replacing any.
   static bool Create(const std::string& folder, const SetupBlock& block, std::string* error);
 

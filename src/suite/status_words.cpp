@@ -36,8 +36,10 @@ int FederalCode(uint32_t second, uint32_t bits, int queue, int a) {
   if (GetStatusBit(bits, kStBitFedReassessed)) return kScReassessed;
   if (GetStatusBit(bits, kStBitFedAssessed)) return kScAssessed;
   if (GetStatusBit(bits, kStBitFedAmended)) return kScAmended;
-  if (FederalFiled(bits))
-    return GetStatusBit(bits, kStBitFedChangedAfterFiling) ? kScChangedAfterFiling : kScEfiled;
+  if (FederalFiled(bits)) {
+    if (GetStatusBit(bits, kStBitFedChangedAfterFiling)) return kScChangedAfterFiling;
+    return GetStatusBit(bits, kStBitFedEfiledOnline) ? kScWaitingForNotice : kScEfiled;
+  }
   if (GetStatusBit(bits, kStBitFedEfileRejected)) return kScEfileRejected;
   if (GetStatusBit(bits, kStBitFedEfileSent)) return kScEfileSent;
   if (GetStatusBit(bits, kStBitPaperFiled)) return kScPaperFiled;

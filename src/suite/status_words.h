@@ -102,6 +102,8 @@ enum StatusCode : int {
   kScPaperFiled = 43,      // filed on paper
   kScEfiledCopyInPrintQueue = 47,  // accepted, its copy waiting in the print queue: the list
                                    // turns 17 (or 35) into it from the print-queue word
+  kScWaitingForNotice = 49,  // filed through the online service and accepted: the notice of
+                             // assessment comes back through it and is awaited
   kScInEfileQueueList = 91,  // on the e-file queue, while the list shows that queue
 };
 constexpr int kScProvOffset = 18;     // provincial code = federal code + 18
@@ -112,7 +114,8 @@ constexpr int kScJurisdiction4 = 70;  // T2 fourth jurisdiction's codes start he
 // second word (offset 38), status bits (offset 34), the list's queue filter (0, 1 or 5) and the
 // four e-file codes a (federal), b (provincial), c, d (T2's further jurisdictions).
 // s1 is the first of these that holds: no bit and no code: 0; bit 28: 3; inactive: 10;
-// reassessed 21; assessed 20; amended 22; accepted and changed since 23; accepted 17;
+// reassessed 21; assessed 20; amended 22; accepted and changed since 23; filed through the
+// online service 49; accepted 17;
 // rejected 16; transmitted 15; paper 43; e-file queue 19 (91 with queue filter 5);
 // code "rejected" 13; code "marked" 14; printed 18; reviewed 8; complete 2;
 // calculated with errors 4; calculated 5; in progress 6; otherwise 1.

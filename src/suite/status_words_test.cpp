@@ -63,6 +63,8 @@ TEST(StatusWordsTest, CodesFollowTheLifeOfAReturnLatestStateFirst) {
        kScEfileRejected, kScEfileRejected + kScProvOffset},
       {"accepted", Bits({3, 8, kStBitFedEfiled, kStBitProvEfiled}), 0, 0, 0, 0, kScEfiled,
        kScEfiled + kScProvOffset},
+      {"filed online, the notice awaited", Bits({3, kStBitFedEfiled, kStBitFedEfiledOnline}), 0,
+       0, 0, 0, kScWaitingForNotice, 0},
       {"filed elsewhere", Bits({3, kStBitFedFiledOther, kStBitProvFiledOther}), 0, 0, 0, 0,
        kScEfiled, kScEfiled + kScProvOffset},
       {"changed after filing", Bits({3, 11, kStBitFedChangedAfterFiling}), 0, 0, 0, 0,

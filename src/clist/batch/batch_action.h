@@ -3,6 +3,9 @@
 // (batch_dispatch.cpp) and hands the action the document and the file's reader.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "clist/common/resource_strings.h"
 
 namespace kx {
@@ -31,6 +34,28 @@ BatchAction FindBatchAction(int command);
 // The action of commands this installation does not carry out: one line in the log (and in
 // the progress dialog when there is one) saying so; false.
 bool BatchActionNotAvailable(BatchRun& run);
+
+// One entry of the batch as an action sees it.
+struct BatchClient {
+  long fileId = 0;
+  long client = 0;
+  char code = 0;
+  char text[100] = {};
+};
+
+// Walks the entries from the first: before each, lets the dialog pump its messages and stops
+// when the user has cancelled, then counts the transaction and hands the entry to `visit`.
+// False when the walk was cancelled.
+bool ForEachBatchClient(BatchRun& run, const std::function<void(const BatchClient&)>& visit);
+
+// Numbered string `id` in the document's language, formatted with one number or one text.
+std::string BatchText(const BatchRun& run, int id);
+std::string BatchText(const BatchRun& run, int id, long value);
+std::string BatchText(const BatchRun& run, int id, const std::string& value);
+// A line in the dialog's log (nothing without a dialog).
+void BatchLog(const BatchRun& run, const std::string& line);
+// The closing message: the dialog's status line and its log.
+void BatchFinish(const BatchRun& run, const std::string& line);
 
 // The live progress dialog a header names by its registry id; null for 0 or an id that names
 // no dialog of this process.

@@ -69,6 +69,7 @@ bool CBatchCtrlWtr::WriteBatchCtrl(_tag_BatchCtrl_t* header, unsigned size, bool
   header_ = _tag_BatchCtrl_t{};
   std::memcpy(header_.bytes, bytes, std::min<unsigned>(size, _tag_BatchCtrl_t::kSize));
   header_.SetLength(_tag_BatchCtrl_t::kSize);
+  header_.SetCount(0);  // counts the entries this writer writes
   storedSize_ = size;
   if (::lseek(handle_, 0, SEEK_SET) < 0) return false;
   if (!batch_io::WriteAll(handle_, kBatchMarker, kBatchMarkerSize) ||

@@ -26,7 +26,7 @@ class CBatchCtrlWtr {
 
   // Writes the marker and the caller's header of `size` bytes (at least its length and flag)
   // as a sized block; sets its length and flag in the caller's structure and keeps a copy of
-  // its first 72 bytes.
+  // its first 72 bytes, whose count then counts the entries written.
   bool WriteBatchCtrl(_tag_BatchCtrl_t* header, unsigned size, bool optionsFollow);
   // Writes an option block of `size` bytes at the current position, its length and flag set.
   bool WriteOption(void* block, unsigned size, bool moreFollow);

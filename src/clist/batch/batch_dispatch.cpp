@@ -2,7 +2,9 @@
 #include <cstdio>
 
 #include "batch_action.h"
+#include "batch_actions.h"
 #include "batch_ctrl_rdr.h"
+#include "clist/exchange/family_xml_batch.h"
 #include "clist/model/cl_doc.h"
 #include "platform/live_objects.h"
 #include "suite/batch_progress.h"
@@ -17,23 +19,23 @@ struct BatchCommand {
 };
 
 constexpr BatchCommand kBatchCommands[] = {
-    {32802, BatchActionNotAvailable},
+    {32802, MarkEfileCodesAction},
     {32805, BatchActionNotAvailable},  // extraction to transfer files
     {32920, BatchActionNotAvailable},
-    {32922, BatchActionNotAvailable},
-    {32928, BatchActionNotAvailable},
-    {32929, BatchActionNotAvailable},
+    {32922, ChangeUserIdAction},
+    {32928, ChangeStatusAction},
+    {32929, ChangeStatusAction},
     {32934, BatchActionNotAvailable},  // online transactions
     {32935, BatchActionNotAvailable},
     {32936, BatchActionNotAvailable},
-    {33280, BatchActionNotAvailable},  // family records export
+    {33280, FamilyXmlBatch},  // family records export
     {33413, BatchActionNotAvailable},
     {33429, BatchActionNotAvailable},  // portal family upload
     {33438, BatchActionNotAvailable},  // portal client synchronisation
     {33439, BatchActionNotAvailable},
     {33440, BatchActionNotAvailable},  // portal audit events
-    {33452, BatchActionNotAvailable},
-    {33454, BatchActionNotAvailable},
+    {33452, DeleteClientsAction},
+    {33454, BatchDeleteClientsAction},
 };
 
 }  // namespace

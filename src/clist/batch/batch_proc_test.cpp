@@ -22,7 +22,7 @@ TEST(BatchProcTest, DispatchesOrRefuses) {
     ASSERT_EQ(batch.progress.Log().size(), 1u);
     EXPECT_EQ(batch.progress.Log()[0], "Batch command 32805 is not available in this installation.");
   }
-  for (int command : {32934, 32935, 32936, 33280, 33429, 33438, 33439, 33440})
+  for (int command : {32934, 32935, 32936, 33429, 33438, 33439, 33440})
     EXPECT_EQ(FindBatchAction(command), &BatchActionNotAvailable) << command;
   {
     BatchFile batch;

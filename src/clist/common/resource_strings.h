@@ -65,5 +65,19 @@ constexpr int kStrActivationNotStored = 90402;
 
 // A batch command whose action this installation does not carry out (%d the command).
 constexpr int kStrBatchNotAvailable = 90500;
+// The log line of a deleted client (%d the client, %s the outcome) and the two outcomes.
+constexpr int kStrDeletingClient = 90501;
+constexpr int kStrDeleteSucceeded = 90502;
+constexpr int kStrDeleteFailed = 90503;
+// The status summary: row labels (+ row 0-19), column titles (+ column 1-4), the first column's
+// title for plans without families, the dialog's two header texts (%s plan, %d year), and the
+// e-mail's failures (%s why).
+constexpr int kStrStatSumRow = 90600;
+constexpr int kStrStatSumColumn = 90620;
+constexpr int kStrStatSumClients = 90625;
+constexpr int kStrStatSumTitle = 90626;
+constexpr int kStrStatSumUserLabel = 90627;
+constexpr int kStrStatSumMailFailed = 90628;
+constexpr int kStrStatSumMailSettings = 90629;
 
 }  // namespace kx::clist

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "clist/exchange/practice_export_dlg.h"
 #include "clist/exchange/practice_text.h"
-#include "clist/xml/latin1_text.h"
+#include "suite/latin1_xml.h"
 #include "platform/message_box.h"
+#include "suite/atomic_file.h"
 #include "suite/batch_progress.h"
 #include "suite/client_db.h"
 #include "suite/client_records.h"
@@ -254,21 +254,7 @@ bool PracticeExport::Write(std::string* path, std::string* error) const {
   const std::string stem = "export_" + LocalTime(now_, "%Y-%m-%dT%Hh%Mm%Ss");
   fs::path target = folder / (stem + ".xml");
   for (int n = 2; fs::exists(target); ++n) target = folder / (stem + "_" + std::to_string(n) + ".xml");
-  const fs::path temp = target.string() + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    const std::string text = FileText();
-    out.write(text.data(), std::streamsize(text.size()));
-    out.flush();
-    if (!out) {
-      fs::remove(temp, ec);
-      *error = "cannot write " + target.string();
-      return false;
-    }
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
+  if (!WriteFileWhole(target.string(), FileText())) {
     *error = "cannot write " + target.string();
     return false;
   }

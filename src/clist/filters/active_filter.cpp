@@ -31,9 +31,9 @@ constexpr int kPermanentType = ClientRecord::kPermanentType,
               kDataRecordType = ClientRecord::kDataType;
 // Bytes of the permanent record the keyword conditions read.
 constexpr size_t kPermLanguage = ClientRecord::Perm::kLanguage.offset,
-                 kPermDeceased = ClientRecord::Perm::kDeceased.offset,
+                 kPermRestricted = ClientRecord::Perm::kRestricted.offset,
                  kPermFlags = ClientRecord::Perm::kFlags;
-constexpr int kKwDeceased = 706, kKwOperatingName = 103, kKwTrustDate = 30040;
+constexpr int kKwRestricted = 706, kKwOperatingName = 103, kKwTrustDate = 30040;
 
 bool EligibleForEfile(int code) {
   switch (code) {
@@ -69,7 +69,10 @@ ItemTests TestsOf(int item, int code, int mark, uint32_t bits, int plan) {
     case 12: codeMark(18, '$'); break;
     case 13: codeMark(15, '!'); break;
     case 14: codeMark(16, '"'); break;
-    case 15: codeMark(17, '#'); break;
+    case 15:  // accepted, online returns awaiting their notice included
+      codeMark(17, '#');
+      t.code = t.code || code == kScWaitingForNotice;
+      break;
     case 18: codeMark(19, '%'); break;
     case 19: codeMark(20, '&'); break;
     case 20: codeMark(21, '\''); break;
@@ -348,8 +351,8 @@ bool ActiveFilter::KeywordConditionsMatch(const KxDbRec_t& rec) {
     if (const KwEntry_t* entry = Keywords().idsearch(c.id)) {
       switch (entry->StorageKind()) {
         case kKwInPermanentFixed:
-          if (c.id == kKwDeceased)
-            c.present = permByte(kPermDeceased) == '1';
+          if (c.id == kKwRestricted)
+            c.present = permByte(kPermRestricted) == '1';
           else if (c.id == kKwOperatingName && (env_.plan == kT2 || env_.plan == kT5013))
             c.present = (permByte(kPermFlags) & ClientRecord::Perm::kFlagOperatingName) != 0;
           else

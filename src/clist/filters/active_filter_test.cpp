@@ -252,6 +252,28 @@ TEST_F(ActiveFilterTest, TrustsTakeTheReferenceDateFromTheFamilyFile) {
   EXPECT_FALSE(Passes(noFamily));
 }
 
+// The "accepted" item takes the returns filed online that await their notice as well.
+TEST_F(ActiveFilterTest, TheAcceptedItemTakesOnlineReturnsAwaitingTheirNotice) {
+  auto filed = [](std::initializer_list<int> bits) {
+    return [bits](SumRec_t& s) {
+      uint32_t w = 0;
+      for (int n : bits) SetStatusBit(&w, n);
+      s.SetStatus(w);
+    };
+  };
+  KxDbRec_t efiled = AddClient(1, filed({kStBitCalculated, kStBitFedEfiled}));
+  KxDbRec_t online =
+      AddClient(2, filed({kStBitCalculated, kStBitFedEfiled, kStBitFedEfiledOnline}));
+  KxDbRec_t calc = AddClient(3, filed({kStBitCalculated}));
+  filter_.ActivateFilter(Record([](FilterRec_t& r) {
+    r.SetStatusItem(0, 15);
+    r.SetStatusMode(1);
+  }));
+  EXPECT_TRUE(Passes(efiled));
+  EXPECT_TRUE(Passes(online));
+  EXPECT_FALSE(Passes(calc));
+}
+
 TEST_F(ActiveFilterTest, StatusItemsAndModes) {
   auto calculated = [](SumRec_t& s) {
     uint32_t bits = 0;

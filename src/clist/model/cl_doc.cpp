@@ -1,5 +1,6 @@
 #include "cl_doc.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -86,6 +87,8 @@ CClDoc::~CClDoc() {
 CRowWindow* CClDoc::Window() const { return objects_ ? objects_->window.get() : nullptr; }
 
 HostApp* CClDoc::App() const { return context_ ? context_->app : nullptr; }
+
+MessageBox* CClDoc::GetMessageBox() const { return App() ? App()->messageBox : nullptr; }
 
 char CClDoc::Language() const { return objects_ ? objects_->settings.language : 'E'; }
 
@@ -179,7 +182,9 @@ bool CClDoc::IsWaitingNOA(int32_t client) const {
   const int b = plan == kPlanT1 ? w & 0xFF : w & 0xF;
   int s1 = 0, s2 = 0, s3 = 0, s4 = 0;
   StatusFromBits(&s1, &s2, &s3, &s4, sum.Status2(), sum.Status(), 0, a, b, 0, 0);
-  return s1 == (plan == kPlanT1 ? 49 : 17);
+  // T1: only a return filed online hears of its notice; T2: every accepted return waits.
+  if (plan == kPlanT1) return s1 == kScWaitingForNotice;
+  return s1 == kScEfiled || s1 == kScWaitingForNotice;
 }
 
 // --- list control ---
@@ -420,13 +425,13 @@ void CClDoc::UpdateDbListSize(unsigned rows) {
   }
   if (w->RowCount() < size && !w->StartInWindow()) {
     top = true;
-    w->GoEnd();
+    w->FillToEnd();
   }
   if (!top) return;
   int row = 0;
   activeRow_ = currentClient_ > 0 && w->FindRow(currentClient_, &row) && row < w->RowCount()
                    ? unsigned(row)
-                   : unsigned(size - 1);
+                   : unsigned(std::max(std::min(size, w->RowCount()) - 1, 0));
   UpdateAllViews(nullptr);
 }
 

@@ -25,12 +25,14 @@
 
 namespace kx {
 struct HostApp;
+class MessageBox;
 class SetupFile;
 }
 
 namespace kx::clist {
 
 class CBatchCtrlRdr;
+class PracticeExportDlg;
 class CCLInactivateDlg;
 enum class MarkNotice;
 class CRowWindow;
@@ -180,9 +182,45 @@ class CClDoc : public Document {
   // of its command; the action's result. False, nothing changed, for a file that cannot be
   // read whole, a command the list does not act on, or a cancel before the start.
   bool BatchProc(int handle);
+  // Applies status action code `code` to one client, federal return selected
+  // (ChangeClientStatusEx(file id, client, code, 0, false)).
+  int ChangeClientStatus(unsigned code, ClientFileID_t* client);
+  // Applies action code `code` to the client's records of the module's year, for return
+  // selection 0 federal, 1 provincial, 2 both (other: neither), optionally taking it off the
+  // print queue; 0 when done, 999 when nothing was done (no such client or record, a
+  // restricted client of another user, a change the database could not store).
+  int ChangeClientStatusEx(int32_t fileId, int32_t clientId, unsigned code, int selection,
+                           bool removeFromPrintQueue);
+
+  // The delete batches: the host deletes each client of the batch (message 32791) while the
+  // profile key "SuppressConfirmDelete" (BatchDeleteClients) or "SuppressConfirm_BM"
+  // (DeleteClients) of section "Client list" is 1; each logs SUCCESS or FAILED. Nothing
+  // without a progress dialog in the header. True when the batch ran to its end.
+  bool BatchDeleteClients(CBatchCtrlRdr* reader);
+  bool DeleteClients(CBatchCtrlRdr* reader);
+  // Prints the clients of the batch in the list's columns, or runs the keyword exporter the
+  // batch's option 1 names. True when it ran to its end.
+  bool BatchPrintClist(CBatchCtrlRdr* reader);
+  // --- exports ---
+  // Exports the batch's clients in output `mode` to `path`; the batch's first option block
+  // gives the columns and the append flag (exchange/exporter.h). True when the export ran to
+  // its end; false when cancelled or it could not start.
+  bool Exporter(CBatchCtrlRdr* reader, int mode, const char* path);
+  // How the host asks for a practice client ID (the answers of PracticeExportDlg); unset: the
+  // clients that need one are passed over.
+  using PracticeIdPresenter = std::function<int(PracticeExportDlg&)>;
+  void SetPracticeIdPresenter(PracticeIdPresenter presenter) {
+    practiceIdPresenter_ = std::move(presenter);
+  }
+  // Text exports in UTF-8 with a byte-order mark instead of Windows-1252.
+  void SetExportUtf8(bool utf8) { exportUtf8_ = utf8; }
+  // The host's message boxes (null: none).
+  MessageBox* GetMessageBox() const;
 
   // The interface language, 'E' or 'F'.
   char Language() const;
+  // The host application (null without one).
+  HostApp* App() const;
   // Window messages to the host's main window (nothing without one).
   LResult SendToHost(unsigned message, WParam wParam, LParam lParam);
   void PostToHost(unsigned message, WParam wParam, LParam lParam);
@@ -194,7 +232,6 @@ class CClDoc : public Document {
  private:
   class Guard;
   CRowWindow* Window() const;
-  HostApp* App() const;
   void ShowBox(std::string_view text);
   // Shows numbered string `stringId` with `value` in its one number ("%d").
   void ShowNumberedBox(int stringId, int value);
@@ -220,6 +257,8 @@ class CClDoc : public Document {
   CClDoc** backPointer_ = nullptr;
   ClientListView* view_ = nullptr;
   ActivationPresenter activationPresenter_;
+  PracticeIdPresenter practiceIdPresenter_;
+  bool exportUtf8_ = false;
 };
 
 }  // namespace kx::clist

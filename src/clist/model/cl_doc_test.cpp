@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 
@@ -692,6 +693,50 @@ TEST(ClDocListSize, GrowingKeepsAFamilyCutAtTheTop) {
   EXPECT_EQ(c, doc->GetCurrentClient());
 }
 
+// A view grown at the end of the list shows more of the list above it, every row filled, and
+// the active row stays on a client.
+TEST(ClDocListSize, GrowingAtTheEndShowsMoreOfTheListAbove) {
+  DocPractice p;
+  AddNumbered(p, 30);
+  p.SetStart(1, 1);
+  auto doc = p.Open();
+  int moved = 0;
+  ASSERT_TRUE(doc->ScrollDbList(INT32_MAX, &moved));
+  doc->SetActiveRowNo(7, true);
+  ASSERT_EQ(doc->GetCurrentClient(), 30);
+  doc->UpdateDbListSize(20);
+  std::vector<int32_t> rows = DocPractice::Rows(*doc);
+  ASSERT_EQ(rows.size(), 20u);
+  EXPECT_EQ(rows.front(), 11);
+  EXPECT_EQ(rows.back(), 30);
+  EXPECT_EQ(doc->GetActiveRowNo(), 19u);
+}
+
+// A change of the setup while the list is open reaches the rows at once: they read as those
+// of a list opened with the new setup.
+TEST(ClDocSetup, ASetupChangeRefillsTheRowsWithTheNewSettings) {
+  auto rowFields = [](const CClDoc& doc) {
+    CLstRec rec;
+    bool end = false, marked = false;
+    EXPECT_TRUE(doc.GetClientListFieldDataForRow(0, &rec, &end, &marked));
+    return rec;
+  };
+  DocPractice p;
+  p.Add({{10, "Abbott", "Paul", "ADM", 0, "", 1u << kStBitCalculated}});
+  p.SetStart(10, 10);
+  auto doc = p.Open();
+  const CLstRec english = rowFields(*doc);
+  p.Block().SetLanguage('F');
+  p.RewriteSetup();
+  doc->OnSetupChange();
+  const CLstRec changed = rowFields(*doc);
+  doc.reset();
+  const CLstRec french = rowFields(*p.Open());
+  EXPECT_NE(std::string(english.Get(CLstRec::kStatus1)), std::string(french.Get(CLstRec::kStatus1)));
+  EXPECT_EQ(std::string(changed.Get(CLstRec::kStatus1)), std::string(french.Get(CLstRec::kStatus1)));
+  EXPECT_EQ(std::string(changed.Get(CLstRec::kLanguage)), std::string(french.Get(CLstRec::kLanguage)));
+}
+
 TEST(ClDocMarks, ToggledRowsAreListed) {
   DocPractice p;
   AddFive(p);
@@ -737,13 +782,32 @@ TEST(ClDocMarks, AMarkBeyondTheEntriesIsRefusedWithABox) {
   }
 }
 
-TEST(ClDocNoa, AnAcceptedT2ReturnWaitsForItsNotice) {
-  DocPractice p(kPlanT2);
-  p.Add({{7, "Acme Ltd", "", "ADM", 0, "", 1u << kStBitFedEfiled}, {8, "Beta Inc", ""}});
-  auto doc = p.Open();
-  EXPECT_TRUE(doc->IsWaitingNOA(7));
-  EXPECT_FALSE(doc->IsWaitingNOA(8));
-  EXPECT_FALSE(doc->IsWaitingNOA(9));  // no such client
+// Which accepted returns wait for their notice of assessment, by return type.
+TEST(ClDocNoa, AcceptedReturnsWaitForTheirNotice) {
+  const uint32_t accepted = 1u << kStBitFedEfiled, online = 1u << kStBitFedEfiledOnline;
+  const struct {
+    int plan;
+    uint32_t status;
+    bool waiting;
+  } cases[] = {
+      {kPlanT1, accepted | online, true},
+      {kPlanT1, accepted, false},  // filed through the suite's e-file: no notice comes back
+      {kPlanT1, accepted | online | (1u << kStBitFedAssessed), false},
+      {kPlanT1, accepted | online | (1u << kStBitFedChangedAfterFiling), false},
+      {kPlanT2, accepted, true},
+      {kPlanT2, accepted | online, true},
+      {kPlanT2, 1u << kStBitPrinted, false},
+      {kPlanT3, accepted, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.plan) + " " + std::to_string(c.status));
+    DocPractice p(c.plan);
+    p.Add({{7, "Acme", "Paul", "ADM", 0, "", c.status}, {8, "Beta", "Ann"}});
+    auto doc = p.Open();
+    EXPECT_EQ(doc->IsWaitingNOA(7), c.waiting);
+    EXPECT_FALSE(doc->IsWaitingNOA(8));
+    EXPECT_FALSE(doc->IsWaitingNOA(9));  // no such client
+  }
 }
 
 TEST(ClDocModule, InitRegistersTheTemplateThatOpensTheDocument) {

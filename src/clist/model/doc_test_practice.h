@@ -103,6 +103,11 @@ class DocPractice {
     block_.SetNumber(SetupBlock::kCurrentFileId, fileId);
   }
   SetupBlock& Block() { return block_; }
+  // Writes the setup block again, as the suite's setup does while the list is open.
+  void RewriteSetup() {
+    std::string error;
+    EXPECT_TRUE(SetupFile::Create(dir_.Path(), block_, &error)) << error;
+  }
 
   // Writes the setup block and opens the list's document.
   std::unique_ptr<CClDoc> Open() {

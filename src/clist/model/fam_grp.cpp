@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kFamilyKey = 2;
 constexpr int kHead = 1, kSpouse = 2, kDependant = 3, kOtherDependant = 4;
+constexpr size_t kMaxHeadsMet = 4096;
 
 }  // namespace
 
@@ -189,8 +190,8 @@ bool CFamGrp::IsAccepted() {
 bool CFamGrp::FindFamily(bool forward, bool stepFirst, std::optional<int32_t> skipFileId,
                          CBatchProgressDlg* progress, int& status) {
   // A family is shown once, where its head sorts: its other members are passed over. The
-  // heads of the families met on the way, by file id (0: the family is not shown).
-  std::unordered_map<int32_t, int32_t> heads;
+  // heads of the families met on the way are kept by file id while the walk goes on.
+  std::unordered_map<int32_t, int32_t>& heads = headsMet_;
   const bool t1 = Plan() == kPlanT1;
   for (bool step = stepFirst;; step = true) {
     if (step && !PlainStep(forward, progress, status)) return false;
@@ -211,7 +212,10 @@ bool CFamGrp::FindFamily(bool forward, bool stepFirst, std::optional<int32_t> sk
     }
     const int head = HeadIndex();
     const int32_t headAt = shown && head >= 0 ? members_[size_t(head)].position : 0;
-    if (t1) heads[rec.FileId()] = headAt;
+    if (t1) {
+      if (heads.size() >= kMaxHeadsMet) heads.clear();  // a bound, not a loss: read again
+      heads[rec.FileId()] = headAt;
+    }
     if (!shown || headAt != here) continue;
     position_ = here;
     current_ = forward ? 0 : int32_t(order_.size()) - 1;
@@ -223,6 +227,7 @@ bool CFamGrp::FindFamily(bool forward, bool stepFirst, std::optional<int32_t> sk
 bool CFamGrp::SeekValue(bool forward, const KeyValue& key, CBatchProgressDlg* progress,
                         int& status) {
   current_ = 0;
+  headsMet_.clear();
   if (PlainSeek(forward, key, progress, status) &&
       FindFamily(forward, false, std::nullopt, progress, status))
     return true;
@@ -267,6 +272,7 @@ bool CFamGrp::ReadClient(int32_t client, int& status) {
     status = 0;
     return true;
   }
+  headsMet_.clear();
   if (!PlainReadClient(client, status) || !LoadBlock(status)) return false;
   shown = FindShownClient(client);
   if (shown < 0) return false;
@@ -289,6 +295,7 @@ bool CFamGrp::GoToRow(int32_t position, bool membersFirst, int& status) {
       return true;
     }
   }
+  headsMet_.clear();
   if (!PlainGoToPosition(position, status) || !LoadBlock(status)) return false;
   int shown = FindShownAt(position);
   if (shown < 0) return false;

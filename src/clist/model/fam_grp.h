@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "db_trav.h"
@@ -100,6 +101,9 @@ class CFamGrp : public CDbTrav {
   std::vector<unsigned> order_;
   int32_t orderMode_ = 0;
   int32_t current_ = 0;
+  // The shown head's position of each family met since the cursor was last placed, by file
+  // id (0: not shown); a walk passes the other members of those families without reading them.
+  std::unordered_map<int32_t, int32_t> headsMet_;
 };
 
 }  // namespace kx::clist

@@ -53,6 +53,7 @@ bool ListObjects::ReadSetup() {
   FillModuleState(settings, &Module());
   Module().sumFiles = summaries;
   if (db) KXAudit_SetContext(db, settings.plan, settings.year, settings.userId);
+  if (window) window->SettingsChanged();
   return true;
 }
 
@@ -96,6 +97,7 @@ void ListObjects::Build(const SuiteContext& context) {
   source.filters = filters.get();
   source.marks = marks.get();
   Profile* profile = context.app ? context.app->profile : nullptr;
+  source.waitCursor = context.app ? context.app->waitCursor : nullptr;
   window = std::make_unique<CRowWindow>(source, db, file, profile);
   window->SetWindowSize(kFirstWindowSize);
   window->SetSortKind(kFirstSortKind);

@@ -260,6 +260,21 @@ void CheckEveryListType(const ListSetup& s, const std::vector<Person>& people) {
       for (auto [client, lead] : shown) expected.insert(client);
       EXPECT_EQ(once, expected) << what;
       if (::testing::Test::HasFailure()) return;
+      // A jump by a fraction of the list lands on the start of a block and shows the list
+      // from there as the walk does.
+      std::set<int32_t> leads;
+      for (auto [client, lead] : shown) leads.insert(lead);
+      for (int32_t fraction : {2500, 5000, 9000}) {
+        w.GoHome();
+        if (!w.ScrollRows(fraction, nullptr)) continue;  // a jump may find nothing to land on
+        const std::vector<int32_t> rowsNow = WindowRows(w);
+        ASSERT_FALSE(rowsNow.empty()) << what;
+        EXPECT_TRUE(leads.count(rowsNow.front())) << what << " jump " << fraction;
+        auto at = std::find(downWalk.rows.begin(), downWalk.rows.end(), rowsNow.front());
+        ASSERT_NE(at, downWalk.rows.end()) << what;
+        const size_t n = std::min<size_t>(size_t(downWalk.rows.end() - at), rowsNow.size());
+        EXPECT_EQ(rowsNow, std::vector<int32_t>(at, at + long(n))) << what << " jump " << fraction;
+      }
       // Locating a client shows the list from its block on, as the walk does.
       for (auto [client, lead] : shown) {
         ASSERT_TRUE(w.Locate(client)) << what << " client " << client;

@@ -24,6 +24,7 @@ class CBatchProgressDlg;
 class CSumFileMgr;
 class CKxDb;
 class SuiteEditions;
+class WaitCursor;
 struct KxDbRec_t;
 }  // namespace kx
 
@@ -53,6 +54,7 @@ struct RowSource {
   ListFilters* filters = nullptr;       // null: no catalogue (filter 0 only)
   RowMarks* marks = nullptr;            // null: nothing marked
   StatusFromBitsFn fromBits = nullptr;  // null: the suite's StatusFromBits
+  WaitCursor* waitCursor = nullptr;     // shown during long walks; null: none
 };
 
 // Operation codes of StepAndFill.
@@ -119,6 +121,8 @@ class BuildFamilyBase {
 
   // Stores the queue mode (0, 1 or 5) and gives it to the cursor.
   void SetQueueMode(int mode);
+  // The settings changed (language, options, user ids): rows filled from now on follow them.
+  void SettingsChanged() { SetQueueMode(queueMode_); }
   int QueueMode() const { return queueMode_; }
   // FillRow, then a given name (60 characters) and a positive head client replace the row's.
   void FillRowWithOverride(CListRow& row, std::string_view name, int32_t headClient);

@@ -7,6 +7,7 @@
 
 #include "plan.h"
 #include "platform/profile.h"
+#include "platform/wait_cursor.h"
 #include "clist/common/settings.h"
 #include "sort_kinds.h"
 #include "suite/client_db.h"
@@ -31,6 +32,16 @@ class Snapshot {
 
  private:
   std::optional<ClientDb::ReadScope> scope_;
+};
+
+// A positioning or a long fill: one snapshot, with the wait cursor shown.
+class LongOperation {
+ public:
+  LongOperation(ClientDb* db, WaitCursor* cursor) : wait_(cursor), snapshot_(db) {}
+
+ private:
+  WaitCursorScope wait_;
+  Snapshot snapshot_;
 };
 
 }  // namespace
@@ -141,10 +152,9 @@ void CRowWindow::Refill() {
   for (int node = top_, skip = topSkip_; node != GroupList::kNone && n < wanted;
        node = groups_.Next(node), skip = 0) {
     const RowGroup& g = groups_.At(node);
-    const bool whole = node != top_ || topSkip_ == 0;
     for (int i = skip; i < g.count && n < wanted; ++i, ++n) {
       const CListRow& row = groups_.Pool().At(g.rows[i]);
-      rows_[size_t(n)] = {row.client, row.fileId, whole && i == g.count - 1, &row};
+      rows_[size_t(n)] = {row.client, row.fileId, i == g.count - 1, &row};
       lastNode = node;
       lastIndex = i;
     }
@@ -240,7 +250,7 @@ bool CRowWindow::FillBackward(int32_t position, int skip, int wanted) {
 // --- positioning ---
 
 bool CRowWindow::GoHome() {
-  Snapshot snapshot(db_);
+  LongOperation operation(db_, source_.waitCursor);
   Reset();
   RowGroup g;
   int32_t at = 0;
@@ -255,8 +265,12 @@ bool CRowWindow::GoHome() {
   return found;
 }
 
-bool CRowWindow::GoEnd() {
-  Snapshot snapshot(db_);
+bool CRowWindow::GoEnd() { return ShowEnd(std::max(windowSize_ - 2, 1)); }
+
+bool CRowWindow::FillToEnd() { return ShowEnd(std::max(windowSize_, 1)); }
+
+bool CRowWindow::ShowEnd(int wanted) {
+  LongOperation operation(db_, source_.waitCursor);
   Reset();
   RowGroup g;
   int32_t at = 0;
@@ -271,7 +285,7 @@ bool CRowWindow::GoEnd() {
     return false;
   }
   // The last entry's last row at the bottom, the rows before it above.
-  if (!FillBackward(g.position, lastRow, std::max(windowSize_ - 2, 1))) return GoHome();
+  if (!FillBackward(g.position, lastRow, wanted)) return GoHome();
   groups_.SetHoldsListEnd(true);
   Refill();
   if (percentage_ > kScale / 2) percentage_ = kScale;
@@ -279,7 +293,7 @@ bool CRowWindow::GoEnd() {
 }
 
 bool CRowWindow::Locate(int32_t client) {
-  Snapshot snapshot(db_);
+  LongOperation operation(db_, source_.waitCursor);
   int32_t position = 0;
   if (!builder_ || !builder_->SeekClient(position, client)) return false;
   return FillForward(position, 0);
@@ -287,25 +301,36 @@ bool CRowWindow::Locate(int32_t client) {
 
 // --- scrolling ---
 
+void CRowWindow::SetPercentage(int percentage) {
+  percentage_ = percentage;
+  percentPending_ = false;
+}
+
+void CRowWindow::TakePercentageLater() { percentPending_ = true; }
+
+void CRowWindow::TakePendingPercentage() {
+  if (percentPending_) TakePercentage(topPosition_);
+  percentPending_ = false;
+}
+
 CRowWindow::Step CRowWindow::StepDown() {
   if (groups_.Empty()) {
-    percentage_ = 0;
+    SetPercentage(0);
     return Step::kFailed;
   }
-  // 1. A row below the bottom: held already, or the next entry read.
+  // 1. A row below the bottom: held already, or the next entry read (even after the end was
+  // read once: another program may have added a client since).
   const bool held = bottomIndex_ + 1 < groups_.At(bottom_).count ||
                     groups_.Next(bottom_) != GroupList::kNone;
   if (!held) {
     RowGroup g;
     int32_t from = groups_.At(bottom_).position;
-    if (groups_.HoldsListEnd()) {
-      percentage_ = kScale;
-    } else if (builder_ && builder_->StepAndFill(kStepNext, from, g) && g.count > 0) {
+    if (builder_ && builder_->StepAndFill(kStepNext, from, g) && g.count > 0) {
       AddGroup(g, true);
     } else {
       groups_.Release(g);
       groups_.SetHoldsListEnd(true);
-      percentage_ = kScale;
+      SetPercentage(kScale);
     }
   }
   // 2. One row less at the top.
@@ -313,7 +338,8 @@ CRowWindow::Step CRowWindow::StepDown() {
     ++topSkip_;
   } else if (groups_.Next(top_) != GroupList::kNone) {
     SetTop(groups_.Next(top_), 0);
-    if (percentage_ != kScale) TakePercentage(topPosition_);
+    // Tops only move on in key order here: once at the scale, the percentage stays there.
+    if (percentage_ != kScale || percentPending_) TakePercentageLater();
   } else {
     Refill();
     return Step::kStuck;  // the last row is at the top already
@@ -324,7 +350,7 @@ CRowWindow::Step CRowWindow::StepDown() {
 
 CRowWindow::Step CRowWindow::StepUp() {
   if (groups_.Empty()) {
-    percentage_ = 0;
+    SetPercentage(0);
     return Step::kFailed;
   }
   if (topSkip_ > 0) {
@@ -332,23 +358,22 @@ CRowWindow::Step CRowWindow::StepUp() {
   } else if (groups_.Prev(top_) != GroupList::kNone) {
     int prev = groups_.Prev(top_);
     SetTop(prev, groups_.At(prev).count - 1);
-    TakePercentage(topPosition_);
+    TakePercentageLater();
   } else {
     RowGroup g;
     int32_t from = topPosition_;
-    if (!groups_.HoldsListStart() && builder_ &&
-        builder_->StepAndFill(kStepPrevious, from, g) && g.count > 0) {
+    if (builder_ && builder_->StepAndFill(kStepPrevious, from, g) && g.count > 0) {
       int node = AddGroup(g, false);
       if (node == GroupList::kNone) {
         Refill();
         return Step::kFailed;
       }
       SetTop(node, g.count - 1);
-      TakePercentage(topPosition_);
+      TakePercentageLater();
     } else {
       groups_.Release(g);
       groups_.SetHoldsListStart(true);
-      percentage_ = 0;
+      SetPercentage(0);
       Refill();
       return Step::kFailed;
     }
@@ -362,7 +387,7 @@ bool CRowWindow::ScrollRows(int32_t amount, int32_t* moved) {
   if (!moved) moved = &ignored;
   *moved = 0;
   if (amount == 0) return true;
-  Snapshot snapshot(db_);
+  LongOperation operation(db_, source_.waitCursor);
   if (amount == INT32_MIN) {
     if (!startInWindow_) GoHome();
     *moved = amount;
@@ -375,14 +400,15 @@ bool CRowWindow::ScrollRows(int32_t amount, int32_t* moved) {
   }
   const int32_t rows = amount < 0 ? -amount : amount;
   if (rows <= windowSize_) {
+    // The percentage of the new top is taken once, after the last row step.
     const bool down = amount > 0;
-    for (int32_t i = 0; i < rows; ++i) {
-      Step s = down ? StepDown() : StepUp();
-      if (s == Step::kFailed) return false;
-      if (s == Step::kStuck) break;
-      *moved += down ? 1 : -1;
+    Step s = Step::kMoved;
+    for (int32_t i = 0; i < rows && s == Step::kMoved; ++i) {
+      s = down ? StepDown() : StepUp();
+      if (s == Step::kMoved) *moved += down ? 1 : -1;
     }
-    return true;
+    TakePendingPercentage();
+    return s != Step::kFailed;
   }
   // A jump by amount / 10000 of the list from the top entry.
   int32_t landed = 0;
@@ -394,7 +420,7 @@ bool CRowWindow::ScrollRows(int32_t amount, int32_t* moved) {
 }
 
 bool CRowWindow::SortByColumn(int column, CBatchProgressDlg* progress) {
-  Snapshot snapshot(db_);
+  LongOperation operation(db_, source_.waitCursor);
   return builder_ && builder_->BuildColumnSortKey(column, progress);
 }
 

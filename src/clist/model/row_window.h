@@ -54,7 +54,10 @@ class CRowWindow {
   bool FilterApplied() const { return filterApplied_; }
 
   bool GoHome();
+  // The last rows of the list, two rows short of the window size as the End key shows them.
   bool GoEnd();
+  // The last rows of the list filling the whole window (a view grown at the end).
+  bool FillToEnd();
   // The list from a client on (the next one shown when the user may not see it).
   bool Locate(int32_t client);
   // Moves by `amount` rows (negative: up); INT32_MIN goes home, INT32_MAX to the end; more
@@ -78,6 +81,11 @@ class CRowWindow {
   int RowCount() const { return rowCount_; }
   // The row count when the whole list is in the window (at least 1), else the scale.
   int GetListLength() const;
+  // The settings changed: the rows read from now on follow them (the rows held stay until
+  // the next positioning).
+  void SettingsChanged() {
+    if (builder_) builder_->SettingsChanged();
+  }
   // After a client changed: its row is read again when it is held; false when it is not.
   bool RefreshClient(int32_t client);
 
@@ -99,11 +107,17 @@ class CRowWindow {
   void Reset();
   bool FillForward(int32_t position, int skip);
   bool FillBackward(int32_t position, int skip, int wanted);
+  // The list's last `wanted` rows; the list from its start when it is not that long.
+  bool ShowEnd(int wanted);
   int AddGroup(const RowGroup& group, bool atEnd);
   Step StepDown();
   Step StepUp();
   void SetTop(int node, int skip);
   void TakePercentage(int32_t position);
+  // While rows are stepped: the top's percentage is taken once the steps are done.
+  void SetPercentage(int percentage);
+  void TakePercentageLater();
+  void TakePendingPercentage();
   std::string FilterSection() const;
 
   RowSource source_;
@@ -123,6 +137,7 @@ class CRowWindow {
   int queueFilter_ = 0;
   std::array<WindowRow, kMaxWindowRows + 2> rows_{};
   int percentage_ = 0;
+  bool percentPending_ = false;  // the top moved: its percentage is still to be taken
   int rowCount_ = 0;
   bool alphabetic_ = false;
   int filterId_ = 0;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <functional>
 
+#include "platform/headless_wait_cursor.h"
 #include "platform/ini_profile.h"
 #include "row_test_support.h"
 
@@ -263,6 +265,105 @@ TEST(RowWindow, PagingDownAtTheEndLeavesTheLastClientAtTheTop) {
   ASSERT_TRUE(win.w.ScrollRows(-5, &moved));
   EXPECT_EQ(moved, -5);
   EXPECT_EQ(win.Top(), 7);
+}
+
+// Clients added by another program at either end are reached by scrolling, even after the
+// window has read that end of the list.
+TEST(RowWindow, ScrollingPastAnEndAlreadyReadAsksTheDatabaseAgain) {
+  ListPractice p;
+  p.Add({{10, "Baker", "Ann"}, {20, "Cole", "Bob"}, {30, "Dunn", "Cy"}});
+  Window win(p, kByName, 2);
+  ASSERT_TRUE(win.w.GoEnd());
+  ASSERT_TRUE(win.w.EndInWindow());
+  {
+    // Another program adds a client after the last one.
+    std::string error;
+    auto other = ClientDb::Open(ClientDb::PathInFolder(p.Folder()), ClientDb::Mode::kOpenExisting,
+                                &error);
+    ASSERT_TRUE(other) << error;
+    KxDbRec_t rec;
+    rec.SetClient(40);
+    rec.SetT1Name("Zorn", "Dee");
+    rec.SetUser("ADM");
+    rec.SetFileId(40);
+    rec.SetRelationship(1);
+    int32_t pos = 0;
+    ASSERT_EQ(other->RecordFile(kPlanT1, testing::kListYear)->Insert(rec.bytes, &pos), kBtrOk);
+  }
+  int32_t moved = 0;
+  ASSERT_TRUE(win.w.ScrollRows(1, &moved));
+  EXPECT_EQ(moved, 1);
+  EXPECT_EQ(win.Rows(), (std::vector<int32_t>{40}));
+
+  ASSERT_TRUE(win.w.GoHome());
+  ASSERT_TRUE(win.w.StartInWindow());
+  p.Add({{5, "Abel", "Eve"}});
+  ASSERT_TRUE(win.w.ScrollRows(-1, &moved));
+  EXPECT_EQ(moved, -1);
+  EXPECT_EQ(win.Top(), 5);
+}
+
+// The last row of every family the window shows closes its block, a family cut at the top
+// included; a family cut at the bottom is not closed.
+TEST(RowWindow, TheLastRowOfEveryShownFamilyEndsItsGroup) {
+  ListPractice p;
+  p.Add({{10, "Roy", "Anne", 10, 1}, {11, "Roy", "Paul", 10, 3}, {12, "Roy", "Zoe", 10, 3},
+         {20, "Simard", "Eve", 20, 1}, {21, "Simard", "Max", 20, 3}});
+  Window win(p, kFamiliesByName, 3);
+  ASSERT_TRUE(win.w.GoHome());
+  int32_t moved = 0;
+  ASSERT_TRUE(win.w.ScrollRows(1, &moved));
+  ASSERT_EQ(win.Rows(), (std::vector<int32_t>{11, 12, 20, 21}));
+  std::vector<bool> ends;
+  for (int row = 0; row < win.w.RowCount(); ++row) {
+    bool end = false, marked = false;
+    ASSERT_TRUE(win.w.GetRowFields(row, nullptr, &end, &marked));
+    ends.push_back(end);
+  }
+  EXPECT_EQ(ends, (std::vector<bool>{false, true, false, true}));
+  win.w.SetWindowSize(2);
+  ASSERT_EQ(win.Rows(), (std::vector<int32_t>{11, 12, 20}));
+  bool end = true;
+  ASSERT_TRUE(win.w.GetRowFields(2, nullptr, &end, nullptr));
+  EXPECT_FALSE(end);
+}
+
+// Every positioning and long fill shows the wait cursor while it reads the clients.
+TEST(RowWindow, PositioningAndLongFillsShowTheWaitCursor) {
+  ListPractice p;
+  p.Add(Singles(40));
+  HeadlessWaitCursor wait;
+  int readsWithoutCursor = 0;
+  p.filters.entries.push_back({"", [&](const KxDbRec_t&) {
+                                 if (!wait.Showing()) ++readsWithoutCursor;
+                                 return true;
+                               }});
+  RowSource source = p.Source();
+  source.waitCursor = &wait;
+  CRowWindow w(source, &p.Db(), p.File(), nullptr);
+  w.SetSortKind(kByName);
+  ASSERT_TRUE(w.SetFilter(1, false));
+  w.SetWindowSize(5);
+  const struct {
+    const char* what;
+    std::function<bool()> run;
+  } operations[] = {
+      {"home", [&] { return w.GoHome(); }},
+      {"end", [&] { return w.GoEnd(); }},
+      {"home key", [&] { return w.ScrollRows(INT32_MIN, nullptr); }},
+      {"rows", [&] { return w.ScrollRows(3, nullptr); }},
+      {"jump", [&] { return w.ScrollRows(5000, nullptr); }},
+      {"end key", [&] { return w.ScrollRows(INT32_MAX, nullptr); }},
+      {"locate", [&] { return w.Locate(20); }},
+      {"grown at the end", [&] { return w.FillToEnd(); }},
+  };
+  for (const auto& op : operations) {
+    const int shown = wait.Shown();
+    EXPECT_TRUE(op.run()) << op.what;
+    EXPECT_EQ(wait.Shown(), shown + 1) << op.what;
+    EXPECT_FALSE(wait.Showing()) << op.what;
+  }
+  EXPECT_EQ(readsWithoutCursor, 0);
 }
 
 TEST(RowWindow, LocateStartsTheWindowAtTheClientOrItsFamily) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "suite/xml_escape.h"
+
 namespace kx::clist {
 
 namespace {
@@ -9,25 +11,7 @@ constexpr std::string_view kLineBreak = "\r\n";
 }
 
 std::string XmlDocument::EscapeText(std::string_view text, Escape mode) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 10 + 7);
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"':
-        if (mode == Escape::kAttribute) out += "&quot;";
-        else out += c;
-        break;
-      case '\'':
-        if (mode == Escape::kAttribute) out += "&apos;";
-        else out += c;
-        break;
-      default: out += c;
-    }
-  }
-  return out;
+  return XmlEscape(text, mode == Escape::kAttribute);
 }
 
 XmlDocument::XmlDocument() : elems_(1) {}

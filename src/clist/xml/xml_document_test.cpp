@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "clist/xml/latin1_text.h"
+#include "suite/latin1_xml.h"
 #include "suite/xml_test_support.h"
 
 namespace kx::clist {

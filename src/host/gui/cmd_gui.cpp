@@ -42,6 +42,15 @@ std::string ProfilePath() {
   return (dir / "kxclients.ini").string();
 }
 
+// The offscreen platform warns at every window it shows that it does not pass size hints on,
+// which says nothing to the user: that one warning is dropped, every other message kept.
+QtMessageHandler g_previousHandler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.contains(QStringLiteral("propagateSizeHints"))) return;
+  if (g_previousHandler) g_previousHandler(type, context, message);
+  else std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 // Qt wants a private runtime folder; one of our own when the session has none.
 void EnsureRuntimeFolder() {
   const char* dir = std::getenv("XDG_RUNTIME_DIR");
@@ -54,6 +63,7 @@ void EnsureRuntimeFolder() {
 
 int RunGui(const Words& words) {
   Args args(words, {});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok() || !args.OnlyKnown({"data", "screenshot", "type", "from"}) ||
       !args.Has("data") || ((args.Has("type") || args.Has("from")) && !args.Has("screenshot"))) {
     std::fprintf(stderr, "%s\n%s\n", kUsage, args.error().c_str());
@@ -84,19 +94,27 @@ int RunGui(const Words& words) {
   }
   EnsureRuntimeFolder();
 
+  g_previousHandler = qInstallMessageHandler(QuietHandler);
   int argc = 1;
   char name[] = "kxclients";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kxclients"));
+  if (screenshot && ScreenshotFormat(QString::fromStdString(*args.Get("screenshot"))).isEmpty()) {
+    std::fprintf(stderr, "kxclients: --screenshot %s: the file name must end with the suffix of "
+                         "an image format (%s)\n",
+                 args.Get("screenshot")->c_str(), ScreenshotSuffixes().toStdString().c_str());
+    return 2;
+  }
   DesktopWindow window(*args.Get("data"), ProfilePath());
   std::string error;
-  if (!window.OpenList(0, &error)) {
+  // On the screen the reason is shown in a message box too, not only on standard error.
+  if (!(screenshot ? window.OpenList(0, &error) : window.OpenListOrTell(0, &error))) {
     std::fprintf(stderr, "kxclients: %s\n", error.c_str());
     return 1;
   }
   if (!screenshot) {
-    window.resize(kScreenshotWidth, kScreenshotHeight);
+    if (!window.GeometryRestored()) window.resize(kScreenshotWidth, kScreenshotHeight);
     window.show();
     return QApplication::exec();
   }

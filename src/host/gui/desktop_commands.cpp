@@ -23,8 +23,6 @@ constexpr DesktopCommand kCommands[] = {
     {33168, M::kFile, "&Activate or inactivate...", "&Activer ou d\xC3\xA9sactiver..."},
     {32860, M::kFile, "&Refresh", "&Actualiser", "Ctrl+R", nullptr, false, true, true, N::kNo,
      "view-refresh", 'R'},
-    {kCmdPreferences, M::kFile, "P&references...", "P&r\xC3\xA9" "f\xC3\xA9rences...", nullptr,
-     nullptr, false, true},
     {kCmdQuit, M::kFile, "&Quit", "&Quitter", "Ctrl+Q", nullptr, false, true},
     // List
     {32914, M::kList, "&Find a client...", "&Trouver un client...", "Ctrl+F", nullptr, false,
@@ -47,6 +45,8 @@ constexpr DesktopCommand kCommands[] = {
     {32905, M::kView, "Zoom &out", "&R\xC3\xA9" "duire", "Ctrl+-", nullptr, false, false, false,
      N::kNo, "zoom-out", '-'},
     {33068, M::kView, "&Normal size", "Taille &normale", "Ctrl+0"},
+    // Preferences
+    {kCmdPreferences, M::kPreferences, "&User interface...", "&Interface de l'utilisateur..."},
     // Help
     {33073, M::kHelp, "&Help on the client list", "&Aide sur la liste des clients", nullptr, "F1",
      false, false, false, N::kNo, "help-browser", '?'},

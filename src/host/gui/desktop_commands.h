@@ -9,7 +9,7 @@
 
 namespace kx::host {
 
-enum class CommandMenu { kNone, kFile, kList, kView, kHelp };
+enum class CommandMenu { kNone, kFile, kList, kView, kPreferences, kHelp };
 
 // Why a command is off until its action is built.
 enum class NotYet { kNo, kBatch, kPortal, kTransfer, kPrint, kLinks };

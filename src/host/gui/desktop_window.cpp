@@ -21,6 +21,7 @@
 #include "host/list_session.h"
 #include "list_window.h"
 #include "new_client_dialog.h"
+#include "preferences_dialog.h"
 #include "progress_dialog.h"
 #include "platform/qt/qt_convert.h"
 #include "suite/cp1252.h"
@@ -30,6 +31,10 @@ namespace kx::host {
 namespace {
 
 using clist::CLstRec;
+
+// The main window's place and size, kept by the desktop itself.
+constexpr char kDesktopSection[] = "Desktop window";
+constexpr char kGeometryKey[] = "Geometry";
 
 std::string Trimmed(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
@@ -57,6 +62,13 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
   connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
     if (list_) list_->View().OnActivateView(active && active == list_->Window().SubWindow());
   });
+  SetHelpViewer([this](int topic) { return help_.Show(topic, language_); });
+  // A new profile keeps the last filter, so the list reopens as it was left.
+  if (profile_.GetString("Client list", "UseLastFilter", "").empty())
+    profile_.SetInt("Client list", "UseLastFilter", 1);
+  const std::string geometry = profile_.GetString(kDesktopSection, kGeometryKey, "");
+  geometryRestored_ =
+      !geometry.empty() && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
   clientLabel_ = new QLabel(this);
   statusBar()->addPermanentWidget(clientLabel_);
 
@@ -97,6 +109,8 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
 }
 
 DesktopWindow::~DesktopWindow() {
+  SetHelpViewer(nullptr);
+  profile_.SetString(kDesktopSection, kGeometryKey, saveGeometry().toBase64().toStdString());
   list_.reset();
   session_.reset();
 }
@@ -147,6 +161,12 @@ bool DesktopWindow::OpenList(int plan, std::string* error) {
   return true;
 }
 
+bool DesktopWindow::OpenListOrTell(int plan, std::string* error) {
+  if (OpenList(plan, error)) return true;
+  boxes_->Show(Utf8ToCp1252(*error), "", kMbOk | kMbIconError);
+  return false;
+}
+
 std::string DesktopWindow::ResourceTitle() const {
   return T("Client list", "Liste des clients").toStdString();
 }
@@ -166,10 +186,12 @@ QAction* DesktopWindow::AddCommand(QMenu* menu, const DesktopCommand& c) {
 
 void DesktopWindow::BuildMenus() {
   hostActions_[kCmdQuit] = [this] { close(); };
+  hostActions_[kCmdPreferences] = [this] { ShowPreferences(); };
   const std::pair<CommandMenu, QString> menus[] = {
       {CommandMenu::kFile, T("&File", "&Fichier")},
       {CommandMenu::kList, T("&List", "&Liste")},
       {CommandMenu::kView, T("&View", "&Affichage")},
+      {CommandMenu::kPreferences, T("&Preferences", "&Pr\xC3\xA9" "f\xC3\xA9rences")},
   };
   QMenu* help = nullptr;
   auto fill = [this](QMenu* menu, CommandMenu which) {
@@ -192,7 +214,7 @@ void DesktopWindow::BuildMenus() {
     planActions_[plan] = a;
     connect(a, &QAction::triggered, this, [this, plan] {
       std::string error;
-      if (!OpenList(plan, &error)) statusBar()->showMessage(QString::fromStdString(error));
+      OpenListOrTell(plan, &error);
     });
   }
 
@@ -268,6 +290,16 @@ bool DesktopWindow::HostCommand(int command) {
                              "Cette commande n'est pas offerte ici."),
                            4000);
   return false;
+}
+
+void DesktopWindow::ShowPreferences() {
+  if (!PresentPreferences(this, profile_, language_) || !list_) return;
+  // The list takes the new options at once.
+  clist::CClView& view = list_->View();
+  const int zoom = profile_.GetInt("Client list", "Zoom", 0);
+  if (zoom != view.Zoom()) view.ApplyZoom(zoom);
+  view.RecalcLayout();
+  if (Viewport* v = list_->ListViewport()) v->InvalidateAll(true);
 }
 
 void DesktopWindow::OnChangeClient(const void* record) {

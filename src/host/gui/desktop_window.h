@@ -15,6 +15,7 @@
 
 #include "clist/model/suite_context.h"
 #include "desktop_commands.h"
+#include "help_window.h"
 #include "host_services.h"
 #include "platform/ini_profile.h"
 #include "platform/qt/qt_window_factory.h"
@@ -37,6 +38,8 @@ class DesktopWindow : public QMainWindow {
   // Opens the list of a return type (0: the setup block's); false with `error` when the
   // practice or the list cannot be opened (the previous list stays closed).
   bool OpenList(int plan, std::string* error);
+  // OpenList, and when it fails the reason is also shown in a message box.
+  bool OpenListOrTell(int plan, std::string* error);
   ListSession* Session() const { return session_.get(); }
   ListWindow* List() const { return list_.get(); }
   QMdiArea* Area() const { return area_; }
@@ -50,6 +53,9 @@ class DesktopWindow : public QMainWindow {
   CommandLook LookOf(int command) const;
   // The menu action of a command; null when it has none.
   QAction* CommandAction(int command) const;
+  HelpWindow& Help() { return help_; }
+  // Whether the main window took its place and size from the profile.
+  bool GeometryRestored() const { return geometryRestored_; }
   // Sets every menu action and list bar button from LookOf (also run on a timer).
   void UpdateCommands();
 
@@ -63,6 +69,7 @@ class DesktopWindow : public QMainWindow {
   void ShowSummary(int32_t client);
   LResult OnDeleteClient(int32_t client);
   void ShowStatus();
+  void ShowPreferences();
 
   std::string folder_;
   IniProfile profile_;
@@ -76,6 +83,8 @@ class DesktopWindow : public QMainWindow {
   QMdiArea* area_ = nullptr;
   QLabel* clientLabel_ = nullptr;
   char language_ = 'E';
+  HelpWindow help_{this};
+  bool geometryRestored_ = false;
   std::map<int, QAction*> commands_;
   std::map<int, QAction*> planActions_;
   std::map<int, std::function<void()>> hostActions_;  // the commands the host carries out

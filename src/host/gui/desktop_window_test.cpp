@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,10 +25,16 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,6 +47,10 @@
 #include "host/demo_practice.h"
 #include "host/list_session.h"
 #include "list_window.h"
+#include "dialogs.h"
+#include "help_window.h"
+#include "clist/filters/filter_catalogue.h"
+#include "clist/filters/filter_edit_dlg.h"
 #include "platform/headless_message_box.h"
 #include "platform/ini_profile.h"
 #include "platform/qt/qt_controls.h"
@@ -78,12 +90,13 @@ class DesktopTest : public ::testing::Test {
   static std::string Folder() { return practice_->Path() + "/practice"; }
 
   // The window on the practice, shown at 1280 x 800 with the list active.
-  void Open(const std::string& folder = Folder()) {
+  // `sized`: at 1280 x 800 whatever the profile holds.
+  void Open(const std::string& folder = Folder(), bool sized = true) {
     window = std::make_unique<DesktopWindow>(folder, profileDir.File("kxclients.ini"));
     window->SetMessageBox(&boxes);
     std::string error;
     ASSERT_TRUE(window->OpenList(0, &error)) << error;
-    window->resize(1280, 800);
+    if (sized) window->resize(1280, 800);
     window->show();
     Settle();
     area = dynamic_cast<QtViewport*>(window->List()->ListViewport())->Area();
@@ -323,6 +336,90 @@ TEST_F(DesktopTest, ClientPropertiesOpensTheHighlightedClientsWindow) {
   EXPECT_EQ(subs.back()->windowTitle(), QStringLiteral("Client %1").arg(ClientOnRow(0)));
 }
 
+// Help from the menu, F1 and a dialog's Help button shows the topic's page in the practice's
+// language.
+TEST_F(DesktopTest, HelpShowsTheTopicsPageInTheHelpWindow) {
+  Open();
+  ASSERT_TRUE(window->RunCommand(clist::kCmdHelp));
+  Settle();
+  QTextBrowser* browser = window->Help().Browser();
+  ASSERT_TRUE(browser);
+  EXPECT_TRUE(browser->window()->isVisible());
+  EXPECT_EQ(browser->documentTitle(), QStringLiteral("The client list"));
+  EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Ctrl+F")));
+
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help)->click();
+    dialog->close();
+  });
+  window->RunCommand(32914);
+  Settle();
+  EXPECT_EQ(browser->documentTitle(), QStringLiteral("Find a client"));
+
+  // Every topic the module names has a page in both languages.
+  for (int topic : {33073, 205, 318, 315, 317, 603, 208, 218, 406, 2039, 32910, 33990})
+    for (char lang : {'E', 'F'}) {
+      SCOPED_TRACE(topic);
+      const QString page = HelpPageOf(topic);
+      ASSERT_FALSE(page.isEmpty());
+      EXPECT_TRUE(QFile::exists(QStringLiteral(":") + HelpPageUrl(page, lang).mid(4)));
+    }
+  EXPECT_TRUE(window->Help().Show(33073, 'F'));
+  EXPECT_EQ(browser->documentTitle(), QStringLiteral("La liste des clients"));
+}
+
+// Preferences > User interface (where the message for a column that cannot be sorted sends the
+// user) changes the list's options, and the list takes them at once.
+TEST_F(DesktopTest, PreferencesChangeTheListsOptions) {
+  Open();
+  QAction* item = window->CommandAction(kCmdPreferences);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->text(), QStringLiteral("&User interface..."));
+  bool underPreferences = false;
+  for (QAction* top : window->menuBar()->actions())
+    if (top->text() == QStringLiteral("&Preferences") && top->menu())
+      underPreferences = top->menu()->actions().contains(item);
+  EXPECT_TRUE(underPreferences);
+  EXPECT_TRUE(item->isEnabled());
+
+  QString group;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    group = dialog->findChild<QGroupBox*>()->title();
+    dialog->findChild<QCheckBox*>(QStringLiteral("SortAllColumns"))->setChecked(true);
+    dialog->findChild<QCheckBox*>(QStringLiteral("SuppressConfirmDelete"))->setChecked(true);
+    dialog->findChild<QSpinBox*>(QStringLiteral("Zoom"))->setValue(3);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  ASSERT_TRUE(window->RunCommand(kCmdPreferences));
+  Settle();
+  EXPECT_EQ(group, QStringLiteral("Client list"));
+  EXPECT_EQ(window->List()->View().Zoom(), 3);
+  IniProfile profile(profileDir.File("kxclients.ini"));
+  EXPECT_EQ(profile.GetInt("Client list", "SortAllColumns", 0), 1);
+  EXPECT_EQ(profile.GetInt("Client list", "SuppressConfirmDelete", 0), 1);
+  EXPECT_EQ(profile.GetInt("Client list", "UseLastFilter", -1), 1);  // on in a new profile
+}
+
+// The filter editor names its date range after what it tests.
+TEST_F(DesktopTest, TheFilterEditorLabelsItsDatesAsBirthDateOrYearEnd) {
+  Open();
+  clist::FilterEditDlg edit(*Doc().Objects()->catalogue, 2);
+  QStringList labels;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    for (QLabel* l : dialog->findChildren<QLabel*>()) labels << l->text();
+    dialog->close();
+  });
+  PresentFilterEdit(window.get(), edit, 'E');
+  EXPECT_TRUE(labels.contains(QStringLiteral("Birth date or year end:")));
+  EXPECT_FALSE(labels.join(QString()).contains(QStringLiteral("Dates of the last change")));
+}
+
 // File > New client adds the client the form describes, or says in the form why it cannot.
 TEST_F(DesktopTest, NewClientAddsTheClientFromItsForm) {
   ScratchDir own;
@@ -479,6 +576,100 @@ TEST_F(DesktopTest, TheWindowsPlaceIsKeptAndComesBackMaximized) {
   EXPECT_TRUE(window->List()->Window().SubWindow()->isMaximized());
 }
 
+// The list's window shown normally comes back at its place and size, and the main window too.
+TEST_F(DesktopTest, TheWindowsPlaceAndSizeComeBack) {
+  Open();
+  QMdiSubWindow* sub = window->List()->Window().SubWindow();
+  sub->showNormal();
+  sub->setGeometry(40, 30, 700, 420);
+  window->move(60, 50);
+  window->resize(1100, 760);
+  Settle();
+  window.reset();
+  Open(Folder(), false);
+  EXPECT_TRUE(window->GeometryRestored());
+  sub = window->List()->Window().SubWindow();
+  EXPECT_FALSE(sub->isMaximized());
+  EXPECT_EQ(sub->geometry(), QRect(40, 30, 700, 420));
+  EXPECT_EQ(window->size(), QSize(1100, 760));
+}
+
+// The list reopens with the filter last applied, shown in the bar's filter box ("Keep the last
+// filter" is on in a new profile); turned off, it reopens with no filter.
+TEST_F(DesktopTest, TheLastFilterComesBack) {
+  Open();
+  ASSERT_GT(Doc().Objects()->catalogue->FilterCount(), 1);
+  window->List()->View().OnMessage({clist::kMsgApplyFilter, 1, 0});
+  Settle();
+  ASSERT_EQ(window->List()->View().CurrentFilterId(), 1);
+  window.reset();
+  Open();
+  EXPECT_EQ(window->List()->View().CurrentFilterId(), 1);
+  EXPECT_EQ(Doc().GetFilterId(), 1);
+  DropDown* box = window->List()->Frame().StyleBar()->FilterBox();
+  ASSERT_TRUE(box);
+  ASSERT_GE(box->Selected(), 0);
+  EXPECT_EQ(box->EntryText(box->Selected()), Doc().Objects()->catalogue->DisplayName(1));
+
+  window.reset();
+  {
+    IniProfile profile(profileDir.File("kxclients.ini"));
+    profile.SetInt("Client list", "UseLastFilter", 0);
+  }
+  Open();
+  EXPECT_EQ(window->List()->View().CurrentFilterId(), 0);
+}
+
+// The practice's policy reaches the list: feature bit 4 greys Client properties in the context
+// menu, bit 512 masks hyphenated insurance numbers.
+TEST_F(DesktopTest, ThePracticesPolicyReachesTheList) {
+  ScratchDir own;
+  DemoOptions o;
+  o.folder = own.Path() + "/practice";
+  o.clients = 20;
+  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  {
+    std::ofstream policy(o.folder + "/policy.ini");
+    policy << "[Policy]\nFeatureBits0=0x204\n";
+  }
+  Open(o.folder);
+  const clist::cKorvaxPolicy* policy = window->Session()->Context().policy;
+  ASSERT_TRUE(policy);
+  EXPECT_TRUE(policy->GetFeatureBit(512));
+  std::unique_ptr<QMenu> context =
+      window->List()->MakeContextMenu(window->List()->View().ContextMenu(), nullptr);
+  bool seen = false;
+  for (QAction* a : context->actions()) {
+    if (a->data().toInt() != clist::kCmdClientProperties) continue;
+    seen = true;
+    EXPECT_FALSE(a->isEnabled());
+  }
+  EXPECT_TRUE(seen);
+}
+
+// A damaged or foreign client database is named in a message box before the program gives up.
+TEST_F(DesktopTest, ADamagedDatabaseIsToldInAMessageBox) {
+  ScratchDir own;
+  DemoOptions o;
+  o.folder = own.Path() + "/practice";
+  o.clients = 20;
+  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  for (const char* extra : {"/clients.db-wal", "/clients.db-shm"})
+    std::remove((o.folder + extra).c_str());
+  {
+    std::ofstream db(o.folder + "/clients.db", std::ios::binary | std::ios::trunc);
+    db << std::string(4096, 'x');
+  }
+  window = std::make_unique<DesktopWindow>(o.folder, profileDir.File("kxclients.ini"));
+  window->SetMessageBox(&boxes);
+  std::string error;
+  EXPECT_FALSE(window->OpenListOrTell(0, &error));
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_NE(boxes.Boxes()[0].text.find("clients.db"), std::string::npos);
+  EXPECT_NE(boxes.Boxes()[0].text.find("damaged"), std::string::npos);
+  EXPECT_EQ(boxes.Boxes()[0].style & kMbIconError, unsigned(kMbIconError));
+}
+
 // A message box speaks the list's language: its title and its buttons.
 TEST(QtMessageBoxTest, TitleAndButtonsFollowTheLanguage) {
   const struct {
@@ -594,6 +785,33 @@ TEST_F(GuiCommandTest, AScreenshotFromAClientAndListType) {
             0)
       << err.toStdString();
   EXPECT_FALSE(QImage(path).isNull());
+}
+
+// The screenshot is written in the format its file name says, or refused before anything is
+// done; the platform's warning about size hints is not printed.
+TEST_F(GuiCommandTest, TheScreenshotTakesTheFormatOfItsName) {
+  ScratchDir out;
+  const QString data = QString::fromStdString(Folder());
+  for (const char* name : {"shot.jpg", "shot.BMP", "shot.png"}) {
+    SCOPED_TRACE(name);
+    const QString path = QString::fromStdString(out.File(name));
+    QString stdoutText, err;
+    ASSERT_EQ(Run({"--data", data, "--screenshot", path}, &stdoutText, &err), 0)
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("propagateSizeHints"))) << err.toStdString();
+    QImageReader reader(path);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    EXPECT_EQ(reader.format(), (suffix == QStringLiteral("jpg") ? QStringLiteral("jpeg") : suffix)
+                                   .toLatin1());
+  }
+  for (const char* name : {"shot.xyz", "shot"}) {
+    SCOPED_TRACE(name);
+    const QString path = QString::fromStdString(out.File(name));
+    QString stdoutText, err;
+    EXPECT_EQ(Run({"--data", data, "--screenshot", path}, &stdoutText, &err), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("png"))) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+  }
 }
 
 TEST_F(GuiCommandTest, RefusesWhatItCannotDo) {

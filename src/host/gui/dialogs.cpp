@@ -208,7 +208,8 @@ bool PresentFilterEdit(QWidget* parent, clist::FilterEditDlg& dialog, char lang)
   };
   form->addRow(T(lang, "Days since the last change:", "Jours depuis la derni\xC3\xA8re modification :"),
                pair(daysFrom, daysTo));
-  form->addRow(T(lang, "Dates of the last change:", "Dates de la derni\xC3\xA8re modification :"),
+  form->addRow(T(lang, "Birth date or year end:",
+                 "Date de naissance ou fin d'exercice :"),
                pair(dateFrom, dateTo));
   QLineEdit* keywords[4];
   QLineEdit* values[4];

@@ -1,8 +1,8 @@
-#include "clist/xml/latin1_text.h"
+#include "latin1_xml.h"
 
 #include <cstdint>
 
-namespace kx::clist {
+namespace kx {
 
 namespace {
 // Unicode of the Windows-1252 bytes 0x80 to 0x9F (the five unassigned ones keep their value).
@@ -28,4 +28,4 @@ std::string Cp1252ToLatin1Xml(std::string_view text) {
   return out;
 }
 
-}  // namespace kx::clist
+}  // namespace kx

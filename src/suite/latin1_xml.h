@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace kx::clist {
+namespace kx {
 
 std::string Cp1252ToLatin1Xml(std::string_view text);
 
-}  // namespace kx::clist
+}  // namespace kx

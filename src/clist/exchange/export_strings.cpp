@@ -1,0 +1,32 @@
+#include "clist/exchange/export_strings.h"
+
+#include <cstdio>
+
+#include "clist/common/resource_strings.h"
+
+namespace kx::clist {
+
+namespace {
+template <typename... Args>
+std::string Format(int id, char language, Args... args) {
+  const std::string format = ResourceString(id, language).value_or("");
+  const int n = std::snprintf(nullptr, 0, format.c_str(), args...);
+  if (n <= 0) return format;
+  std::string out(size_t(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), format.c_str(), args...);
+  out.resize(size_t(n));
+  return out;
+}
+}  // namespace
+
+std::string FormatExportString(int id, char language, int value) {
+  return Format(id, language, value);
+}
+std::string FormatExportString(int id, char language, std::string_view value) {
+  return Format(id, language, std::string(value).c_str());
+}
+std::string FormatExportString(int id, char language, int first, int second) {
+  return Format(id, language, first, second);
+}
+
+}  // namespace kx::clist

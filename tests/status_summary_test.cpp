@@ -1,0 +1,125 @@
+// kxclients status-summary on a demo practice: the counts against a count made here over the
+// practice's summary records, and the report sent by e-mail to a server the test runs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "clist/batch/stat_sum_grid.h"
+#include "e2e_support.h"
+#include "suite/client_db.h"
+#include "suite/smtp_test_server.h"
+#include "suite/btrv_file.h"
+#include "suite/kx_db_rec.h"
+#include "suite/sum_file.h"
+
+namespace kx::e2e {
+namespace {
+
+constexpr int kYear = 2025;
+
+class StatusSummaryCliTest : public DemoPracticeTest<StatusSummaryCliTest> {
+ public:
+  static constexpr const char* kDemoOptions = "--clients 400 --seed 11";
+};
+
+// The TSV lines as numbers: [group] = {head, spouse, dependant, total}.
+std::vector<std::vector<int>> Parse(const std::string& out) {
+  std::vector<std::vector<int>> rows;
+  std::istringstream in(out);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "group\tlabel\thead\tspouse\tdependant\ttotal");
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::istringstream l(line);
+    for (std::string c; std::getline(l, c, '\t');) cells.push_back(c);
+    EXPECT_EQ(cells.size(), 6u) << line;
+    if (cells.size() != 6) continue;
+    EXPECT_EQ(std::stoi(cells[0]), int(rows.size()));
+    rows.push_back({std::stoi(cells[2]), std::stoi(cells[3]), std::stoi(cells[4]), std::stoi(cells[5])});
+  }
+  return rows;
+}
+
+TEST_F(StatusSummaryCliTest, CountsAsADirectCountOverTheDatabase) {
+  for (const char* plan : {"T1", "T2"}) {
+    Outcome r = Run("status-summary", std::string("--plan ") + plan + " --tsv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = Parse(r.out);
+    ASSERT_EQ(rows.size(), 20u);
+
+    // The same clients walked here in client-number order, each by its best summary (this
+    // year's, else last year's: the demo setup looks one year back).
+    const int p = plan[1] - '0';
+    auto db = OpenPractice(Data());
+    ASSERT_TRUE(db);
+    CBtrvEx* file = db->RecordFile(p, kYear);
+    ASSERT_TRUE(file);
+    clist::StatSumGrid direct;
+    KxDbRec_t rec;
+    int32_t pos = 0;
+    int records = 0;
+    for (int st = file->GetFirst(0, rec.bytes, KxDbRec_t::kSize, &pos); st == 0;
+         st = file->GetNext(0, &pos, rec.bytes, KxDbRec_t::kSize)) {
+      ++records;
+      CSumRec sum;
+      int sumYear = 0;
+      if (!db->Summaries(p)->GetBestSumRec(rec, kYear, 1, &sum, &sumYear)) sum = CSumRec();
+      const clist::StatSumPlace place = clist::StatSumPlaceOf(sum, p);
+      if (place.row >= 0) direct.Count(place.row, place.column);
+    }
+    ASSERT_GT(records, 0);
+    for (int g = 0; g < 20; ++g)
+      for (int c = 1; c <= 4; ++c) EXPECT_EQ(rows[g][c - 1], direct.At(g, c)) << plan << " " << g;
+    if (p == 2) {
+      EXPECT_EQ(rows[19][1] + rows[19][2], 0);
+    }
+    EXPECT_LE(rows[19][3], records);
+  }
+}
+
+TEST_F(StatusSummaryCliTest, EmailReachesTheServerWithTheReportAttached) {
+  ScratchDir mailDir;
+  SmtpTestServer server(mailDir.File("ca.pem"));
+  const std::string support = Data() + "/Support";
+  std::filesystem::create_directories(support);
+  const std::string pw = mailDir.File("pw");
+  WriteFile(pw, "s3cret-pw\n");
+  ::chmod(pw.c_str(), 0600);
+  WriteFile(support + "/mail.ini",
+            "[Mail]\nserver=127.0.0.1\nport=" + std::to_string(server.Port()) +
+                "\naccount=firm\npassword_file=" + pw + "\nca_file=" + server.CaFile() +
+                "\nsender=noreply@firm.test\nsupport_en=support@suite.test\n"
+                "support_fr=soutien@suite.test\n");
+  Outcome r = Run("status-summary", "--plan T1 --email");
+  std::filesystem::remove(support + "/mail.ini");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("report sent to support@suite.test"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("s3cret"), std::string::npos);
+  EXPECT_EQ(r.err.find("s3cret"), std::string::npos);
+  const auto got = server.Messages();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].authPlain, std::string("\0firm\0s3cret-pw", 15));
+  EXPECT_NE(got[0].data.find("Subject: T1-2025 (1.00) Reports\r\n"), std::string::npos);
+  EXPECT_NE(got[0].data.find("CATEGORYSUB=StatusSummary\r\n"), std::string::npos);
+  EXPECT_NE(got[0].data.find("filename=\"StatusSummary.htm\""), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Data() + "/Log/StatusSummary.htm"));
+}
+
+TEST_F(StatusSummaryCliTest, UnusableMailSettingsAndArgumentsAreRefused) {
+  const std::string support = Data() + "/Support";
+  std::filesystem::create_directories(support);
+  WriteFile(support + "/mail.ini", "[Mail]\nserver=x\npassword=plain\n");
+  Outcome r = Run("status-summary", "--plan T1 --email");
+  std::filesystem::remove(support + "/mail.ini");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("not kept in this file"), std::string::npos) << r.err;
+  EXPECT_EQ(Run("status-summary", "--plan T9").status, 2);
+}
+
+}  // namespace
+}  // namespace kx::e2e
