@@ -4,7 +4,6 @@
 #include "clist/model/host_messages.h"
 #include "clist/model/list_objects.h"
 #include "clist/model/plan.h"
-#include "suite/btrv_file.h"
 #include "suite/cp1252.h"
 #include "suite/log_error.h"
 
@@ -26,10 +25,9 @@ std::unique_ptr<HeadlessListSession> HeadlessListSession::Open(
 }
 
 std::string HeadlessListSession::DamageNotice(std::string_view prefix) {
-  const clist::Settings& settings = Doc().Objects()->settings;
-  CBtrvEx* file = list_->Db().RecordFile(settings.plan, settings.year);
-  int64_t n = file ? file->DamagedRecords() : 0;
+  const int64_t n = list_->DamagedRecords();
   if (n == 0) return {};
+  const clist::Settings& settings = Doc().Objects()->settings;
   std::string log = ErrorLogPath().empty() ? "the error output" : ErrorLogPath();
   return std::string(prefix) + list_->Db().Path() + " (" + clist::PlanName(settings.plan) + " " +
          std::to_string(settings.year) + "): " + std::to_string(n) + " damaged client record" +

@@ -82,6 +82,7 @@ class DesktopWindow : public QMainWindow {
   std::unique_ptr<ListWindow> list_;
   QMdiArea* area_ = nullptr;
   QLabel* clientLabel_ = nullptr;
+  QLabel* damageLabel_ = nullptr;  // shown once the list passed over damaged records
   char language_ = 'E';
   HelpWindow help_{this};
   bool geometryRestored_ = false;
