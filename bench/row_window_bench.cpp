@@ -246,13 +246,19 @@ void BM_FindByPhone(benchmark::State& state) {
   if (found != int(state.iterations())) state.SkipWithError("a telephone was not found");
 }
 
+long PeakKilobytes();
+
+// The peak resident size grows by what the sort holds at once (the process's first sort of
+// that size; run it alone for a clean figure).
 void BM_SortByColumn(benchmark::State& state) {
   auto* w = Window(state);
   if (!w) return;
   CountingProgress progress;
+  long before = PeakKilobytes();
   for (auto _ : state)
     if (!w->SortByColumn(kCityColumn, &progress)) state.SkipWithError("sort failed");
   state.counters["records"] = double(progress.steps);
+  state.counters["peak_kB_growth"] = double(PeakKilobytes() - before);
   state.SetItemsProcessed(state.iterations() * progress.steps);
 }
 

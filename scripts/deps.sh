@@ -8,6 +8,7 @@ PKGS=(build-essential cmake ninja-build pkg-config
 PKGS+=(clang libclang-rt-dev)  # the fuzz targets (fuzz/run.sh): clang with libFuzzer
 PKGS+=(libcurl4-openssl-dev libssl-dev)  # e-mail over TLS; the tests' TLS mail server
 PKGS+=(qt6-base-dev qt6-qpa-plugins fonts-dejavu-core adwaita-icon-theme)  # the desktop window, its icons, its offscreen tests
+PKGS+=(poppler-utils)  # the tests read printed PDF files back with pdftotext
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -10,7 +10,8 @@
 namespace kx::host {
 
 std::unique_ptr<HeadlessListSession> HeadlessListSession::Open(
-    const std::string& folder, const clist::SuiteSession& session, std::string* error) {
+    const std::string& folder, const clist::SuiteSession& session, std::string* error,
+    ClientDb::Mode mode) {
   std::unique_ptr<HeadlessListSession> s(new HeadlessListSession());
   HeadlessListSession* self = s.get();
   s->app_.window.OnMessage(clist::kMsgChangeClient, [self](const Message& m) {
@@ -19,7 +20,7 @@ std::unique_ptr<HeadlessListSession> HeadlessListSession::Open(
     if (self->list_) self->list_->Doc().SetCurrentClient(rec);
     return LResult(0);
   });
-  s->list_ = ListSession::Open(folder, session, *s->app_.app(), ClientDb::Mode::kReadOnly, error);
+  s->list_ = ListSession::Open(folder, session, *s->app_.app(), mode, error);
   if (!s->list_) return nullptr;
   return s;
 }

@@ -18,10 +18,10 @@ namespace kx::host {
 class HeadlessListSession {
  public:
   // Null and `error` when the practice cannot be opened or the list not created. The client
-  // database is opened read-only.
-  static std::unique_ptr<HeadlessListSession> Open(const std::string& folder,
-                                                   const clist::SuiteSession& session,
-                                                   std::string* error);
+  // database is opened read-only unless `mode` says otherwise.
+  static std::unique_ptr<HeadlessListSession> Open(
+      const std::string& folder, const clist::SuiteSession& session, std::string* error,
+      ClientDb::Mode mode = ClientDb::Mode::kReadOnly);
 
   clist::CClDoc& Doc() { return list_->Doc(); }
   HeadlessApp& App() { return app_; }

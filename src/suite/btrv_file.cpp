@@ -1040,6 +1040,57 @@ int CBtrvEx::AddExtraKey(const char* text, int len, uint32_t sumIndex) {
   return kBtrOk;
 }
 
+int CBtrvEx::SetExtraKeys(std::vector<ExtraKeyItem>& items,
+                          const std::function<bool()>& keepGoing) {
+  constexpr size_t kAskEvery = 4096;
+  Impl& d = *impl_;
+  if (ClearExtraKeys() != kBtrOk) return kBtrIoError;
+  if (!d.Readable(kExtraKey)) return kBtrNotFound;
+  // Sorted here, the items reach their index in its order, each at its end.
+  for (ExtraKeyItem& item : items) item.text = FoldKey(item.text);
+  std::sort(items.begin(), items.end(), [](const ExtraKeyItem& a, const ExtraKeyItem& b) {
+    if (int c = a.text.compare(b.text); c != 0) return c < 0;
+    return a.client < b.client;
+  });
+  d.m.ReleaseHeld();  // walks left running end first
+  if (!d.m.Exec("SAVEPOINT kx_items")) return kBtrIoError;
+  Stmt* ins = d.Q("INSERT OR REPLACE INTO " + d.items + "(pos, k, client) VALUES(?1, ?2, ?3)");
+  bool ok = ins != nullptr;
+  for (size_t i = 0; ok && i < items.size(); ++i) {
+    ins->Bind(1, int64_t(items[i].pos))
+        .Bind(2, std::string_view(items[i].text))
+        .Bind(3, int64_t(items[i].client));
+    ok = ins->Step() == SQLITE_DONE;
+    ins->Reset();
+    if (ok && keepGoing && i % kAskEvery == 0) ok = keepGoing();
+  }
+  // Items of positions without a record (any more) go.
+  ok = ok && d.m.Exec("DELETE FROM " + d.items + " WHERE pos NOT IN (SELECT pos FROM " +
+                      d.table + ")");
+  if (!ok) d.m.Exec("ROLLBACK TO kx_items");
+  d.m.Exec("RELEASE kx_items");
+  d.ladders[kExtraKey].Clear();
+  d.curKeysRead &= ~(1u << kExtraKey);
+  return ok ? kBtrOk : kBtrIoError;
+}
+
+int CBtrvEx::ForEachRecord(const std::function<bool(const KxDbRec_t&, int32_t pos)>& each) {
+  Impl& d = *impl_;
+  if (!d.Readable(0)) return kBtrOk;
+  Stmt* st = d.Q("SELECT pos, rec FROM " + d.table + " ORDER BY pos");
+  if (!st) return kBtrIoError;
+  KxDbRec_t r;
+  int rc;
+  while ((rc = st->Step()) == SQLITE_ROW) {
+    std::string_view blob = st->Blob(1);
+    r = KxDbRec_t();
+    if (!blob.empty()) std::memcpy(r.bytes, blob.data(), std::min(blob.size(), sizeof r.bytes));
+    if (!each(r, int32_t(st->Int(0)))) break;
+  }
+  st->Reset();
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? kBtrOk : kBtrIoError;
+}
+
 int64_t CBtrvEx::DamagedRecords() const { return int64_t(impl_->damaged.size()); }
 
 int CBtrvEx::Insert(const uint8_t* rec, int32_t* pos) { return impl_->Insert(rec, pos); }

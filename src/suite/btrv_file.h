@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "btrieve_status.h"
 #include "kx_db_rec.h"
@@ -74,6 +75,21 @@ class CBtrvEx {
   // Items belong to this connection only (one program's column sort is not another's).
   int ClearExtraKeys();
   int AddExtraKey(const char* text, int len, uint32_t sumIndex);
+  // The items of a whole column sort at once, each naming its record by position and client
+  // number (texts as AddExtraKey takes them); they replace every item. Far faster than one
+  // AddExtraKey a record. `text` is folded in place. `keepGoing`, when given, is asked now and
+  // then; false cancels: no item is then kept (status kBtrOk is not returned).
+  struct ExtraKeyItem {
+    int32_t pos = 0;
+    int32_t client = 0;
+    std::string text;
+  };
+  int SetExtraKeys(std::vector<ExtraKeyItem>& items,
+                   const std::function<bool()>& keepGoing = nullptr);
+
+  // Every record once, in physical order: the quickest pass over the whole file. `each` gets a
+  // record and its position and returns false to stop the pass (status kBtrOk all the same).
+  int ForEachRecord(const std::function<bool(const KxDbRec_t&, int32_t pos)>& each);
 
   // Changes; each is one transaction unless a ClientDb::Transaction is open.
   // A client number already in the file gives status 5.

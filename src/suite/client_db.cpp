@@ -162,7 +162,7 @@ std::unique_ptr<ClientDb> ClientDb::Open(const std::string& path, Mode mode,
     impl->Exec("PRAGMA journal_mode=WAL");
   }
   impl->Exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA temp_store=MEMORY;"
-             "PRAGMA cache_size=-32768; PRAGMA mmap_size=17179869184;");
+             "PRAGMA cache_size=-32768; PRAGMA mmap_size=2147418112;");
   return std::unique_ptr<ClientDb>(new ClientDb(std::move(impl)));
 }
 

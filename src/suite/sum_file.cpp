@@ -143,6 +143,27 @@ int CSumFile::Next(uint32_t* index, CSumRec* out) {
   return rc == SQLITE_DONE ? kBtrEndOfFile : kBtrIoError;
 }
 
+struct CSumFileReader::State {
+  Stmt st;
+};
+
+CSumFileReader::CSumFileReader(CSumFile* file, uint32_t after) : state_(std::make_unique<State>()) {
+  if (!file) return;
+  CSumFile::Impl& f = *file->impl_;
+  state_->st = Stmt(f.db.impl().db, "SELECT idx, rec FROM " + f.table + " WHERE idx>?1 ORDER BY idx");
+  if (state_->st.ok()) state_->st.Bind(1, int64_t(after));
+}
+
+CSumFileReader::~CSumFileReader() = default;
+
+bool CSumFileReader::Next(uint32_t* index, CSumRec* out) {
+  Stmt& st = state_->st;
+  if (!st.ok() || st.Step() != SQLITE_ROW) return false;
+  *index = uint32_t(st.Int(0));
+  FromStored(st.Blob(1), out);
+  return true;
+}
+
 int CSumFile::Write(const SumRec_t& rec) {
   return impl_->Change(impl_->sqlWrite, [&](Stmt& st) {
     st.Bind(1, int64_t(rec.Index())).Bind(2, StoredForm(rec));

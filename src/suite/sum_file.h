@@ -42,7 +42,26 @@ class CSumFile {
   struct Impl;
 
  private:
+  friend class CSumFileReader;
   std::unique_ptr<Impl> impl_;
+};
+
+// A walk of a summary file in number order that reads on from record to record instead of
+// seeking each one (a search through a whole file). It holds a read of the database open while
+// it lives: keep it for one operation only.
+class CSumFileReader {
+ public:
+  // The records numbered above `after`; a null file has none.
+  CSumFileReader(CSumFile* file, uint32_t after);
+  ~CSumFileReader();
+  CSumFileReader(const CSumFileReader&) = delete;
+  CSumFileReader& operator=(const CSumFileReader&) = delete;
+  // The next record and its number; false past the last (or on a read error).
+  bool Next(uint32_t* index, CSumRec* out);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 class CSumFileMgr {

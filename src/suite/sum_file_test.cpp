@@ -107,6 +107,22 @@ TEST_F(SumFileTest, NextWalksInNumberOrderAndDeleteRemoves) {
   while ((st = f->Next(&index, &r)) == kBtrOk) seen.emplace_back(index, r.Client());
   EXPECT_EQ(st, kBtrEndOfFile);
   EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, int32_t>>{{10, 10}, {20, 99}}));
+
+  // A reader walks the same, from any number on; two readers walk side by side.
+  for (uint32_t after : {0u, 10u, 20u}) {
+    CSumFileReader reader(f, after), whole(f, 0);
+    std::vector<std::pair<uint32_t, int32_t>> read;
+    while (reader.Next(&index, &r)) {
+      read.emplace_back(index, r.Client());
+      ASSERT_TRUE(whole.Next(&index, &r));
+    }
+    std::vector<std::pair<uint32_t, int32_t>> want;
+    for (auto& e : seen)
+      if (e.first > after) want.push_back(e);
+    EXPECT_EQ(read, want) << after;
+  }
+  CSumFileReader none(mgr->Open(kYear - 5), 0);
+  EXPECT_FALSE(none.Next(&index, &r));
 }
 
 TEST_F(SumFileTest, ChangesInsideATransactionThatCouldNotBeginAreRefused) {

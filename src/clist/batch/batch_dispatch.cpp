@@ -6,6 +6,7 @@
 #include "batch_ctrl_rdr.h"
 #include "clist/exchange/family_xml_batch.h"
 #include "clist/model/cl_doc.h"
+#include "clist/transfer/extract_batch.h"
 #include "platform/live_objects.h"
 #include "suite/batch_progress.h"
 #include "suite/log_error.h"
@@ -20,8 +21,8 @@ struct BatchCommand {
 
 constexpr BatchCommand kBatchCommands[] = {
     {32802, MarkEfileCodesAction},
-    {32805, BatchActionNotAvailable},  // extraction to transfer files
-    {32920, BatchActionNotAvailable},
+    {32805, Extract},  // extraction to transfer files
+    {32920, PrintClientListAction},
     {32922, ChangeUserIdAction},
     {32928, ChangeStatusAction},
     {32929, ChangeStatusAction},
@@ -29,7 +30,7 @@ constexpr BatchCommand kBatchCommands[] = {
     {32935, BatchActionNotAvailable},
     {32936, BatchActionNotAvailable},
     {33280, FamilyXmlBatch},  // family records export
-    {33413, BatchActionNotAvailable},
+    {33413, PrintClientListAction},
     {33429, BatchActionNotAvailable},  // portal family upload
     {33438, BatchActionNotAvailable},  // portal client synchronisation
     {33439, BatchActionNotAvailable},

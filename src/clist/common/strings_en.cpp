@@ -296,6 +296,7 @@ constexpr ResourceStringEntry kTable[] = {
     {90501, "Deleting client #%d -- %s"},
     {90502, "SUCCESS"},
     {90503, "FAILED"},
+    {90504, "Export of data to KX Practice finished."},
     {90600, "Not started"},
     {90601, "Started"},
     {90602, "Complete or calculated"},

@@ -301,6 +301,7 @@ constexpr ResourceStringEntry kTable[] = {
     {90501, "Suppression du client no %d -- %s"},
     {90502, "R\xC9USSIE"},
     {90503, "\xC9" "CHEC"},
+    {90504, "Exportation des donn\xE9" "es vers KX Practice termin\xE9" "e."},
     {90600, "Non commenc\xE9"},
     {90601, "Commenc\xE9"},
     {90602, "Termin\xE9 ou calcul\xE9"},

@@ -15,6 +15,7 @@
 #include "suite/kx_db.h"
 #include "suite/practice_clients.h"
 #include "suite/sum_file.h"
+#include "suite/scratch_dir.h"
 #include "suite/xml_test_support.h"
 
 namespace kx::clist {
@@ -22,11 +23,6 @@ namespace {
 
 using testing::BatchFile;
 using testing::DocPractice;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<uint8_t> Options(int mode, std::initializer_list<int> tags, const std::string& path,
                              bool append = false) {
@@ -71,7 +67,7 @@ TEST(DocExporter, ExportsTheBatchsClientsWithTheListsRows) {
   int error = 0;
   ASSERT_TRUE(reader.Init(batch.Path().c_str(), &error));
   ASSERT_TRUE(doc->Exporter(&reader, 2, out.c_str()));
-  const std::string text = ReadAll(out);
+  const std::string text = FileBytes(out);
   EXPECT_NE(text.find("\n101,C\xF4t\xE9 & <Fils>,Am\xE9lie,\n102,Roy,Luc,\n"), std::string::npos)
       << text;
   EXPECT_EQ(batch.progress.Log(), (std::vector<std::string>{"Client 101", "Client 102"}));
@@ -99,7 +95,7 @@ TEST(DocExporter, ThePracticeExportWritesIntoTheIntegrationFolderOnce) {
   EXPECT_TRUE(info.Exported());
   int files = 0;
   for (const auto& f : std::filesystem::directory_iterator(practice.Folder() + "/SimpleClient")) {
-    auto x = kx::testing::ParseXml(ReadAll(f.path().string()));
+    auto x = kx::testing::ParseXml(FileBytes(f.path().string()));
     ASSERT_TRUE(x.ok);
     EXPECT_EQ(x.Text("SimpleClient/IndividualLastName"), "Tremblay");
     ++files;

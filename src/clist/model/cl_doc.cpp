@@ -599,6 +599,7 @@ bool CClDoc::IsCommandEnabled(int command) const {
     case kCmdFileOpen:
     case kCmdFileNewClient:
     case kCmdHelp:
+    case kCmdMerge:
       return true;
     case kCmdFileDelete:
       return s && s->MayDelete();
@@ -617,6 +618,7 @@ bool CClDoc::OnCommand(int command) {
     case kCmdFileOpen: OnFileOpen(); return true;
     case kCmdFileNewClient: OnFileNewClient(); return true;
     case kCmdHelp: OnHelp(); return true;
+    case kCmdMerge: OnMerge(); return true;
     case kCmdFileDelete:
       if (IsCommandEnabled(command)) OnFileDelete();
       return true;

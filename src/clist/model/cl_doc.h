@@ -60,6 +60,7 @@ enum DocCommand : int {
   kCmdFileDelete = 32775,
   kCmdFileActivate = 33168,
   kCmdHelp = 33073,
+  kCmdMerge = 32806,
   kCmdAllVerified = 33086,  // the host's command; the document only enables it
 };
 
@@ -170,6 +171,8 @@ class CClDoc : public Document {
   void OnFileDelete();
   void OnFileActivate();
   void OnHelp();
+  // Merges clients from a file the user chooses (transfer files, other programs' files).
+  void OnMerge();
   // Presents the activation dialog (a form, a script); true when closed by OK. Without one the
   // dialog counts as cancelled.
   using ActivationPresenter = std::function<bool(CCLInactivateDlg&)>;

@@ -59,8 +59,17 @@ bool ParseNineDigits(std::string_view text, int32_t& number) {
 }
 
 bool PhoneHolds(const SumRec_t& s, const std::string& pattern) {
-  for (SumRec_t::Text f : {SumRec_t::kPhone1, SumRec_t::kPhone2, SumRec_t::kPhone3})
-    if (Digits(s.Get(f), kMaxPhoneDigits).find(pattern) != std::string::npos) return true;
+  for (SumRec_t::Text f : {SumRec_t::kPhone1, SumRec_t::kPhone2, SumRec_t::kPhone3}) {
+    // The field's digits, at most kMaxPhoneDigits, as Digits gives them.
+    char digits[kMaxPhoneDigits];
+    size_t n = 0;
+    for (size_t i = 0; i < f.width && n < kMaxPhoneDigits; ++i) {
+      char c = char(s.bytes[f.offset + i]);
+      if (c == 0) break;
+      if (c >= '0' && c <= '9') digits[n++] = c;
+    }
+    if (std::string_view(digits, n).find(pattern) != std::string_view::npos) return true;
+  }
   return false;
 }
 
@@ -515,18 +524,16 @@ bool BuildFamilyBase::FindByPhone(int32_t& fileId, int32_t& client, std::string_
   };
 
   struct Walk {
-    CSumFile* file;
+    CSumFileReader reader;
     uint32_t index = 0;
     CSumRec rec;
     bool live = false;
-    void Advance(uint32_t limit) {
-      live = file && file->Next(&index, &rec) == kBtrOk && index < limit;
-    }
+    void Advance(uint32_t limit) { live = reader.Next(&index, &rec) && index < limit; }
   };
   for (int pass = 1; pass <= 2; ++pass) {
     uint32_t from = pass == 1 ? startNumber - 1 : 0;
     uint32_t limit = pass == 1 ? UINT32_MAX : startNumber;
-    Walk a{current, from, {}, false}, b{before, from, {}, false};
+    Walk a{{current, from}, from, {}, false}, b{{before, from}, from, {}, false};
     a.Advance(limit);
     b.Advance(limit);
     while (a.live || b.live) {
@@ -644,27 +651,31 @@ bool BuildFamilyBase::BuildColumnSortKey(int column, CBatchProgressDlg* progress
     progress->Reset();
     progress->Init(kStrSortingByColumn, int(std::min<int64_t>(count, INT32_MAX)));
   }
-  auto fail = [&] {
-    file_->ClearExtraKeys();
-    return false;
-  };
-  KxDbRec_t rec;
-  int32_t pos = 0;
-  int st = file_->GetFirst(kNameKey, rec.bytes, kRecLen, &pos);
-  for (int64_t done = 0; st == kBtrOk && done < count; ++done) {
-    std::string v = ColumnValue(rec, column);
-    int added = file_->AddExtraKey(v.data(), int(v.size()), rec.SumIndex());
-    if (added != kBtrOk && added != kBtrNotFound) return fail();
+  // One pass over the file in its physical order gives every client's value; the items then
+  // go in all at once.
+  std::vector<CBtrvEx::ExtraKeyItem> items;
+  items.reserve(size_t(std::max<int64_t>(count, 0)));
+  bool cancelled = false;
+  int st = file_->ForEachRecord([&](const KxDbRec_t& rec, int32_t pos) {
+    items.push_back({pos, rec.Client(), ColumnValue(rec, column)});
     if (progress) {
       progress->NextBatchTransaction();
-      if (done % kPumpEvery == 0) {
+      if (items.size() % kPumpEvery == 1) {
         progress->CheckForMessages();
-        if (progress->GetCancelled()) return fail();
+        cancelled = progress->GetCancelled();
       }
     }
-    st = file_->GetNext(kNameKey, &pos, rec.bytes, kRecLen);
+    return !cancelled;
+  });
+  auto keepGoing = [&] {
+    if (!progress) return true;
+    progress->CheckForMessages();
+    return !progress->GetCancelled();
+  };
+  if (st != kBtrOk || cancelled || file_->SetExtraKeys(items, keepGoing) != kBtrOk) {
+    file_->ClearExtraKeys();
+    return false;
   }
-  if (st != kBtrOk && st != kBtrEndOfFile) return fail();
   return true;
 }
 

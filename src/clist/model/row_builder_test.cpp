@@ -435,15 +435,37 @@ TEST(RowBuilder, ColumnSortKeyOrdersTheListAndReportsProgress) {
   EXPECT_EQ(families.Entries(), (std::vector<std::vector<int32_t>>{{2}, {3}, {1}}));
 }
 
-TEST(RowBuilder, ACancelledColumnSortLeavesNoSortKey) {
+TEST(RowBuilder, ColumnSortListsEveryClientOnceWithEqualValuesByClientNumber) {
   ListPractice p;
-  p.Add({{1, "A"}, {2, "B"}});
+  p.Add({{5, "E", "", 0, 1, "ADM", 0, "2"},
+         {1, "A", "", 0, 1, "ADM", 0, "1"},
+         {4, "D", "", 0, 1, "ADM", 0, "", nullptr, false},  // no summary: an empty value
+         {3, "C", "", 0, 1, "ADM", 0, "2"},
+         {2, "B", "", 0, 1, "ADM", 0, "", nullptr, false}});
   Rig rig(p, false);
-  HeadlessProgressDlg progress;
-  progress.CancelAfter(0);
-  EXPECT_FALSE(rig.builder->BuildColumnSortKey(7, &progress));
+  ASSERT_TRUE(rig.builder->BuildColumnSortKey(7, nullptr));
   Rig sorted(p, true, CBtrvEx::kExtraKey);
-  EXPECT_TRUE(sorted.Entries().empty());
+  EXPECT_EQ(sorted.Entries(), (std::vector<std::vector<int32_t>>{{2}, {4}, {1}, {3}, {5}}));
+  // A second sort replaces the first.
+  ASSERT_TRUE(rig.builder->BuildColumnSortKey(1, nullptr));
+  Rig again(p, true, CBtrvEx::kExtraKey);
+  EXPECT_EQ(again.Entries(), (std::vector<std::vector<int32_t>>{{1}, {2}, {3}, {4}, {5}}));
+}
+
+TEST(RowBuilder, ACancelledColumnSortLeavesNoSortKey) {
+  // Cancelled while the values are computed (at the first pump), or while they are stored.
+  for (int cancelAfter : {0, 2}) {
+    SCOPED_TRACE(cancelAfter);
+    ListPractice p;
+    p.Add({{1, "A"}, {2, "B"}, {3, "C"}});
+    Rig rig(p, false);
+    HeadlessProgressDlg progress;
+    progress.CancelAfter(cancelAfter);
+    EXPECT_FALSE(rig.builder->BuildColumnSortKey(7, &progress));
+    EXPECT_GE(progress.Transactions(), cancelAfter);
+    Rig sorted(p, true, CBtrvEx::kExtraKey);
+    EXPECT_TRUE(sorted.Entries().empty());
+  }
 }
 
 TEST(RowBuilder, KeyKindAndNoCursorWithoutAFile) {

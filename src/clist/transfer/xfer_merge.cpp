@@ -113,7 +113,13 @@ class Merger {
   bool endRecord_ = false;  // "EXX" ended the reading
   int64_t entries_ = 0;     // batch entries of the families read
 
-  std::map<int32_t, int> decisions_;  // the first decision of each client in the run
+  // The first decision of each client: those the user gave for the run, the others for the
+  // current family (so memory stays flat in the number of clients).
+  struct Decision {
+    int value;
+    bool asked;
+  };
+  std::map<int32_t, Decision> decisions_;
   int forAll_ = kDecNone;
   int lastChoice_ = CMergeThisClientDlg::kMerge;
 
@@ -152,9 +158,9 @@ NewMember* Merger::Pending(int32_t client) {
 
 int Merger::Lookup(int32_t client) const {
   auto head = decisions_.find(fileId_);
-  if (head != decisions_.end() && head->second == kDecRefused) return kDecRefused;
+  if (head != decisions_.end() && head->second.value == kDecRefused) return kDecRefused;
   auto own = decisions_.find(client);
-  return own != decisions_.end() ? own->second : forAll_;
+  return own != decisions_.end() ? own->second.value : forAll_;
 }
 
 std::vector<std::pair<int32_t, int>> Merger::FamilyRoles(int32_t fileId) {
@@ -238,7 +244,8 @@ void Merger::OnMember(const XferMemberRec& m) {
       Log(Format(Text(text), cur_));
     }
   }
-  if (dec == kDecNone) {
+  const bool asking = dec == kDecNone;
+  if (asking) {
     CMergeThisClientDlg dlg(cur_, name, !exists, lastChoice_, o_.lang);
     CMergeThisClientDlg::Outcome out =
         s_.ask ? (s_.ask(dlg) ? dlg.OnOk() : CMergeThisClientDlg::OnClose())
@@ -260,7 +267,7 @@ void Merger::OnMember(const XferMemberRec& m) {
     p.role = curRole_;
     pending_.push_back(p);
   }
-  decisions_.emplace(cur_, dec);
+  decisions_.emplace(cur_, Decision{dec, asking});
   if (!fam_ && writes) {
     CFamFileMgr* fams = db_.Families(o_.plan);
     const bool existed = fams->Exists(fileId_, year_);
@@ -464,6 +471,7 @@ void Merger::OnFamilyEnd(int entries) {
     }
   }
   merged_.clear();
+  std::erase_if(decisions_, [](const auto& d) { return !d.second.asked; });
   if (s_.progress) {
     s_.progress->AdvanceAtomicProgressBar();
     for (int i = 0; i < entries && i < 100000; ++i) s_.progress->NextBatchTransaction();

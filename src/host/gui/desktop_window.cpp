@@ -12,6 +12,11 @@
 #include <QToolBar>
 
 #include "client_deletion.h"
+#include "clist/exchange/export_dlg.h"
+#include "dialogs.h"
+#include "host/export_run.h"
+#include "suite/kx_db.h"
+#include "desktop_batches.h"
 #include "clist/model/cl_doc.h"
 #include "clist/model/host_messages.h"
 #include "clist/model/list_objects.h"
@@ -107,6 +112,11 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
     statusBar()->showMessage(T("Client %1 added.", "Client %1 ajout\xC3\xA9.").arg(added), 4000);
     return LResult(1);
   });
+  // A batch changed a client: its row is read again.
+  host_.OnMessage(clist::kMsgClientChanged, [this](const Message& m) {
+    if (session_) session_->Doc().UpdateList(unsigned(m.wParam), int32_t(m.lParam));
+    return LResult(0);
+  });
   host_.OnMessage(clist::kMsgClientActivated, [this](const Message&) {
     ShowStatus();
     return LResult(0);
@@ -192,6 +202,7 @@ QAction* DesktopWindow::AddCommand(QMenu* menu, const DesktopCommand& c) {
 void DesktopWindow::BuildMenus() {
   hostActions_[kCmdQuit] = [this] { close(); };
   hostActions_[kCmdPreferences] = [this] { ShowPreferences(); };
+  hostActions_[kCmdExportMarked] = [this] { ExportMarked(); };
   const std::pair<CommandMenu, QString> menus[] = {
       {CommandMenu::kFile, T("&File", "&Fichier")},
       {CommandMenu::kList, T("&List", "&Liste")},
@@ -208,7 +219,16 @@ void DesktopWindow::BuildMenus() {
     }
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
   };
-  for (const auto& [which, title] : menus) fill(menuBar()->addMenu(title), which);
+  for (const auto& [which, title] : menus) {
+    QMenu* menu = menuBar()->addMenu(title);
+    fill(menu, which);
+    if (which != CommandMenu::kList) continue;
+    // The batch actions on the marked clients, after the list's menu.
+    QMenu* batch = menuBar()->addMenu(T("&Batch", "&Lot"));
+    fill(batch->addMenu(T("Change the &status", "Changer l'&\xC3\xA9tat")), CommandMenu::kStatus);
+    fill(batch, CommandMenu::kBatch);
+  }
+  AddBatchActions();
 
   QMenu* types = menuBar()->addMenu(T("&Return type", "&Type de d\xC3\xA9" "claration"));
   auto* group = new QActionGroup(this);
@@ -239,6 +259,34 @@ void DesktopWindow::BuildMenus() {
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, [this] { UpdateCommands(); });
   timer->start(300);
+}
+
+void DesktopWindow::AddBatchActions() {
+  auto run = [this](const std::function<bool(const DesktopBatchContext&, std::string*)>& action) {
+    if (!session_) return;
+    DesktopBatchContext context{this, session_.get(), boxes_, language_};
+    std::string finished;
+    action(context, &finished);
+    if (!finished.empty()) statusBar()->showMessage(QString::fromStdString(finished), 6000);
+    ShowStatus();
+  };
+  for (int i = 0; i < 16; ++i) {
+    const int command = i < 10 ? 32928 : 32929, index = i < 10 ? i : i - 10;
+    hostActions_[kCmdBatchStatus + i] = [run, command, index] {
+      run([command, index](const DesktopBatchContext& c, std::string* f) {
+        return RunStatusChange(c, command, index, f);
+      });
+    };
+  }
+  hostActions_[kCmdBatchPreparer] = [run] { run(RunPreparerChange); };
+  hostActions_[kCmdBatchEfile] = [run] { run(RunEfileMark); };
+  hostActions_[kCmdBatchDelete] = [run] { run(RunDeletion); };
+  hostActions_[kCmdBatchPrint] = [run] {
+    run([](const DesktopBatchContext& c, std::string* f) { return RunPrint(c, false, f); });
+  };
+  hostActions_[kCmdBatchPreview] = [run] {
+    run([](const DesktopBatchContext& c, std::string* f) { return RunPrint(c, true, f); });
+  };
 }
 
 CommandLook DesktopWindow::LookOf(int command) const {
@@ -305,6 +353,36 @@ void DesktopWindow::ShowPreferences() {
   if (zoom != view.Zoom()) view.ApplyZoom(zoom);
   view.RecalcLayout();
   if (Viewport* v = list_->ListViewport()) v->InvalidateAll(true);
+}
+
+void DesktopWindow::ExportMarked() {
+  if (!session_) return;
+  clist::CClDoc& doc = session_->Doc();
+  std::vector<std::pair<long, long>> clients;
+  for (int32_t client : doc.MarkedClientsList(false)) {
+    const int32_t fileId = doc.Objects()->clients ? doc.Objects()->clients->GetFileId(client) : 0;
+    if (fileId > 0) clients.push_back({fileId, client});
+  }
+  if (clients.empty()) {
+    statusBar()->showMessage(T("Mark the clients to export first.",
+                               "Marquez d'abord les clients \xC3\xA0 exporter."),
+                             4000);
+    return;
+  }
+  clist::ExportDlg dialog(doc.Objects()->settings.plan, language_);
+  // The choices of the last export are offered again.
+  if (lastExport_ && lastExport_->Columns() == dialog.Columns()) dialog = *lastExport_;
+  if (!PresentExport(this, dialog, language_)) return;
+  lastExport_ = std::make_unique<clist::ExportDlg>(dialog);
+  QtProgressDlg progress(this, [this](int id) {
+    return clist::ResourceString(id, language_).value_or(std::string());
+  });
+  doc.SetExportUtf8(dialog.utf8);
+  std::string error;
+  const bool ok = RunExportBatch(doc, clients, dialog.Options(), progress, &error);
+  statusBar()->showMessage(ok ? T("Export finished.", "Exportation termin\xC3\xA9" "e.")
+                              : QString::fromStdString(error),
+                           6000);
 }
 
 void DesktopWindow::OnChangeClient(const void* record) {

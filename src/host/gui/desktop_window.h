@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "clist/exchange/export_dlg.h"
 #include "clist/model/suite_context.h"
 #include "desktop_commands.h"
 #include "help_window.h"
@@ -63,6 +64,8 @@ class DesktopWindow : public QMainWindow {
   QString T(const char* english, const char* french) const;
   std::string ResourceTitle() const;
   void BuildMenus();
+  // The host's batch actions on the marked clients (menu Batch).
+  void AddBatchActions();
   QAction* AddCommand(QMenu* menu, const DesktopCommand& command);
   bool HostCommand(int command);
   void OnChangeClient(const void* record);
@@ -70,6 +73,8 @@ class DesktopWindow : public QMainWindow {
   LResult OnDeleteClient(int32_t client);
   void ShowStatus();
   void ShowPreferences();
+  // Exports the marked clients as the export dialog chooses, with the progress dialog.
+  void ExportMarked();
 
   std::string folder_;
   IniProfile profile_;
@@ -88,7 +93,8 @@ class DesktopWindow : public QMainWindow {
   bool geometryRestored_ = false;
   std::map<int, QAction*> commands_;
   std::map<int, QAction*> planActions_;
-  std::map<int, std::function<void()>> hostActions_;  // the commands the host carries out
+  std::map<int, std::function<void()>> hostActions_;
+  std::unique_ptr<clist::ExportDlg> lastExport_;  // the last export's choices  // the commands the host carries out
 };
 
 }  // namespace kx::host

@@ -1,6 +1,7 @@
 // The desktop window end to end on Qt's offscreen platform: a demo practice opened in the real
 // window, driven with keys and clicks as a user would.
 #include "desktop_window.h"
+#include "desktop_commands.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QAbstractButton>
 #include <QProcess>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -63,6 +65,10 @@
 #include "suite/scratch_dir.h"
 #include "suite/setup_block.h"
 #include "suite/setup_file.h"
+#include "suite/practice_clients.h"
+#include "host/csv_reader.h"
+#include <QComboBox>
+#include "suite/sum_file.h"
 
 namespace kx::host {
 namespace {
@@ -314,6 +320,50 @@ TEST_F(DesktopTest, ChooseColumnsOpensTheChooserAndItsChoiceChangesTheHeader) {
   ASSERT_TRUE(header);
   EXPECT_EQ(sinWidth(), 0);
   EXPECT_GT(header->sectionSize(header->logicalIndexAt(20)), 0);
+}
+
+// Export the marked clients: the dialog's choices make the file, read back through a CSV
+// parser; registering them for the practice program gives each a record.
+TEST_F(DesktopTest, TheMarkedClientsAreExportedAndRegisteredFromTheListMenu) {
+  ScratchDir out;
+  Open();
+  Doc().ToggleMarkForRow(0);
+  Doc().ToggleMarkForRow(1);
+  const std::vector<int32_t> marked = Doc().MarkedClientsList(false);
+  ASSERT_EQ(marked.size(), 2u);
+  const std::string path = out.File("marked.csv");
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    seen = dialog->objectName() == QStringLiteral("exportDialog");
+    auto* mode = dialog->findChild<QComboBox*>(QStringLiteral("mode"));
+    mode->setCurrentIndex(mode->findData(2));
+    dialog->findChild<QLineEdit*>(QStringLiteral("path"))->setText(QString::fromStdString(path));
+    dialog->findChild<QCheckBox*>(QStringLiteral("column1"))->setChecked(true);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  EXPECT_TRUE(window->RunCommand(32816));
+  Settle();
+  EXPECT_TRUE(seen);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  CsvReader csv(text);
+  CsvRecord rec;
+  std::vector<std::string> numbers;
+  while (csv.Next(&rec)) numbers.push_back(rec.fields.at(0));
+  ASSERT_EQ(numbers.size(), 3u) << text;
+  EXPECT_EQ(numbers[1], std::to_string(marked[0]));
+  EXPECT_EQ(numbers[2], std::to_string(marked[1]));
+
+  EXPECT_TRUE(window->RunCommand(33415));
+  PracticeClientInfo info;
+  PracticeClients store(*Doc().Objects()->db, Doc().Objects()->settings.plan);
+  for (int32_t c : marked) {
+    ASSERT_TRUE(store.GetPracticeClientInfo(&info, c)) << c;
+    EXPECT_FALSE(info.Exported());
+    store.DeletePracticeClient(c);  // the shared practice as it was
+  }
 }
 
 TEST_F(DesktopTest, OpenClientShowsItsSummaryWindow) {
@@ -764,6 +814,69 @@ TEST_F(DesktopTest, DeletingAClientAsksFirstAndRemovesItFromThePractice) {
   Settle();
   EXPECT_FALSE(window->Session()->Db().Clients(2, year)->Exists(client));
 
+}
+
+// The batch menu on the marked clients: a status change reaches every marked client's
+// records and their rows show the new status; a deletion asks once for the whole batch.
+TEST_F(DesktopTest, BatchMenuChangesAndDeletesTheMarkedClients) {
+  ScratchDir own;
+  DemoOptions o;
+  o.folder = own.Path() + "/p";
+  o.clients = 200;
+  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  Open(o.folder);
+  std::string error;
+  ASSERT_TRUE(window->OpenList(2, &error)) << error;  // corporations: no families
+  Settle();
+  const int year = Doc().Objects()->settings.year;
+  auto status = [&](unsigned row) {
+    CLstRec rec;
+    bool last = false, marked = false;
+    Doc().GetClientListFieldDataForRow(row, &rec, &last, &marked);
+    return Trimmed(rec.Get(CLstRec::kStatus1));
+  };
+  auto stored = [&](int32_t client) {
+    CLstRec rec;
+    Doc().GetClientListPrintData(0, client, &rec);
+    return Trimmed(rec.Get(CLstRec::kStatus1));
+  };
+  auto bits = [&](int32_t client) {
+    CSumRec sum;
+    KxDbRec_t rec;
+    if (!window->Session()->Db().Clients(2, year)->GetKxDbRec(client, &rec) ||
+        window->Session()->Db().Summaries(2)->Open(year)->Read(rec.SumIndex(), &sum) != 0)
+      return ~0u;
+    return sum.Status();
+  };
+  // Two rows of clients in progress (their "In progress" bit set), after row 0.
+  std::vector<unsigned> rows;
+  for (unsigned r = 1; r < 40 && rows.size() < 2; ++r)
+    if (const uint32_t w = bits(ClientOnRow(r)); w != ~0u && (w & 2u)) rows.push_back(r);
+  ASSERT_EQ(rows.size(), 2u);
+  const int32_t a = ClientOnRow(rows[0]), b = ClientOnRow(rows[1]), other = ClientOnRow(0);
+  const std::string otherBefore = status(0), before = status(rows[0]);
+  for (unsigned r : rows) ASSERT_TRUE(Doc().ToggleMarkForRow(r));
+
+  // 32929, index 2: every status cleared.
+  ASSERT_TRUE(window->RunCommand(kCmdBatchStatus + 12));
+  Settle();
+  for (unsigned r : rows) {
+    EXPECT_EQ(bits(ClientOnRow(r)), 0u) << r;
+    EXPECT_EQ(status(r), stored(ClientOnRow(r))) << r;  // the row was read again
+    EXPECT_NE(status(r), before) << r;
+  }
+  EXPECT_EQ(status(0), otherBefore);
+  EXPECT_NE(bits(other), 0u);
+  EXPECT_FALSE(window->statusBar()->currentMessage().isEmpty());
+
+  boxes.Answer(kIdYes);
+  const size_t shown = boxes.Boxes().size();
+  ASSERT_TRUE(window->RunCommand(kCmdBatchDelete));
+  Settle();
+  EXPECT_EQ(boxes.Boxes().size(), shown + 1);  // one question for the batch
+  EXPECT_FALSE(window->Session()->Db().Clients(2, year)->Exists(a));
+  EXPECT_FALSE(window->Session()->Db().Clients(2, year)->Exists(b));
+  EXPECT_TRUE(window->Session()->Db().Clients(2, year)->Exists(other));
 }
 
 // The program itself: a screenshot without a display, and its refusals.

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,11 +21,14 @@
 #include <functional>
 #include <vector>
 
+#include "clist/exchange/export_dlg.h"
+#include "clist/exchange/practice_export_dlg.h"
 #include "clist/filters/filter_catalogue.h"
 #include "clist/filters/filter_edit_dlg.h"
 #include "clist/filters/filter_select_dlg.h"
 #include "clist/filters/filter_status_pick_dlg.h"
 #include "clist/model/activation_dlg.h"
+#include "clist/model/cl_doc.h"
 #include "clist/model/jump_dlg.h"
 #include "clist/window/field_chooser_dlg.h"
 #include "platform/qt/qt_convert.h"
@@ -323,6 +327,119 @@ bool PresentFieldChooser(QWidget* parent, clist::CCListFieldDlg& dialog, char la
     return true;
   }));
   return dlg.exec() == QDialog::Accepted;
+}
+
+bool PresentExport(QWidget* parent, clist::ExportDlg& dialog, char lang) {
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("exportDialog"));
+  dlg.setWindowTitle(T(lang, "Export the marked clients", "Exporter les clients marqu\xC3\xA9s"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* form = new QFormLayout;
+  auto* mode = new QComboBox;
+  mode->setObjectName(QStringLiteral("mode"));
+  for (const auto& [m, name] : clist::ExportDlg::Modes(lang)) {
+    mode->addItem(ToQString(name), m);
+    if (m == dialog.mode) mode->setCurrentIndex(mode->count() - 1);
+  }
+  form->addRow(T(lang, "Export:", "Exportation :"), mode);
+  auto* path = new QLineEdit(ToQString(dialog.path));
+  path->setObjectName(QStringLiteral("path"));
+  auto* browse = new QPushButton(T(lang, "Browse...", "Parcourir..."));
+  QObject::connect(browse, &QPushButton::clicked, &dlg, [&dlg, path, lang] {
+    const QString chosen = QFileDialog::getSaveFileName(&dlg, T(lang, "Export to", "Exporter vers"),
+                                                        path->text());
+    if (!chosen.isEmpty()) path->setText(chosen);
+  });
+  auto* pathRow = new QHBoxLayout;
+  pathRow->addWidget(path, 1);
+  pathRow->addWidget(browse);
+  form->addRow(T(lang, "File:", "Fichier :"), pathRow);
+  layout->addLayout(form);
+  auto* columns = new QGroupBox(T(lang, "Columns", "Colonnes"));
+  auto* grid = new QGridLayout(columns);
+  std::vector<std::pair<int, QCheckBox*>> boxes;
+  const int perColumn = int(dialog.Columns().size() + 2) / 3;
+  for (const auto& [tag, title] : dialog.Columns()) {
+    auto* box = new QCheckBox(ToQString(title));
+    box->setObjectName(QStringLiteral("column%1").arg(tag));
+    box->setChecked(dialog.tags.count(tag) != 0);
+    const int i = int(boxes.size());
+    grid->addWidget(box, i % perColumn, i / perColumn);
+    boxes.push_back({tag, box});
+  }
+  layout->addWidget(columns);
+  auto* append = new QCheckBox(T(lang, "Add to the file", "Ajouter au fichier"));
+  append->setObjectName(QStringLiteral("append"));
+  append->setChecked(dialog.append);
+  auto* utf8 = new QCheckBox(T(lang, "UTF-8 text", "Texte UTF-8"));
+  utf8->setChecked(dialog.utf8);
+  layout->addWidget(append);
+  layout->addWidget(utf8);
+  auto sync = [&dialog, mode, path, columns, append, utf8] {
+    dialog.mode = mode->currentData().toInt();
+    path->setEnabled(dialog.NeedsPath());
+    columns->setEnabled(dialog.mode != 3 && dialog.mode != 4 && dialog.mode != 5 && dialog.mode != 10);
+    append->setEnabled(dialog.mode == 1 || dialog.mode == 2);
+    utf8->setEnabled(dialog.mode == 1 || dialog.mode == 2);
+  };
+  QObject::connect(mode, &QComboBox::currentIndexChanged, &dlg, [sync](int) { sync(); });
+  sync();
+  layout->addWidget(Buttons(dlg, lang, clist::CClDoc::kHelpTopic, [&] {
+    dialog.mode = mode->currentData().toInt();
+    dialog.path = FromQString(path->text());
+    dialog.tags.clear();
+    for (auto& [tag, box] : boxes)
+      if (box->isChecked()) dialog.tags.insert(tag);
+    dialog.append = append->isChecked();
+    dialog.utf8 = utf8->isChecked();
+    std::string error;
+    if (dialog.Accept(&error)) return true;
+    Refuse(&dlg, error);
+    return false;
+  }));
+  return dlg.exec() == QDialog::Accepted;
+}
+
+int PresentPracticeId(QWidget* parent, clist::PracticeExportDlg& dialog, char lang) {
+  using D = clist::PracticeExportDlg;
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("practiceIdDialog"));
+  dlg.setWindowTitle(T(lang, "Practice client ID", "ID client du cabinet"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* form = new QFormLayout;
+  form->addRow(T(lang, "Client:", "Client :"), new QLabel(ToQString(dialog.ClientText())));
+  form->addRow(T(lang, "Name:", "Nom :"), new QLabel(ToQString(dialog.Name())));
+  form->addRow(T(lang, "Number:", "Num\xC3\xA9ro :"), new QLabel(ToQString(dialog.Number())));
+  auto* id = new QLineEdit;
+  id->setObjectName(QStringLiteral("id"));
+  id->setMaxLength(int(D::kMaxId));
+  form->addRow(T(lang, "ID:", "ID :"), id);
+  layout->addLayout(form);
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  box->button(QDialogButtonBox::Cancel)->setText(T(lang, "Cancel", "Annuler"));
+  QPushButton* skip = box->addButton(T(lang, "Skip", "Passer"), QDialogButtonBox::ActionRole);
+  QPushButton* ok = box->button(QDialogButtonBox::Ok);
+  ok->setEnabled(false);
+  QObject::connect(id, &QLineEdit::textChanged, &dlg, [&dialog, ok](const QString& text) {
+    dialog.SetId(FromQString(text));
+    ok->setEnabled(dialog.OkEnabled());
+  });
+  int answer = D::kCancel;
+  QObject::connect(box, &QDialogButtonBox::accepted, &dlg, [&] {
+    std::string error;
+    if (!dialog.Accept(&error)) return Refuse(&dlg, error);
+    answer = D::kOk;
+    dlg.accept();
+  });
+  QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  QObject::connect(skip, &QPushButton::clicked, &dlg, [&] {
+    answer = D::kSkip;
+    dlg.accept();
+  });
+  layout->addWidget(box);
+  id->setFocus();
+  dlg.exec();
+  return answer;
 }
 
 }  // namespace kx::host

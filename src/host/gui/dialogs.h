@@ -9,6 +9,8 @@ class QWidget;
 
 namespace kx::clist {
 class CCLInactivateDlg;
+class ExportDlg;
+class PracticeExportDlg;
 class CCListFieldDlg;
 class CDlgCLstJmp;
 class FilterEditDlg;
@@ -25,5 +27,8 @@ bool PresentFilterEdit(QWidget* parent, clist::FilterEditDlg& dialog, char lang)
 bool PresentStatusPick(QWidget* parent, clist::FilterStatusPickDlg& dialog, char lang);
 bool PresentActivation(QWidget* parent, clist::CCLInactivateDlg& dialog, char lang);
 bool PresentFieldChooser(QWidget* parent, clist::CCListFieldDlg& dialog, char lang);
+bool PresentExport(QWidget* parent, clist::ExportDlg& dialog, char lang);
+// The practice ID dialog's answer: PracticeExportDlg::kOk, kSkip or kCancel.
+int PresentPracticeId(QWidget* parent, clist::PracticeExportDlg& dialog, char lang);
 
 }  // namespace kx::host

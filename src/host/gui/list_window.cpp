@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "clist/exchange/practice_export.h"
 #include "clist/model/list_objects.h"
 #include "host/list_session.h"
 #include "clist/filters/filter_select_dlg.h"
@@ -57,9 +58,16 @@ ListWindow::ListWindow(QMdiArea* area, QtWindowFactory& factory, ListSession& se
     return PresentFieldChooser(parent, d, lang);
   };
   ui.contextMenu = [this](const clist::ClMenu& menu, Point at) { ShowContextMenu(menu, at); };
+  ui.registerInPractice = [doc](int32_t client) {
+    if (doc->Objects() && doc->Objects()->db)
+      clist::RegisterPracticeClients(*doc->Objects()->db, doc->Objects()->settings.plan, {client});
+  };
   view_->SetUi(std::move(ui));
   doc->SetActivationPresenter([parent, lang](clist::CCLInactivateDlg& d) {
     return PresentActivation(parent, d, lang);
+  });
+  doc->SetPracticeIdPresenter([parent, lang](clist::PracticeExportDlg& d) {
+    return PresentPracticeId(parent, d, lang);
   });
   frame_.SetView(view_->GetViewport(), view_->GetViewport());
   view_->OnInitialUpdate();
@@ -77,6 +85,7 @@ ListWindow::ListWindow(QMdiArea* area, QtWindowFactory& factory, ListSession& se
 
 ListWindow::~ListWindow() {
   session_.Doc().SetActivationPresenter(nullptr);
+  session_.Doc().SetPracticeIdPresenter(nullptr);
   window_->Destroy();
   frame_.SetView(nullptr, nullptr);
   view_.reset();

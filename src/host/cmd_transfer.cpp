@@ -1,0 +1,279 @@
+// kxclients extract, merge and transfer show: transfer files written through a batch of the
+// client list (command 32805), merged back with the merge question on the terminal or
+// answered for every client, and shown record by record.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "clist/batch/batch_ctrl_wtr.h"
+#include "clist/common/resource_strings.h"
+#include "clist/model/list_objects.h"
+#include "clist/model/plan.h"
+#include "clist/transfer/extract_dlgs.h"
+#include "clist/transfer/extract_option.h"
+#include "clist/transfer/merge_client_dlg.h"
+#include "clist/transfer/merge_command.h"
+#include "clist/transfer/transfer_ui.h"
+#include "clist/transfer/xfer_codes.h"
+#include "clist/transfer/xfer_show.h"
+#include "host/args.h"
+#include "host/commands.h"
+#include "host/list_session.h"
+#include "host/terminal_progress.h"
+#include "platform/headless_app.h"
+#include "platform/live_objects.h"
+#include "platform/message_box.h"
+#include "suite/cp1252.h"
+#include "suite/kx_db.h"
+
+namespace kx::host {
+namespace {
+
+int Usage(const char* command, const std::string& problem, const char* usage) {
+  std::fprintf(stderr, "kxclients %s: %s\nusage: %s\n", command, problem.c_str(), usage);
+  return 2;
+}
+
+std::unique_ptr<TerminalProgressDlg> Progress(char language) {
+  TerminalProgressOptions o = TerminalProgressDlg::ForStderr();
+  o.title = [language](int id) { return clist::ResourceString(id, language).value_or(""); };
+  return std::make_unique<TerminalProgressDlg>(std::move(o));
+}
+
+// Message boxes of a run without a screen: the text on standard error; a question is answered
+// No (Cancel), so nothing is replaced or abandoned on a guess.
+int TerminalBox(std::string_view text, unsigned style) {
+  std::fprintf(stderr, "%s\n", Cp1252ToUtf8(text).c_str());
+  return (style & kMbButtons) == kMbOk ? kIdOk : (style & kMbButtons) == kMbOkCancel ? kIdCancel : kIdNo;
+}
+
+// The volumes beside the first: FILE.2, FILE.3 ...
+std::optional<std::string> VolumeBeside(const std::string& first, int volume, int problem) {
+  if (problem) return std::nullopt;
+  return clist::XferVolumePath(first, volume);
+}
+
+// The session over a practice open for changes; null with a message.
+std::unique_ptr<ListSession> OpenSession(const char* command, Args& args, HeadlessApp& app,
+                                         std::optional<int> plan) {
+  clist::SuiteSession session;
+  session.plan = *plan;
+  if (auto year = args.GetInt("year", 1980, 2079)) session.year = int(*year);
+  std::string error;
+  auto list = ListSession::Open(*args.Get("data"), session, *app.app(), ClientDb::Mode::kOpenExisting,
+                                &error);
+  if (!list) std::fprintf(stderr, "kxclients %s: %s\n", command, error.c_str());
+  return list;
+}
+
+constexpr const char* kExtractUsage =
+    "kxclients extract --data DIR --plan P [--year Y] (--clients LIST | --all) --out FILE\n"
+    "         [--append] [--all-sections] [--years LOW-HIGH] [--volume-size BYTES]";
+
+}  // namespace
+
+int RunExtract(const Words& words) {
+  Args args(words, {"all", "append", "all-sections"});
+  args.OnlyKnown({"data", "plan", "year", "clients", "all", "out", "append", "all-sections",
+                  "years", "volume-size"});
+  auto volumeSize = args.GetInt("volume-size", 64, (1ll << 40));
+  if (!args.ok()) return Usage("extract", args.error(), kExtractUsage);
+  std::optional<int> plan = args.Has("plan") ? clist::ParsePlan(*args.Get("plan")) : std::nullopt;
+  if (!args.Has("data") || !plan) return Usage("extract", "--data DIR and --plan T1|T2|T3|T5013 are needed", kExtractUsage);
+  if (args.Has("clients") == args.Has("all")) return Usage("extract", "either --clients LIST or --all", kExtractUsage);
+  if (!args.Has("out")) return Usage("extract", "--out FILE is needed", kExtractUsage);
+  std::optional<std::pair<int, int>> years;
+  if (auto y = args.Get("years")) {
+    int low = 0, high = 0;
+    char dash = 0, rest = 0;
+    if (std::sscanf(y->c_str(), "%d%c%d%c", &low, &dash, &high, &rest) != 3 || dash != '-' ||
+        low < 1980 || high > 2079 || low > high)
+      return Usage("extract", "--years is LOW-HIGH, e.g. 2023-2025", kExtractUsage);
+    years = {low, high};
+  }
+  std::vector<long> wanted;
+  if (auto list = args.Get("clients")) {
+    size_t at = 0;
+    while (at <= list->size()) {
+      size_t comma = list->find(',', at);
+      std::string item = list->substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+      char* end = nullptr;
+      long n = std::strtol(item.c_str(), &end, 10);
+      if (item.empty() || *end || n < 1 || n > 99999999)
+        return Usage("extract", "--clients is a list of client numbers: 101,102", kExtractUsage);
+      wanted.push_back(n);
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+  }
+
+  HeadlessApp app;
+  auto session = OpenSession("extract", args, app, plan);
+  if (!session) return 1;
+  clist::CClDoc& doc = session->Doc();
+  const clist::Settings& settings = doc.Objects()->settings;
+  CKxDb& clients = *doc.Objects()->clients;
+
+  // The batch's entries, family by family.
+  std::map<int32_t, std::vector<int32_t>> families;
+  std::vector<int32_t> order;
+  auto add = [&](int32_t fileId, int32_t client) {
+    if (!families.count(fileId)) order.push_back(fileId);
+    families[fileId].push_back(client);
+  };
+  if (args.Has("all")) {
+    clients.WalkPhysical([&](const KxDbRec_t& r, int32_t) {
+      add(r.FileId(), r.Client());
+      return true;
+    });
+    std::sort(order.begin(), order.end());
+  } else {
+    for (long c : wanted) {
+      int32_t fileId = clients.GetFileId(int32_t(c));
+      if (!fileId) {
+        std::fprintf(stderr, "kxclients extract: client %ld is not in the practice\n", c);
+        return 1;
+      }
+      add(fileId, int32_t(c));
+    }
+  }
+
+  // The batch control file, in a private temporary folder.
+  std::string tmpl = (std::filesystem::temp_directory_path() / "kxbatch-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) return Usage("extract", "no temporary folder", kExtractUsage);
+  const std::string batchPath = tmpl + "/extract.ctl";
+  auto progress = Progress(settings.language);
+  LiveObjectId<CBatchProgressDlg> progressId(progress.get());
+  {
+    clist::CBatchCtrlWtr w;
+    w.Init(batchPath.c_str(), true, nullptr);
+    clist::_tag_BatchCtrl_t h;
+    h.SetCommand(32805);
+    h.SetFormat(1);
+    h.SetProgressDlg(progressId.id());
+    w.WriteBatchCtrl(&h, clist::_tag_BatchCtrl_t::kSize, true);
+    clist::ExtractOption o;
+    o.SetFileMode(args.Has("append") ? clist::ExtractOption::kAppend : clist::ExtractOption::kCreate);
+    o.SetPath(std::filesystem::absolute(*args.Get("out")).string());
+    o.SetAllSections(args.Has("all-sections"));
+    o.SetYearRange(years.has_value());
+    w.WriteOption(o.bytes, clist::ExtractOption::kSize, false);
+    for (int32_t fileId : order)
+      for (int32_t c : families[fileId]) w.WriteClient('P', fileId, c, "");
+    if (!w.EndClients()) return Usage("extract", "the batch file could not be written", kExtractUsage);
+  }
+
+  clist::TransferUi ui;
+  ui.askAppend = [](clist::CExtractAppendDlg& d) {
+    d.choice = clist::CExtractAppendDlg::kReplace;  // --out names the file to write
+    return true;
+  };
+  ui.nextVolume = VolumeBeside;
+  if (years) ui.yearRange = [years](int* low, int* high) {
+    *low = years->first;
+    *high = years->second;
+    return true;
+  };
+  ui.messageBox = TerminalBox;
+  ui.volumeSize = volumeSize ? uint64_t(*volumeSize) : 0;
+  clist::SetTransferUi(ui);
+  int fd = ::open(batchPath.c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = fd >= 0 && doc.BatchProc(fd);
+  if (fd >= 0) ::close(fd);
+  std::filesystem::remove_all(tmpl);
+  clist::SetTransferUi({});
+  return ok ? 0 : 1;
+}
+
+namespace {
+constexpr const char* kMergeUsage =
+    "kxclients merge --data DIR --plan P [--year Y] FILE\n"
+    "         [--answer merge|replace|skip|merge-all|replace-all]";
+}
+
+int RunMerge(const Words& words) {
+  Args args(words, {});
+  args.OnlyKnown({"data", "plan", "year", "answer"});
+  if (!args.ok()) return Usage("merge", args.error(), kMergeUsage);
+  std::optional<int> plan = args.Has("plan") ? clist::ParsePlan(*args.Get("plan")) : std::nullopt;
+  if (!args.Has("data") || !plan) return Usage("merge", "--data DIR and --plan T1|T2|T3|T5013 are needed", kMergeUsage);
+  if (args.Positional().size() != 1) return Usage("merge", "one transfer file is needed", kMergeUsage);
+  const std::map<std::string, int> answers = {
+      {"merge", clist::CMergeThisClientDlg::kMerge},
+      {"replace", clist::CMergeThisClientDlg::kReplace},
+      {"skip", clist::CMergeThisClientDlg::kSkip},
+      {"merge-all", clist::CMergeThisClientDlg::kMergeAll},
+      {"replace-all", clist::CMergeThisClientDlg::kReplaceAll}};
+  std::optional<int> answer;
+  if (auto a = args.Get("answer")) {
+    if (!answers.count(*a)) return Usage("merge", "--answer is merge, replace, skip, merge-all or replace-all", kMergeUsage);
+    answer = answers.at(*a);
+  } else if (!::isatty(0)) {
+    return Usage("merge", "--answer is needed when standard input is not a terminal", kMergeUsage);
+  }
+
+  HeadlessApp app;
+  auto session = OpenSession("merge", args, app, plan);
+  if (!session) return 1;
+  clist::CClDoc& doc = session->Doc();
+  const char lang = doc.Objects()->settings.language;
+  clist::TransferUi ui;
+  ui.nextVolume = VolumeBeside;
+  ui.messageBox = TerminalBox;
+  ui.askMerge = [answer](clist::CMergeThisClientDlg& dlg) {
+    if (answer) {
+      dlg.choice = *answer;
+      return true;
+    }
+    std::fprintf(stderr,
+                 "%s%s%s\n  m merge, r replace, s skip, M merge all, R replace all, q stop [%c]: ",
+                 Cp1252ToUtf8(dlg.Line1()).c_str(), dlg.Line3().empty() ? "" : "\n  ",
+                 Cp1252ToUtf8(dlg.Line3()).c_str(), "mrsMR"[dlg.choice >= 0 && dlg.choice < 5 ? dlg.choice : 0]);
+    std::string line;
+    if (!std::getline(std::cin, line)) return false;
+    const std::string keys = "mrsMR";
+    if (line.empty()) return dlg.choice >= 0;
+    size_t k = keys.find(line[0]);
+    if (k == std::string::npos) return false;
+    dlg.choice = int(k);
+    return true;
+  };
+  clist::SetTransferUi(ui);
+  auto progress = Progress(lang);
+  clist::MergeFileResult r = clist::MergeFile(doc, args.Positional()[0], progress.get());
+  clist::SetTransferUi({});
+  if (r.openCode) {
+    std::fprintf(stderr, "kxclients merge: %s: %s\n", args.Positional()[0].c_str(),
+                 Cp1252ToUtf8(clist::ResourceString(clist::XferCodeString(r.openCode, *plan), lang)
+                                  .value_or("cannot be merged"))
+                     .c_str());
+    return 1;
+  }
+  if (!r.ran) return 1;
+  if (r.kind != clist::XferSource::kTransfer) return r.converted == 0 ? 0 : 1;
+  return r.merge.code == 0 && !r.merge.stopped ? 0 : 1;
+}
+
+int RunTransfer(const Words& words) {
+  constexpr const char* kUsage = "kxclients transfer show FILE [--json]";
+  Args args(words, {"json"});
+  args.OnlyKnown({"json"});
+  if (!args.ok()) return Usage("transfer", args.error(), kUsage);
+  if (args.Positional().size() != 2 || args.Positional()[0] != "show")
+    return Usage("transfer", "show FILE", kUsage);
+  const std::string& file = args.Positional()[1];
+  std::string out;
+  bool clean = clist::ShowTransferFile(file, args.Has("json"), &out);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return clean ? 0 : 1;
+}
+
+}  // namespace kx::host

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "clist/transfer/xfer_show.h"
+#include "clist/transfer/xfer_test_support.h"
+#include "host/commands.h"
+#include "host/demo_practice.h"
+#include "suite/scratch_dir.h"
+
+namespace kx::host {
+namespace {
+
+using clist::testing::Describe;
+using clist::testing::Snap;
+
+constexpr int kYear = 2025;
+const char* const kPlans[] = {"T1", "T2", "T3", "T5013"};
+
+void MakeDemo(const std::string& folder, int64_t clients) {
+  DemoOptions o;
+  o.folder = folder;
+  o.clients = clients;
+  o.seed = 11;
+  o.year = kYear;
+  DemoResult r = CreateDemoPractice(o);
+  ASSERT_TRUE(r.ok) << r.error;
+}
+
+std::string Practice(ClientDb* db, int plan) {
+  return Describe(Snap(*db, plan, kYear));
+}
+
+std::unique_ptr<ClientDb> Open(const std::string& folder) {
+  std::string error;
+  auto db = ClientDb::Open(ClientDb::PathInFolder(folder), ClientDb::Mode::kReadOnly, &error);
+  EXPECT_TRUE(db) << error;
+  return db;
+}
+
+class TransferCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeDemo(src.Path(), 160);
+    MakeDemo(dst.Path(), 0);
+  }
+  ScratchDir src, dst, work;
+  std::string file = work.File("practice.kxt");
+};
+
+// Every family of each return type extracted and merged into an empty practice with replace:
+// the same client records, summaries (both years), family members and family-file records.
+TEST_F(TransferCliTest, RoundTripOfADemoPracticeGivesTheSamePractice) {
+  for (int plan = 1; plan <= 4; ++plan) {
+    const std::string p = kPlans[plan - 1];
+    const std::string file = work.File(p + ".kxt");
+    ASSERT_EQ(RunExtract({"--data", src.Path(), "--plan", p, "--all", "--out", file, "--all-sections"}), 0) << p;
+    EXPECT_TRUE(clist::ShowTransferFile(file, false, new std::string)) << p;
+    ASSERT_EQ(RunMerge({"--data", dst.Path(), "--plan", p, file, "--answer", "replace-all"}), 0) << p;
+    auto a = Open(src.Path()), b = Open(dst.Path());
+    const std::string want = Practice(a.get(), plan);
+    EXPECT_GT(want.size(), 1000u) << p;
+    EXPECT_EQ(Practice(b.get(), plan), want) << p;
+  }
+}
+
+TEST_F(TransferCliTest, VolumesOfACappedSizeMergeBackTheSame) {
+  ASSERT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--out", file,
+                        "--volume-size", "8192"}),
+            0);
+  ASSERT_TRUE(std::filesystem::exists(file + ".3"));
+  std::string shown;
+  EXPECT_TRUE(clist::ShowTransferFile(file, true, &shown));
+  EXPECT_NE(shown.find("\"volume\": 3"), std::string::npos);
+  EXPECT_NE(shown.find("\"clean\": true"), std::string::npos);
+  for (int v = 1; std::filesystem::exists(clist::XferVolumePath(file, v)); ++v)
+    EXPECT_LE(std::filesystem::file_size(clist::XferVolumePath(file, v)), 8192u);
+  ASSERT_EQ(RunMerge({"--data", dst.Path(), "--plan", "T1", file, "--answer", "replace-all"}), 0);
+  // Without its last volume the merge ends early and says so in its status.
+  std::filesystem::remove(file + ".3");
+  ScratchDir other;
+  MakeDemo(other.Path(), 0);
+  EXPECT_EQ(RunMerge({"--data", other.Path(), "--plan", "T1", file, "--answer", "replace-all"}), 1);
+  EXPECT_FALSE(clist::ShowTransferFile(file, false, &shown));
+  auto a = Open(src.Path()), b = Open(dst.Path());
+  EXPECT_EQ(Practice(b.get(), 1), Practice(a.get(), 1));
+}
+
+TEST_F(TransferCliTest, AppendAddsFamiliesAndRefusesAFileThatDoesNotEndWithOne) {
+  auto a = Open(src.Path());
+  auto entries = clist::testing::AllEntries(*a, 1, kYear);
+  ASSERT_GE(entries.size(), 4u);
+  const std::string first = std::to_string(entries.front().client);
+  const std::string last = std::to_string(entries.back().client);
+  ASSERT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", first, "--out", file}), 0);
+  ASSERT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", last, "--out", file, "--append"}), 0);
+  ASSERT_EQ(RunMerge({"--data", dst.Path(), "--plan", "T1", file, "--answer", "replace-all"}), 0);
+  auto b = Open(dst.Path());
+  auto merged = Snap(*b, 1, kYear);
+  EXPECT_TRUE(merged.dbRecs.count(entries.front().client));
+  EXPECT_TRUE(merged.dbRecs.count(entries.back().client));
+
+  // Cut inside its last family, the file takes nothing more; another return type's neither.
+  std::string bytes = FileBytes(file);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 5);
+  EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", first, "--out", file, "--append"}), 1);
+  EXPECT_EQ(FileBytes(file), bytes.substr(0, bytes.size() - 5));
+  EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T2", "--all", "--out", file, "--append"}), 1);
+  // A file that is not a transfer file is not replaced on a guess.
+  const std::string notes = work.File("notes.txt");
+  std::ofstream(notes) << "keep me";
+  EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--out", notes}), 1);
+  EXPECT_EQ(FileBytes(notes), "keep me");
+}
+
+TEST_F(TransferCliTest, RefusesUnusableArguments) {
+  EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--out", file}), 2);
+  EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--clients", "1", "--out", file}), 2);
+  EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--out", file, "--years", "2025-2024"}), 2);
+  EXPECT_EQ(RunMerge({"--data", dst.Path(), "--plan", "T1", file, "--answer", "maybe"}), 2);
+  EXPECT_EQ(RunMerge({"--data", dst.Path(), "--plan", "T1", work.File("none.kxt"), "--answer", "skip"}), 1);
+  EXPECT_EQ(RunTransfer({"show"}), 2);
+}
+
+}  // namespace
+}  // namespace kx::host
