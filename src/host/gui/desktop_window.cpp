@@ -33,6 +33,7 @@
 #include "platform/qt/qt_convert.h"
 #include "suite/cp1252.h"
 #include "suite/help.h"
+#include "suite/log_error.h"
 
 namespace kx::host {
 namespace {
@@ -77,6 +78,10 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
   geometryRestored_ = !geometry.empty() &&
                       restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
   clientLabel_ = new QLabel(this);
+  damageLabel_ = new QLabel(this);
+  damageLabel_->setObjectName(QStringLiteral("damageNotice"));
+  damageLabel_->hide();
+  statusBar()->addPermanentWidget(damageLabel_);
   statusBar()->addPermanentWidget(clientLabel_);
 
   host_.OnMessage(clist::kMsgChangeClient, [this](const Message& m) {
@@ -420,6 +425,15 @@ QString DesktopWindow::CurrentClientText() const { return clientLabel_->text(); 
 
 void DesktopWindow::ShowStatus() {
   if (!session_) return;
+  if (int64_t damaged = session_->DamagedRecords(); damaged > 0) {
+    damageLabel_->setText(T("%1 damaged client record(s) passed over; %2 names them",
+                            "%1 fiche(s) client endommag\xC3\xA9""e(s) pass\xC3\xA9""e(s) ; %2 les nomme")
+                              .arg(damaged)
+                              .arg(QString::fromStdString(ErrorLogPath())));
+    damageLabel_->show();
+  } else {
+    damageLabel_->hide();
+  }
   clist::CClDoc& doc = session_->Doc();
   const int32_t client = doc.GetCurrentClient();
   if (client <= 0) {

@@ -96,6 +96,7 @@ class DesktopWindow : public QMainWindow {
   QMdiArea* area_ = nullptr;
   QLabel* clientLabel_ = nullptr;
   QPlainTextEdit* batchLog_ = nullptr;
+  QLabel* damageLabel_ = nullptr;  // shown once the list passed over damaged records
   char language_ = 'E';
   HelpWindow help_{this};
   bool geometryRestored_ = false;

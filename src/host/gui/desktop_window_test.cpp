@@ -64,6 +64,7 @@
 #include "platform/qt/qt_viewport.h"
 #include "host_services.h"
 #include "suite/client_db.h"
+#include "suite/client_db_impl.h"
 #include "suite/kx_db.h"
 #include "suite/scratch_dir.h"
 #include "suite/setup_block.h"
@@ -808,6 +809,34 @@ TEST_F(DesktopTest, ADamagedDatabaseIsToldInAMessageBox) {
   EXPECT_NE(boxes.Boxes()[0].text.find("clients.db"), std::string::npos);
   EXPECT_NE(boxes.Boxes()[0].text.find("damaged"), std::string::npos);
   EXPECT_EQ(boxes.Boxes()[0].style & kMbIconError, unsigned(kMbIconError));
+}
+
+// A client record that disagrees with its name key: the list opens without it and the status
+// bar says that a damaged record was passed over.
+TEST_F(DesktopTest, DamagedRecordsPassedOverAreToldInTheStatusBar) {
+  ScratchDir own;
+  DemoOptions o;
+  o.folder = own.Path() + "/practice";
+  o.clients = 20;
+  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  Open(o.folder);
+  auto* notice = window->findChild<QLabel*>(QStringLiteral("damageNotice"));
+  ASSERT_TRUE(notice);
+  EXPECT_TRUE(notice->isHidden());
+  window.reset();
+  {
+    std::string error;
+    auto db = ClientDb::Open(ClientDb::PathInFolder(o.folder), ClientDb::Mode::kOpenExisting, &error);
+    ASSERT_TRUE(db) << error;
+    ASSERT_TRUE(db->impl().Exec(
+        "UPDATE rec_1_2025 SET rec = substr(rec,1,8) || X'41414141' || substr(rec,13) "
+        "WHERE client = (SELECT client FROM rec_1_2025 ORDER BY k1 LIMIT 1)"));
+  }
+  Open(o.folder);
+  notice = window->findChild<QLabel*>(QStringLiteral("damageNotice"));
+  ASSERT_TRUE(notice);
+  EXPECT_FALSE(notice->isHidden());
+  EXPECT_TRUE(notice->text().startsWith(QStringLiteral("1 damaged client record"))) << notice->text().toStdString();
 }
 
 // A message box speaks the list's language: its title and its buttons.
