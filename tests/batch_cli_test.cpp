@@ -23,8 +23,8 @@ struct BatchCli {
 class BatchCliTest : public DemoPracticeTest<BatchCli> {
  protected:
   // The first `n` clients of the T1 list.
-  static std::vector<std::string> FirstClients(size_t n) {
-    Outcome r = Run("list", "--plan T1 --rows 10 --tsv");
+  static std::vector<std::string> FirstClients(size_t n, const std::string& plan = "T1") {
+    Outcome r = Run("list", "--plan " + plan + " --rows 10 --tsv");
     std::vector<std::string> out;
     std::istringstream lines(r.out);
     std::string line;
@@ -92,6 +92,14 @@ TEST_F(BatchCliTest, WrittenFileShowsBackAndADamagedOneIsRefused) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_TRUE(Has(bad.err, "refused")) << bad.err;
   EXPECT_EQ(Run("audit", "--tsv").out, before);
+
+  // A delete batch: the command-line host deletes each client (a corporation: no family).
+  auto corporations = FirstClients(1, "T2");
+  ASSERT_EQ(corporations.size(), 1u);
+  Outcome d = Run("batch run", "--plan T2 --command 33454 --clients " + corporations[0]);
+  EXPECT_EQ(d.status, 0) << d.err;
+  EXPECT_TRUE(Has(d.out, "Deleting client #" + corporations[0] + " -- SUCCESS")) << d.out;
+  EXPECT_EQ(Run("show-client", "--plan T2 --client " + corporations[0]).status, 1);
 
   EXPECT_EQ(Run("batch run", "--plan T1 --command 32928").status, 2);
   EXPECT_EQ(Run("batch run", "--plan T1 --command 32928 --clients 12x").status, 2);

@@ -21,6 +21,7 @@
 #include "suite/file_cabinet.h"
 #include "suite/pages.h"
 #include "suite/scratch_dir.h"
+#include "suite/test_db.h"
 #include "suite/setup_block.h"
 #include "suite/xml_test_support.h"
 
@@ -44,13 +45,10 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
 // Names that a careless writer breaks: accents, ampersands, quotes, commas, less-than signs.
 const char* const kHardName = "C\xF4t\xE9 & \"Fils\" <Ltd>, Am\xE9lie";
 
-class ExportFilesTest : public ::testing::Test {
+class ExportFilesTest : public ScratchDbTest {
  protected:
   void SetUp() override {
-    std::string error;
-    db = ClientDb::Open(ClientDb::PathInFolder(dir.Path()), ClientDb::Mode::kCreateIfMissing,
-                        &error);
-    ASSERT_TRUE(db) << error;
+    ScratchDbTest::SetUp();
     ctx.db = db.get();
     ctx.plan = kPlanT1;
     ctx.year = kYear;
@@ -93,8 +91,6 @@ class ExportFilesTest : public ::testing::Test {
     return RunExport(ctx, batch, o);
   }
 
-  ScratchDir dir;
-  std::unique_ptr<ClientDb> db;
   SetupBlock setup;
   HeadlessProgressDlg progress;
   HeadlessMessageBox boxes;
@@ -114,6 +110,9 @@ TEST_F(ExportFilesTest, FixedWidthColumnsStandAtTheirWidths) {
                 "      1001 " + pad("C\xF4t\xE9 & \"Fils\" <Ltd>", 30) + pad("Laval, Nord", 20) +
                 "\n      1002 " + pad("Roy", 30) + pad("Montr\xE9" "al", 20) + "\n");
   EXPECT_EQ(progress.Log(), (std::vector<std::string>{"Client 1001", "Client 1002"}));
+  // Modes 12 and more write the same lines without the header.
+  ASSERT_TRUE(Run(12, {1}, out, {1002}));
+  EXPECT_EQ(FileBytes(out), "      1002 \n");
 }
 
 TEST_F(ExportFilesTest, CommaSeparatedValuesSurviveACsvParser) {
@@ -254,6 +253,14 @@ TEST_F(ExportFilesTest, Mode5WritesAnEfileRequestOrTheKeywordExport) {
   x = testing::ParseXml(FileBytes(dir.File("kw.xml")));
   ASSERT_TRUE(x.ok);
   EXPECT_EQ(x.Text("Family/Client/Keyword"), "C\xC3\xB4t\xC3\xA9 & \"Fils\" <Ltd>, Am\xC3\xA9lie");
+  // A damaged request file is named; nothing is written.
+  std::ofstream(dir.File("E_In/KORVAX_EXPORT_REQUEST.XML")) << "<ExportRequest><Keyword id=";
+  boxes.Clear();
+  ASSERT_TRUE(Run(5, {}, dir.File("kw2.xml")));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_NE(boxes.Texts()[0].find("KORVAX_EXPORT_REQUEST.XML is not a keyword export request"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.File("kw2.xml")));
 }
 
 TEST_F(ExportFilesTest, AFileThatCannotBeOpenedOrACancelEndsTheExportWithFalse) {

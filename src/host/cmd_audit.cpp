@@ -25,6 +25,7 @@ int Usage(const std::string& message) {
 
 int RunAudit(const Words& words) {
   Args args(words, {"tsv"});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok() || !args.OnlyKnown({"data", "plan", "client", "tsv"})) return Usage(args.error());
   if (!args.Has("data")) return Usage("--data DIR is needed");
   int plan = 0;

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "clist/batch/batch_ctrl_rdr.h"
+#include "clist/model/host_messages.h"
+#include "clist/model/list_objects.h"
 #include "clist/model/plan.h"
 #include "host/args.h"
 #include "host/batch_console.h"
 #include "host/batch_request.h"
+#include "host/client_deletion.h"
 #include "host/commands.h"
 #include "host/headless_list_session.h"
+#include "host/session_args.h"
 #include "host/json_text.h"
 #include "suite/cp1252.h"
 
@@ -120,6 +124,7 @@ int Show(const Args& args) {
 
 int RunBatch(const Words& words) {
   Args args(words, {"json"});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok()) return Usage(args.error());
   if (args.Positional().empty()) return Usage("batch run, write or show");
   const std::string verb = args.Positional()[0];
@@ -132,15 +137,10 @@ int RunBatch(const Words& words) {
                        "option-file", "out"}))
     return Usage(args.error());
   if (!args.Has("data") || !args.Has("plan")) return Usage("--data DIR and --plan are needed");
-  std::optional<int> plan = clist::ParsePlan(*args.Get("plan"));
-  if (!plan) return Usage("--plan is T1, T2, T3 or T5013");
-  clist::SuiteSession session;
-  session.plan = *plan;
-  if (args.Has("year")) {
-    auto y = args.GetInt("year", 1900, 2999);
-    if (!y) return Usage(args.error());
-    session.year = int(*y);
-  }
+  std::string why;
+  const std::optional<clist::SuiteSession> chosen = PlanAndYear(args, &why);
+  if (!chosen) return Usage(why);
+  const clist::SuiteSession& session = *chosen;
   const bool write = verb == "write";
   const bool fromFile = args.Positional().size() == 2;
   if (write && !args.Has("out")) return Usage("batch write needs --out FILE");
@@ -169,6 +169,17 @@ int RunBatch(const Words& words) {
     }
     return 0;
   }
+  // The host's side of a delete batch: the client is deleted, or why not is said.
+  clist::ListObjects* objects = list->Doc().Objects();
+  list->App().window.OnMessage(clist::kMsgDeleteClient, [objects](const Message& m) {
+    std::string why;
+    if (!objects || !objects->db) return LResult(0);
+    const clist::Settings& s = objects->settings;
+    if (DeleteClient(*objects->db, s.plan, s.year, int32_t(m.lParam), s.language, &why))
+      return LResult(1);
+    std::fprintf(stderr, "%s%s\n", kPrefix, why.c_str());
+    return LResult(0);
+  });
   if (fromFile) return RunBatchFile(list->Doc(), args.Positional()[1], kPrefix);
   TempPath file("kxbatch-request");
   if (!file.ok() || !WriteBatchFile(*request, list->Doc(), 0, file.Path(), &error)) {

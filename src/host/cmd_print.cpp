@@ -12,6 +12,7 @@
 #include "host/batch_request.h"
 #include "host/commands.h"
 #include "host/headless_list_session.h"
+#include "host/session_args.h"
 #include "host/list_page.h"
 #include "host/pdf_printer.h"
 
@@ -52,19 +53,15 @@ bool WholeList(clist::CClDoc& doc, std::vector<BatchRequest::Entry>* out) {
 
 int RunPrint(const Words& words) {
   Args args(words, {});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok() || !args.OnlyKnown({"data", "plan", "year", "type", "filter", "clients", "pdf"}))
     return Usage(args.error());
   if (!args.Has("data") || !args.Has("plan") || !args.Has("pdf"))
     return Usage("--data DIR, --plan and --pdf OUT.pdf are needed");
-  std::optional<int> plan = clist::ParsePlan(*args.Get("plan"));
-  if (!plan) return Usage("--plan is T1, T2, T3 or T5013");
-  clist::SuiteSession session;
-  session.plan = *plan;
-  if (args.Has("year")) {
-    auto y = args.GetInt("year", 1900, 2999);
-    if (!y) return Usage(args.error());
-    session.year = int(*y);
-  }
+  std::string why;
+  const std::optional<clist::SuiteSession> chosen = PlanAndYear(args, &why);
+  if (!chosen) return Usage(why);
+  const clist::SuiteSession& session = *chosen;
   long long type = 0, filter = 0;
   if (args.Has("type")) type = args.GetInt("type", 0, 10).value_or(-1);
   if (args.Has("filter")) filter = args.GetInt("filter", 0, 255).value_or(-1);
@@ -100,7 +97,9 @@ int RunPrint(const Words& words) {
     }
   }
   const std::string pdf = *args.Get("pdf");
-  if (!MakePdfPrinter(pdf, &error)) {
+  // Kept for the whole run: what the PDF printer needs stays set up between its uses.
+  const std::unique_ptr<Printer> first = MakePdfPrinter(pdf, &error);
+  if (!first) {
     std::fprintf(stderr, "%s%s\n", kPrefix, error.c_str());
     return 1;
   }

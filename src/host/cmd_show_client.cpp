@@ -13,6 +13,7 @@
 #include "host/args.h"
 #include "host/commands.h"
 #include "host/headless_list_session.h"
+#include "host/session_args.h"
 #include "host/json_text.h"
 #include "suite/audit.h"
 #include "suite/client_records.h"
@@ -55,15 +56,16 @@ std::string TimeText(int64_t t) {
 
 int RunShowClient(const Words& words) {
   Args args(words, {"json"});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok() || !args.OnlyKnown({"data", "plan", "year", "client", "json"}))
     return Usage(args.error());
   if (!args.Has("data") || !args.Has("plan") || !args.Has("client"))
     return Usage("--data DIR, --plan and --client N are needed");
-  std::optional<int> plan = clist::ParsePlan(*args.Get("plan"));
-  if (!plan) return Usage("--plan is T1, T2, T3 or T5013");
-  clist::SuiteSession session;
-  session.plan = *plan;
-  if (args.Has("year")) session.year = int(args.GetInt("year", 1900, 2999).value_or(0));
+  std::string why;
+  const std::optional<clist::SuiteSession> chosen = PlanAndYear(args, &why);
+  if (!chosen) return Usage(why);
+  const clist::SuiteSession& session = *chosen;
+  const std::optional<int> plan = session.plan;
   const auto client = args.GetInt("client", 1, 99999999);
   if (!args.ok() || !client) return Usage(args.error());
   std::string error;

@@ -26,6 +26,9 @@ int RunStatusSummary(const Words& args);  // cmd_status_summary.cpp: the status 
 int RunExtract(const Words& args);   // cmd_transfer.cpp: families written into a transfer file
 int RunMerge(const Words& args);     // cmd_transfer.cpp: a transfer file merged into a practice
 int RunTransfer(const Words& args);  // cmd_transfer.cpp: what a transfer file holds
+int RunClone(const Words& args);  // cmd_clone.cpp: copy clients into a new or existing family
+int RunProcessingList(const Words& args);  // cmd_processing_list.cpp: a batch's client list
+int RunCalcList(const Words& args);        // cmd_processing_list.cpp: a family's tax list
 int RunGui(const Words& args);     // gui/cmd_gui.cpp: the desktop window (or a screenshot of it)
 
 }  // namespace kx::host

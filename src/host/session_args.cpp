@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "clist/model/plan.h"
+
 namespace kx::host {
 
 std::optional<clist::SuiteSession> SessionOfArgs(Args& args, int plan, std::string* error) {
@@ -18,6 +20,19 @@ std::optional<clist::SuiteSession> SessionOfArgs(Args& args, int plan, std::stri
     session.language = c;
   }
   return session;
+}
+
+std::optional<clist::SuiteSession> PlanAndYear(Args& args, std::string* error) {
+  std::optional<int> plan = args.Has("plan") ? clist::ParsePlan(*args.Get("plan")) : std::nullopt;
+  if (!plan) {
+    *error = "--plan is T1, T2, T3 or T5013";
+    return std::nullopt;
+  }
+  if (args.Has("year") && !args.GetInt("year", 1980, 2079)) {
+    *error = args.error();
+    return std::nullopt;
+  }
+  return SessionOfArgs(args, *plan, error);
 }
 
 }  // namespace kx::host

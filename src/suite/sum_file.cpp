@@ -242,13 +242,22 @@ CSumFile* CSumFileMgr::OpenOrCreate(int year) {
 bool CSumFileMgr::GetBestSumRec(const KxDbRec_t& rec, int year, int yearsBack, CSumRec* out,
                                 int* outYear) {
   if (rec.SumIndex() == 0) return false;
+  return BestSumReader(*this, year, yearsBack).Get(rec, out, outYear);
+}
+
+BestSumReader::BestSumReader(CSumFileMgr& mgr, int year, int yearsBack) : year_(year) {
   yearsBack = std::clamp(yearsBack, 0, 100);
-  for (int y = year; y >= year - yearsBack; --y) {
-    CSumFile* f = Open(y);
-    if (!f || f->Read(rec.SumIndex(), out) != kBtrOk) continue;
+  for (int y = year; y >= year - yearsBack; --y)
+    if (CSumFile* f = mgr.Open(y)) files_.emplace_back(y, f);
+}
+
+bool BestSumReader::Get(const KxDbRec_t& rec, CSumRec* out, int* outYear) const {
+  if (rec.SumIndex() == 0) return false;
+  for (const auto& [y, f] : files_) {
+    if (f->Read(rec.SumIndex(), out) != kBtrOk) continue;
     // The year's own record must be this client's in this family; an earlier year's may
     // have been filed while the client was in another family.
-    bool mine = y == year ? out->BelongsTo(rec) : out->Client() == rec.Client();
+    bool mine = y == year_ ? out->BelongsTo(rec) : out->Client() == rec.Client();
     if (!mine) continue;
     if (outYear) *outYear = y;
     return true;

@@ -9,7 +9,6 @@
 #include "clist/model/list_objects.h"
 #include "clist/window/list_columns.h"
 #include "clist_printer.h"
-#include "keyword_export_hook.h"
 #include "platform/host_app.h"
 #include "platform/printer.h"
 #include "suite/batch_progress.h"
@@ -47,7 +46,7 @@ bool CClDoc::BatchPrintClist(CBatchCtrlRdr* reader) {
       job.Run();
       ran = !job.Aborted();
     }
-  } else if (!RunKeywordExport(run, kind, name)) {
+  } else if (!Exporter(reader, kind, name.c_str())) {
     if (run.progress) run.progress->SetCancelled(false);
     return false;
   }

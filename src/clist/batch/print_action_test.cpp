@@ -83,7 +83,8 @@ TEST_F(PrintBatchTest, CancelKeepsWhatWasPrinted) {
   EXPECT_EQ(batch.progress.StatusLine(1), "Cancelled.");
 }
 
-// An option asking for an export goes to the keyword exporter, which this installation lacks.
+// An option asking for an export goes to the keyword exporter instead of the printer; one that
+// cannot run (no output named) ends the action, the dialog told it was not cancelled.
 TEST_F(PrintBatchTest, ExportKindsGoToTheExporter) {
   ScratchDir out;
   ExportOptionBlock option;

@@ -81,5 +81,16 @@ constexpr int kStrStatSumTitle = 90626;
 constexpr int kStrStatSumUserLabel = 90627;
 constexpr int kStrStatSumMailFailed = 90628;
 constexpr int kStrStatSumMailSettings = 90629;
+// Processing lists: the status line while clients are selected, the count's label, the log line
+// before the e-file list is sorted, the warning above 30 federal returns (%d returns, %d the
+// limit), an e-file permission refused (%d client, %s reason), and the tax-list file that cannot
+// be written (%s path, %s why).
+constexpr int kStrProcListSelecting = 58540;
+constexpr int kStrProcListSelected = 58541;
+constexpr int kStrProcListSorting = 2593;
+constexpr int kStrProcListManyFederal = 127;
+constexpr int kStrProcListEfileDenied = 90630;
+constexpr int kStrProcListOpenFailed = 90631;
+constexpr int kStrCalcListOpenFailed = 90632;
 
 }  // namespace kx::clist

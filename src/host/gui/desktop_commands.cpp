@@ -38,7 +38,40 @@ constexpr DesktopCommand kCommands[] = {
     {33086, M::kList, "All &verified", "Tout &v\xC3\xA9rifi\xC3\xA9", nullptr, nullptr, false,
      true, false, N::kBatch},
     {33167, M::kList, "Clone the client into a famil&y...",
-     "Cloner le client dans une famill&e...", nullptr, nullptr, false, false, false, N::kBatch},
+     "Cloner le client dans une famill&e..."},
+    {32817, M::kList, "Status &summary...", "&Sommaire des \xC3\xA9tats...", nullptr, nullptr,
+     false, true},
+    // Batch: the marked clients (or the highlighted one)
+    {kCmdBatchPreparer, M::kBatch, "Change the &preparer...", "Changer le &pr\xC3\xA9parateur...",
+     nullptr, nullptr, false, true},
+    {kCmdBatchEfile, M::kBatch, "Mark for &e-filing", "Marquer pour la &TED"},
+    {kCmdBatchDelete, M::kBatch, "&Delete the clients...", "&Supprimer les clients...", nullptr,
+     nullptr, false, true},
+    {kCmdBatchPrint, M::kBatch, "P&rint the list...", "&Imprimer la liste...", "Ctrl+P", nullptr,
+     false, true, false, N::kNo, "document-print", 'P'},
+    {kCmdBatchPreview, M::kBatch, "Print pre&view...", "&Aper\xC3\xA7u avant impression..."},
+    // Batch, Change the status
+    {kCmdBatchStatus + 0, M::kStatus, "Complete", "Termin\xC3\xA9"},
+    {kCmdBatchStatus + 1, M::kStatus, "Reviewed", "R\xC3\xA9vis\xC3\xA9"},
+    {kCmdBatchStatus + 2, M::kStatus, "Printed", "Imprim\xC3\xA9"},
+    {kCmdBatchStatus + 3, M::kStatus, "Ready for e-filing", "Pr\xC3\xAAt pour la TED"},
+    {kCmdBatchStatus + 4, M::kStatus, "E-file accepted", "TED accept\xC3\xA9" "e"},
+    {kCmdBatchStatus + 5, M::kStatus, "On the e-file queue", "Dans la file de TED"},
+    {kCmdBatchStatus + 6, M::kStatus, "Notice of assessment received",
+     "Avis de cotisation re\xC3\xA7u"},
+    {kCmdBatchStatus + 7, M::kStatus, "Notice of reassessment received",
+     "Avis de nouvelle cotisation re\xC3\xA7u"},
+    {kCmdBatchStatus + 8, M::kStatus, "Amended return filed",
+     "D\xC3\xA9" "claration modifi\xC3\xA9" "e produite"},
+    {kCmdBatchStatus + 9, M::kStatus, "Filed on paper", "Produite sur papier"},
+    {kCmdBatchStatus + 10, M::kStatus, "In progress, started over", "En cours, repris", nullptr,
+     nullptr, false, true},
+    {kCmdBatchStatus + 11, M::kStatus, "Not started (another year's data)",
+     "Non commenc\xC3\xA9 (donn\xC3\xA9" "es d'une autre ann\xC3\xA9" "e)"},
+    {kCmdBatchStatus + 12, M::kStatus, "Clear every status", "Effacer tous les \xC3\xA9tats"},
+    {kCmdBatchStatus + 13, M::kStatus, "Off the e-file queue", "Retir\xC3\xA9 de la file de TED"},
+    {kCmdBatchStatus + 14, M::kStatus, "E-file undone", "TED annul\xC3\xA9" "e"},
+    {kCmdBatchStatus + 15, M::kStatus, "Changed by a batch", "Modifi\xC3\xA9 par un lot"},
     // View
     {32902, M::kView, "Zoom &in", "&Agrandir", "Ctrl++", nullptr, false, false, false, N::kNo,
      "zoom-in", '+'},
@@ -53,18 +86,14 @@ constexpr DesktopCommand kCommands[] = {
     // The list's bar and context menu only.
     {34776, M::kNone, "Processing list", "Liste de traitement", nullptr, nullptr, false, false,
      false, N::kBatch},
-    {32854, M::kNone, "Extract clients", "Extraire des clients", nullptr, nullptr, false, false,
-     false, N::kTransfer},
-    {32855, M::kNone, "Merge clients", "Fusionner des clients", nullptr, nullptr, false, false,
-     false, N::kTransfer},
+    {kCmdExtractMarked, M::kNone, "Extract the marked clients", "Extraire les clients marqu\xC3\xA9s"},
+    {kCmdMergeClients, M::kNone, "Merge clients from a transfer file",
+     "Fusionner des clients d'un fichier de transfert"},
     {32816, M::kList, "E&xport the marked clients...", "E&xporter les clients marqu\xC3\xA9s...",
      nullptr, nullptr, false, true},
-    {32928, M::kNone, "Change the status", "Changer l'\xC3\xA9tat", nullptr, nullptr, false,
-     false, false, N::kBatch},
-    {32920, M::kNone, "Print the list", "Imprimer la liste", nullptr, nullptr, false, false,
-     false, N::kPrint},
-    {33413, M::kNone, "Print the list", "Imprimer la liste", nullptr, nullptr, false, false,
-     false, N::kPrint},
+    {32928, M::kNone, "Change the status", "Changer l'\xC3\xA9tat"},
+    {32920, M::kNone, "Print the list", "Imprimer la liste"},
+    {33413, M::kNone, "Print the list", "Imprimer la liste"},
     {32802, M::kNone, "Status summary", "Sommaire des \xC3\xA9tats", nullptr, nullptr, false,
      false, false, N::kBatch},
     {33388, M::kNone, "Online link", "Lien en ligne", nullptr, nullptr, false, false, false,
@@ -122,9 +151,6 @@ const char* NotYetReason(NotYet why, char language) {
     case NotYet::kPortal:
       return fr ? "Le portail des clients n'est pas encore offert dans ce programme."
                 : "The client portal is not in this program yet.";
-    case NotYet::kTransfer:
-      return fr ? "Les fichiers de transfert ne sont pas encore offerts dans ce programme."
-                : "Transfer files are not in this program yet.";
     case NotYet::kPrint:
       return fr ? "L'impression de la liste n'est pas encore offerte dans ce programme."
                 : "Printing the list is not in this program yet.";

@@ -1,21 +1,24 @@
 #include "desktop_window.h"
 
 #include <QActionGroup>
+#include <QCursor>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
-#include "client_deletion.h"
 #include "clist/exchange/export_dlg.h"
 #include "dialogs.h"
+#include "host/client_deletion.h"
 #include "host/export_run.h"
 #include "suite/kx_db.h"
+#include "desktop_batches.h"
 #include "clist/model/cl_doc.h"
 #include "clist/model/host_messages.h"
 #include "clist/model/list_objects.h"
@@ -71,8 +74,8 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
   if (profile_.GetString("Client list", "UseLastFilter", "").empty())
     profile_.SetInt("Client list", "UseLastFilter", 1);
   const std::string geometry = profile_.GetString(kDesktopSection, kGeometryKey, "");
-  geometryRestored_ =
-      !geometry.empty() && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
+  geometryRestored_ = !geometry.empty() &&
+                      restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
   clientLabel_ = new QLabel(this);
   statusBar()->addPermanentWidget(clientLabel_);
 
@@ -105,6 +108,11 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
     ShowStatus();
     statusBar()->showMessage(T("Client %1 added.", "Client %1 ajout\xC3\xA9.").arg(added), 4000);
     return LResult(1);
+  });
+  // A batch changed a client: its row is read again.
+  host_.OnMessage(clist::kMsgClientChanged, [this](const Message& m) {
+    if (session_) session_->Doc().UpdateList(unsigned(m.wParam), int32_t(m.lParam));
+    return LResult(0);
   });
   host_.OnMessage(clist::kMsgClientActivated, [this](const Message&) {
     ShowStatus();
@@ -147,6 +155,7 @@ bool DesktopWindow::OpenList(int plan, std::string* error) {
   if (!session_) return false;
   language_ = session_->Doc().Objects()->settings.language == 'F' ? 'F' : 'E';
   qtBoxes_.SetLanguage(language_);
+  InstallTransferUi();
   if (commands_.empty()) BuildMenus();
   list_ = std::make_unique<ListWindow>(area_, factory_, *session_,
                                        [this](int command) { return HostCommand(command); });
@@ -192,6 +201,10 @@ void DesktopWindow::BuildMenus() {
   hostActions_[kCmdQuit] = [this] { close(); };
   hostActions_[kCmdPreferences] = [this] { ShowPreferences(); };
   hostActions_[kCmdExportMarked] = [this] { ExportMarked(); };
+  hostActions_[kCmdExtractMarked] = [this] { ExtractMarked(); };
+  hostActions_[kCmdMergeClients] = [this] {
+    if (session_) session_->Doc().OnMerge();
+  };
   const std::pair<CommandMenu, QString> menus[] = {
       {CommandMenu::kFile, T("&File", "&Fichier")},
       {CommandMenu::kList, T("&List", "&Liste")},
@@ -208,7 +221,19 @@ void DesktopWindow::BuildMenus() {
     }
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
   };
-  for (const auto& [which, title] : menus) fill(menuBar()->addMenu(title), which);
+  for (const auto& [which, title] : menus) {
+    QMenu* menu = menuBar()->addMenu(title);
+    fill(menu, which);
+    if (which != CommandMenu::kList) continue;
+    // The batch actions on the marked clients, after the list's menu.
+    QMenu* batch = menuBar()->addMenu(T("&Batch", "&Lot"));
+    QMenu* statuses = batch->addMenu(T("Change the &status", "Changer l'&\xC3\xA9tat"));
+    fill(statuses, CommandMenu::kStatus);
+    // The list bar's button opens the same choice.
+    hostActions_[32928] = [statuses] { statuses->exec(QCursor::pos()); };
+    fill(batch, CommandMenu::kBatch);
+  }
+  AddBatchActions();
 
   QMenu* types = menuBar()->addMenu(T("&Return type", "&Type de d\xC3\xA9" "claration"));
   auto* group = new QActionGroup(this);
@@ -239,6 +264,54 @@ void DesktopWindow::BuildMenus() {
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, [this] { UpdateCommands(); });
   timer->start(300);
+}
+
+void DesktopWindow::AddBatchActions() {
+  auto run = [this](const std::function<bool(const DesktopBatchContext&, BatchOutcome*)>& action) {
+    if (!session_) return;
+    DesktopBatchContext context{this, session_.get(), boxes_, language_};
+    BatchOutcome outcome;
+    action(context, &outcome);
+    if (!outcome.finished.empty())
+      statusBar()->showMessage(QString::fromStdString(outcome.finished), 6000);
+    if (!outcome.log.empty()) ShowBatchLog(outcome.log);
+    ShowStatus();
+  };
+  for (int i = 0; i < 16; ++i) {
+    const int command = i < 10 ? 32928 : 32929, index = i < 10 ? i : i - 10;
+    hostActions_[kCmdBatchStatus + i] = [run, command, index] {
+      run([command, index](const DesktopBatchContext& c, BatchOutcome* f) {
+        return RunStatusChange(c, command, index, f);
+      });
+    };
+  }
+  hostActions_[kCmdBatchPreparer] = [run] { run(RunPreparerChange); };
+  hostActions_[kCmdBatchEfile] = [run] { run(RunEfileMark); };
+  hostActions_[kCmdBatchDelete] = [run] { run(RunDeletion); };
+  hostActions_[kCmdBatchPrint] = [run] {
+    run([](const DesktopBatchContext& c, BatchOutcome* f) { return RunPrint(c, false, f); });
+  };
+  hostActions_[32920] = hostActions_[33413] = hostActions_[kCmdBatchPrint];
+  hostActions_[kCmdBatchPreview] = [run] {
+    run([](const DesktopBatchContext& c, BatchOutcome* f) { return RunPrint(c, true, f); });
+  };
+}
+
+void DesktopWindow::ShowBatchLog(const std::vector<std::string>& lines) {
+  if (!batchLog_) {
+    batchLog_ = new QPlainTextEdit;
+    batchLog_->setReadOnly(true);
+    QMdiSubWindow* sub = area_->addSubWindow(batchLog_);
+    sub->setWindowTitle(T("Batch log", "Journal du lot"));
+    sub->resize(520, 320);
+    // The window goes with its text box: the next batch opens a new one.
+    connect(batchLog_, &QObject::destroyed, this, [this] { batchLog_ = nullptr; });
+  }
+  QString text;
+  for (const std::string& line : lines) text += QString::fromStdString(line) + QLatin1Char('\n');
+  batchLog_->setPlainText(text);
+  if (QWidget* sub = batchLog_->parentWidget()) sub->showNormal();
+  if (list_) area_->setActiveSubWindow(list_->Window().SubWindow());
 }
 
 CommandLook DesktopWindow::LookOf(int command) const {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "clist/exchange/export_dlg.h"
 #include "clist/model/suite_context.h"
@@ -24,6 +25,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QPlainTextEdit;
 
 namespace kx::host {
 
@@ -64,6 +66,10 @@ class DesktopWindow : public QMainWindow {
   QString T(const char* english, const char* french) const;
   std::string ResourceTitle() const;
   void BuildMenus();
+  // The host's batch actions on the marked clients (menu Batch).
+  void AddBatchActions();
+  // The log of the last batch, in a window of the area kept until the user closes it.
+  void ShowBatchLog(const std::vector<std::string>& lines);
   QAction* AddCommand(QMenu* menu, const DesktopCommand& command);
   bool HostCommand(int command);
   void OnChangeClient(const void* record);
@@ -73,6 +79,10 @@ class DesktopWindow : public QMainWindow {
   void ShowPreferences();
   // Exports the marked clients as the export dialog chooses, with the progress dialog.
   void ExportMarked();
+  // The transfer commands: the presenters of their dialogs, and the extraction of the marked
+  // clients (desktop_transfer.cpp).
+  void InstallTransferUi();
+  void ExtractMarked();
 
   std::string folder_;
   IniProfile profile_;
@@ -85,6 +95,7 @@ class DesktopWindow : public QMainWindow {
   std::unique_ptr<ListWindow> list_;
   QMdiArea* area_ = nullptr;
   QLabel* clientLabel_ = nullptr;
+  QPlainTextEdit* batchLog_ = nullptr;
   char language_ = 'E';
   HelpWindow help_{this};
   bool geometryRestored_ = false;

@@ -1,6 +1,9 @@
 // The desktop window end to end on Qt's offscreen platform: a demo practice opened in the real
 // window, driven with keys and clicks as a user would.
 #include "desktop_window.h"
+#include "desktop_commands.h"
+
+#include <functional>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -19,11 +22,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QMessageBox>
 #include <QAbstractButton>
 #include <QProcess>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -65,6 +71,7 @@
 #include "suite/practice_clients.h"
 #include "host/csv_reader.h"
 #include <QComboBox>
+#include "suite/sum_file.h"
 
 namespace kx::host {
 namespace {
@@ -91,6 +98,22 @@ class DesktopTest : public ::testing::Test {
     practice_ = nullptr;
   }
   static std::string Folder() { return practice_->Path() + "/practice"; }
+  // A demo practice of the test's own in `dir` (for the tests that change it), its setup block
+  // set to `language` when one is given.
+  static std::string OwnPractice(const ScratchDir& dir, int clients, char language = 0) {
+    DemoOptions o;
+    o.folder = dir.Path() + "/practice";
+    o.clients = clients;
+    EXPECT_TRUE(CreateDemoPractice(o).ok);
+    if (language) {
+      std::string error;
+      auto setup = SetupFile::Open(o.folder, &error);
+      const bool written =
+          setup && setup->Write(SetupBlock::kLanguage.offset, &language, 1, &error) == kSetupDone;
+      EXPECT_TRUE(written) << error;
+    }
+    return o.folder;
+  }
 
   // The window on the practice, shown at 1280 x 800 with the list active.
   // `sized`: at 1280 x 800 whatever the profile holds.
@@ -405,6 +428,18 @@ TEST_F(DesktopTest, HelpShowsTheTopicsPageInTheHelpWindow) {
   Settle();
   EXPECT_EQ(browser->documentTitle(), QStringLiteral("Find a client"));
 
+  // F1 in a dialog asks for its page too.
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    QApplication::setActiveWindow(dialog);
+    QTest::keyClick(dialog, Qt::Key_F1);
+    dialog->close();
+  });
+  window->RunCommand(kCmdPreferences);
+  Settle();
+  EXPECT_EQ(browser->documentTitle(), QStringLiteral("Preferences"));
+
   // Every topic the module names has a page in both languages.
   for (int topic : {33073, 205, 318, 315, 317, 603, 208, 218, 406, 2039, 32910, 33990})
     for (char lang : {'E', 'F'}) {
@@ -470,11 +505,7 @@ TEST_F(DesktopTest, TheFilterEditorLabelsItsDatesAsBirthDateOrYearEnd) {
 // File > New client adds the client the form describes, or says in the form why it cannot.
 TEST_F(DesktopTest, NewClientAddsTheClientFromItsForm) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/practice";
-  o.clients = 50;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
-  Open(o.folder);
+  Open(OwnPractice(own, 50));
   QString refusal;
   QTimer::singleShot(0, [&] {
     QWidget* dialog = QApplication::activeModalWidget();
@@ -521,21 +552,23 @@ TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
   EXPECT_TRUE(window->CommandAction(33068)->isEnabled());
 
   // A command whose action the program does not have yet is off and says why.
-  for (int command : {33086, 33167}) {
+  for (int command : {33086}) {
     SCOPED_TRACE(command);
     EXPECT_FALSE(window->CommandAction(command)->isEnabled());
     EXPECT_FALSE(window->CommandAction(command)->toolTip().isEmpty());
   }
-  EXPECT_FALSE(bar->Button(32854)->isEnabled());
-  EXPECT_FALSE(window->LookOf(32854).tip.empty());
-  EXPECT_EQ(bar->Button(32854)->toolTip().toStdString(), window->LookOf(32854).tip);
+  EXPECT_FALSE(bar->Button(34776)->isEnabled());
+  EXPECT_FALSE(window->LookOf(34776).tip.empty());
+  EXPECT_EQ(bar->Button(34776)->toolTip().toStdString(), window->LookOf(34776).tip);
+  // The transfer buttons are the host's.
+  EXPECT_TRUE(bar->Button(32854)->isEnabled());
+  EXPECT_TRUE(bar->Button(32855)->isEnabled());
   std::unique_ptr<QMenu> context =
       window->List()->MakeContextMenu(window->List()->View().ContextMenu(), nullptr);
   std::map<int, QAction*> items;
   for (QAction* a : context->actions()) items[a->data().toInt()] = a;
   ASSERT_TRUE(items.count(33167) && items.count(33219) && items.count(32845));
-  EXPECT_FALSE(items[33167]->isEnabled());
-  EXPECT_FALSE(items[33167]->toolTip().isEmpty());
+  EXPECT_TRUE(items[33167]->isEnabled());
   EXPECT_TRUE(items[33219]->isEnabled());
   EXPECT_TRUE(items[32845]->isEnabled());
 
@@ -544,6 +577,54 @@ TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
   EXPECT_EQ(window->CommandAction(32902)->shortcut(), QKeySequence(QStringLiteral("Ctrl++")));
   EXPECT_TRUE(window->CommandAction(32845)->text().endsWith(QStringLiteral("\tSpace")));
   EXPECT_TRUE(window->CommandAction(32845)->shortcut().isEmpty());
+}
+
+TEST_F(DesktopTest, CloneOpensItsFormWithTheDestinationFieldsFollowingTheChoice) {
+  Open();
+  bool checked = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->objectName(), QStringLiteral("cloneDialog"));
+    auto* number = dialog->findChild<QLineEdit*>(QStringLiteral("number"));
+    auto* existing = dialog->findChild<QRadioButton*>(QStringLiteral("toExisting"));
+    auto* marked = dialog->findChild<QRadioButton*>(QStringLiteral("members1"));
+    ASSERT_TRUE(number && existing && marked);
+    EXPECT_FALSE(number->isEnabled());
+    EXPECT_FALSE(marked->isEnabled());  // nothing marked
+    existing->click();
+    EXPECT_TRUE(number->isEnabled());
+    checked = true;
+    dialog->close();  // cancelled: nothing copied
+  });
+  ASSERT_TRUE(window->RunCommand(33167));
+  Settle();
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(DesktopTest, StatusSummaryCountsInAModelessDialogAndStopsWhenClosed) {
+  Open();
+  QString total;
+  bool modeless = false;
+  std::function<void()> poll = [&] {
+    QWidget* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QStringLiteral("statusSummary") && w->isVisible()) dialog = w;
+    if (!dialog) return QTimer::singleShot(20, poll);
+    modeless = QApplication::activeModalWidget() == nullptr;
+    QPushButton* email = nullptr;
+    for (auto* b : dialog->findChildren<QPushButton*>())
+      if (b->text().contains(QStringLiteral("mail"))) email = b;
+    if (!email || !email->isEnabled()) return QTimer::singleShot(20, poll);
+    auto* cell = dialog->findChild<QLabel*>(QStringLiteral("cell_19_4"));
+    if (cell) total = cell->text();
+    dialog->close();
+  };
+  QTimer::singleShot(0, poll);
+  ASSERT_TRUE(window->RunCommand(32817));
+  EXPECT_TRUE(modeless);
+  EXPECT_GT(total.toInt(), 0);
 }
 
 TEST_F(DesktopTest, CtrlFOpensTheJumpDialog) {
@@ -557,6 +638,24 @@ TEST_F(DesktopTest, CtrlFOpensTheJumpDialog) {
   QTest::keyClick(area, Qt::Key_F, Qt::ControlModifier);
   Settle();
   EXPECT_TRUE(opened);
+}
+
+// In a French practice every shown column's title fits its header item whole.
+TEST_F(DesktopTest, FrenchTitlesFitTheirColumns) {
+  ScratchDir own;
+  Open(OwnPractice(own, 30, 'F'));
+  auto* header = window->List()->Window().SubWindow()->findChild<QHeaderView*>();
+  ASSERT_TRUE(header);
+  const QFontMetrics metrics(header->font());
+  int checked = 0;
+  for (int i = 0; i < header->count(); ++i) {
+    if (header->sectionSize(i) == 0) continue;
+    const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+    SCOPED_TRACE(title.toStdString());
+    EXPECT_GE(header->sectionSize(i), metrics.horizontalAdvance(title)) << title.toStdString();
+    ++checked;
+  }
+  EXPECT_GT(checked, 5);
 }
 
 // The summary shows the current client's values under labels in the practice's language.
@@ -671,15 +770,12 @@ TEST_F(DesktopTest, TheLastFilterComesBack) {
 // menu, bit 512 masks hyphenated insurance numbers.
 TEST_F(DesktopTest, ThePracticesPolicyReachesTheList) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/practice";
-  o.clients = 20;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  const std::string folder = OwnPractice(own, 20);
   {
-    std::ofstream policy(o.folder + "/policy.ini");
+    std::ofstream policy(folder + "/policy.ini");
     policy << "[Policy]\nFeatureBits0=0x204\n";
   }
-  Open(o.folder);
+  Open(folder);
   const clist::cKorvaxPolicy* policy = window->Session()->Context().policy;
   ASSERT_TRUE(policy);
   EXPECT_TRUE(policy->GetFeatureBit(512));
@@ -697,17 +793,14 @@ TEST_F(DesktopTest, ThePracticesPolicyReachesTheList) {
 // A damaged or foreign client database is named in a message box before the program gives up.
 TEST_F(DesktopTest, ADamagedDatabaseIsToldInAMessageBox) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/practice";
-  o.clients = 20;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  const std::string folder = OwnPractice(own, 20);
   for (const char* extra : {"/clients.db-wal", "/clients.db-shm"})
-    std::remove((o.folder + extra).c_str());
+    std::remove((folder + extra).c_str());
   {
-    std::ofstream db(o.folder + "/clients.db", std::ios::binary | std::ios::trunc);
+    std::ofstream db(folder + "/clients.db", std::ios::binary | std::ios::trunc);
     db << std::string(4096, 'x');
   }
-  window = std::make_unique<DesktopWindow>(o.folder, profileDir.File("kxclients.ini"));
+  window = std::make_unique<DesktopWindow>(folder, profileDir.File("kxclients.ini"));
   window->SetMessageBox(&boxes);
   std::string error;
   EXPECT_FALSE(window->OpenListOrTell(0, &error));
@@ -782,6 +875,75 @@ TEST_F(DesktopTest, DeletingAClientAsksFirstAndRemovesItFromThePractice) {
   Settle();
   EXPECT_FALSE(window->Session()->Db().Clients(2, year)->Exists(client));
 
+}
+
+// The batch menu on the marked clients: a status change reaches every marked client's
+// records and their rows show the new status; a deletion asks once for the whole batch.
+TEST_F(DesktopTest, BatchMenuChangesAndDeletesTheMarkedClients) {
+  ScratchDir own;
+  DemoOptions o;
+  o.folder = own.Path() + "/p";
+  o.clients = 200;
+  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  Open(o.folder);
+  std::string error;
+  ASSERT_TRUE(window->OpenList(2, &error)) << error;  // corporations: no families
+  Settle();
+  const int year = Doc().Objects()->settings.year;
+  auto status = [&](unsigned row) {
+    CLstRec rec;
+    bool last = false, marked = false;
+    Doc().GetClientListFieldDataForRow(row, &rec, &last, &marked);
+    return Trimmed(rec.Get(CLstRec::kStatus1));
+  };
+  auto stored = [&](int32_t client) {
+    CLstRec rec;
+    Doc().GetClientListPrintData(0, client, &rec);
+    return Trimmed(rec.Get(CLstRec::kStatus1));
+  };
+  auto bits = [&](int32_t client) {
+    CSumRec sum;
+    KxDbRec_t rec;
+    if (!window->Session()->Db().Clients(2, year)->GetKxDbRec(client, &rec) ||
+        window->Session()->Db().Summaries(2)->Open(year)->Read(rec.SumIndex(), &sum) != 0)
+      return ~0u;
+    return sum.Status();
+  };
+  // Two rows of clients in progress (their "In progress" bit set), after row 0.
+  std::vector<unsigned> rows;
+  for (unsigned r = 1; r < 40 && rows.size() < 2; ++r)
+    if (const uint32_t w = bits(ClientOnRow(r)); w != ~0u && (w & 2u)) rows.push_back(r);
+  ASSERT_EQ(rows.size(), 2u);
+  const int32_t a = ClientOnRow(rows[0]), b = ClientOnRow(rows[1]), other = ClientOnRow(0);
+  const std::string otherBefore = status(0), before = status(rows[0]);
+  for (unsigned r : rows) ASSERT_TRUE(Doc().ToggleMarkForRow(r));
+
+  // 32929, index 2: every status cleared.
+  ASSERT_TRUE(window->RunCommand(kCmdBatchStatus + 12));
+  Settle();
+  for (unsigned r : rows) {
+    EXPECT_EQ(bits(ClientOnRow(r)), 0u) << r;
+    EXPECT_EQ(status(r), stored(ClientOnRow(r))) << r;  // the row was read again
+    EXPECT_NE(status(r), before) << r;
+  }
+  EXPECT_EQ(status(0), otherBefore);
+  EXPECT_NE(bits(other), 0u);
+  // The batch's log stays in a window of its own.
+  QString log;
+  for (QMdiSubWindow* sub : window->Area()->subWindowList())
+    if (auto* text = qobject_cast<QPlainTextEdit*>(sub->widget())) log = text->toPlainText();
+  EXPECT_TRUE(log.contains(QStringLiteral("Changing the status of client %1").arg(a))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("Status change finished.")));
+  EXPECT_FALSE(window->statusBar()->currentMessage().isEmpty());
+
+  boxes.Answer(kIdYes);
+  const size_t shown = boxes.Boxes().size();
+  ASSERT_TRUE(window->RunCommand(kCmdBatchDelete));
+  Settle();
+  EXPECT_EQ(boxes.Boxes().size(), shown + 1);  // one question for the batch
+  EXPECT_FALSE(window->Session()->Db().Clients(2, year)->Exists(a));
+  EXPECT_FALSE(window->Session()->Db().Clients(2, year)->Exists(b));
+  EXPECT_TRUE(window->Session()->Db().Clients(2, year)->Exists(other));
 }
 
 // The program itself: a screenshot without a display, and its refusals.

@@ -15,20 +15,27 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "clist/exchange/export_dlg.h"
 #include "clist/exchange/practice_export_dlg.h"
+#include "clist/batch/clone_dlg.h"
+#include "clist/common/resource_strings.h"
 #include "clist/filters/filter_catalogue.h"
 #include "clist/filters/filter_edit_dlg.h"
 #include "clist/filters/filter_select_dlg.h"
 #include "clist/filters/filter_status_pick_dlg.h"
 #include "clist/model/activation_dlg.h"
 #include "clist/model/cl_doc.h"
+#include "clist/transfer/extract_dlgs.h"
+#include "clist/transfer/merge_client_dlg.h"
 #include "clist/model/jump_dlg.h"
 #include "clist/window/field_chooser_dlg.h"
 #include "platform/qt/qt_convert.h"
@@ -41,8 +48,14 @@ QString T(char lang, const char* english, const char* french) {
   return QString::fromUtf8(lang == 'F' ? french : english);
 }
 
-// OK, Cancel and Help; OK runs `accept` and closes only when it answers true.
-QDialogButtonBox* Buttons(QDialog& dlg, char lang, int helpTopic, std::function<bool()> accept) {
+void Refuse(QWidget* parent, const std::string& message) {
+  QMessageBox::warning(parent, QString(), ToQString(message));
+}
+
+}  // namespace
+
+QDialogButtonBox* DialogButtons(QDialog& dlg, char lang, int helpTopic,
+                                std::function<bool()> accept) {
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
                                    QDialogButtonBox::Help);
   box->button(QDialogButtonBox::Cancel)->setText(T(lang, "Cancel", "Annuler"));
@@ -53,14 +66,11 @@ QDialogButtonBox* Buttons(QDialog& dlg, char lang, int helpTopic, std::function<
   QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
   QObject::connect(box, &QDialogButtonBox::helpRequested, &dlg,
                    [helpTopic] { KorvaxHelp(helpTopic); });
+  // F1 asks for the same help as the button.
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &dlg);
+  QObject::connect(f1, &QShortcut::activated, &dlg, [helpTopic] { KorvaxHelp(helpTopic); });
   return box;
 }
-
-void Refuse(QWidget* parent, const std::string& message) {
-  QMessageBox::warning(parent, QString(), ToQString(message));
-}
-
-}  // namespace
 
 bool PresentJump(QWidget* parent, clist::CDlgCLstJmp& dialog, const clist::JumpDialogEnv& env) {
   const char lang = env.language;
@@ -89,7 +99,7 @@ bool PresentJump(QWidget* parent, clist::CDlgCLstJmp& dialog, const clist::JumpD
     kindLayout->addWidget(b);
   }
   layout->addWidget(kinds);
-  layout->addWidget(Buttons(dlg, lang, clist::CDlgCLstJmp::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::CDlgCLstJmp::kHelpTopic, [&] {
     dialog.Choose(group->checkedId());
     dialog.text = FromQString(edit->text());
     return dialog.Ok(env);
@@ -131,7 +141,8 @@ bool PresentFilterSelect(QWidget* parent, clist::FilterSelectDlg& dialog, char l
       if (buttons[n]) buttons[n]->setText(ToQString(dialog.Label(n)));
   });
   layout->addWidget(edit, 0, Qt::AlignLeft);
-  layout->addWidget(Buttons(dlg, lang, clist::FilterSelectDlg::kHelpTopic, [] { return true; }));
+  layout->addWidget(
+      DialogButtons(dlg, lang, clist::FilterSelectDlg::kHelpTopic, [] { return true; }));
   return dlg.exec() == QDialog::Accepted;
 }
 
@@ -156,7 +167,7 @@ bool PresentStatusPick(QWidget* parent, clist::FilterStatusPickDlg& dialog, char
     for (auto& [item, box] : boxes) box->setChecked(false);
   });
   layout->addWidget(clear, 0, Qt::AlignLeft);
-  layout->addWidget(Buttons(dlg, lang, clist::FilterStatusPickDlg::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::FilterStatusPickDlg::kHelpTopic, [&] {
     dialog.ClearAll();
     for (auto& [item, box] : boxes)
       if (box->isChecked()) dialog.SetTicked(item, true);
@@ -245,7 +256,7 @@ bool PresentFilterEdit(QWidget* parent, clist::FilterEditDlg& dialog, char lang)
     fieldEdits[E::kValue1 + k] = values[k];
   }
   fieldEdits[E::kExpression] = expression;
-  layout->addWidget(Buttons(dlg, lang, E::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, E::kHelpTopic, [&] {
     dialog.name = FromQString(name->text());
     dialog.userId = FromQString(user->text());
     dialog.statusMode = mode->currentIndex();
@@ -289,7 +300,7 @@ bool PresentActivation(QWidget* parent, clist::CCLInactivateDlg& dialog, char la
   auto* form = new QFormLayout;
   form->addRow(T(lang, "Year:", "Ann\xC3\xA9" "e :"), year);
   layout->addLayout(form);
-  layout->addWidget(Buttons(dlg, lang, clist::CCLInactivateDlg::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::CCLInactivateDlg::kHelpTopic, [&] {
     dialog.state = std::max(group->checkedId(), 0);
     dialog.year = FromQString(year->text());
     return true;
@@ -322,7 +333,7 @@ bool PresentFieldChooser(QWidget* parent, clist::CCListFieldDlg& dialog, char la
     for (auto& [tag, box] : boxes) box->setChecked(dialog.Checked(tag));
   });
   layout->addWidget(defaults, 0, Qt::AlignLeft);
-  layout->addWidget(Buttons(dlg, lang, dialog.TemplateId(), [&] {
+  layout->addWidget(DialogButtons(dlg, lang, dialog.TemplateId(), [&] {
     for (auto& [tag, box] : boxes) dialog.SetChecked(tag, box->isChecked());
     return true;
   }));
@@ -384,7 +395,7 @@ bool PresentExport(QWidget* parent, clist::ExportDlg& dialog, char lang) {
   };
   QObject::connect(mode, &QComboBox::currentIndexChanged, &dlg, [sync](int) { sync(); });
   sync();
-  layout->addWidget(Buttons(dlg, lang, clist::CClDoc::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::CClDoc::kHelpTopic, [&] {
     dialog.mode = mode->currentData().toInt();
     dialog.path = FromQString(path->text());
     dialog.tags.clear();
@@ -396,6 +407,83 @@ bool PresentExport(QWidget* parent, clist::ExportDlg& dialog, char lang) {
     if (dialog.Accept(&error)) return true;
     Refuse(&dlg, error);
     return false;
+  }));
+  return dlg.exec() == QDialog::Accepted;
+}
+
+bool PresentClone(QWidget* parent, clist::CCloneDlg& dialog, char lang) {
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("cloneDialog"));
+  dlg.setWindowTitle(T(lang, "Clone into a family", "Cloner dans une famille"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* members = new QGroupBox(T(lang, "Copy", "Copier"));
+  auto* membersLayout = new QVBoxLayout(members);
+  auto* memberGroup = new QButtonGroup(&dlg);
+  const char* const choices[][2] = {{"The highlighted client", "Le client en surbrillance"},
+                                    {"The marked members of its family",
+                                     "Les membres marqu\xC3\xA9s de sa famille"},
+                                    {"The whole family", "Toute la famille"}};
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new QRadioButton(T(lang, choices[i][0], choices[i][1]));
+    b->setObjectName(QStringLiteral("members%1").arg(i));
+    b->setChecked(i == dialog.members);
+    b->setEnabled(i != clist::CCloneDlg::kMarkedMembers || dialog.MarkedChoiceEnabled());
+    memberGroup->addButton(b, i);
+    membersLayout->addWidget(b);
+  }
+  layout->addWidget(members);
+  auto* adjust = new QCheckBox(T(lang, "Adjust the copies' records", "Ajuster les dossiers des copies"));
+  adjust->setObjectName(QStringLiteral("adjust"));
+  adjust->setChecked(dialog.adjust);
+  adjust->setEnabled(dialog.AdjustEnabled());
+  layout->addWidget(adjust);
+  auto* dest = new QGroupBox(T(lang, "Into", "Dans"));
+  auto* destLayout = new QVBoxLayout(dest);
+  auto* destGroup = new QButtonGroup(&dlg);
+  auto* toNew = new QRadioButton(T(lang, "A new family", "Une nouvelle famille"));
+  auto* toExisting = new QRadioButton(T(lang, "An existing family", "Une famille existante"));
+  toNew->setObjectName(QStringLiteral("toNew"));
+  toExisting->setObjectName(QStringLiteral("toExisting"));
+  destGroup->addButton(toNew, clist::CCloneDlg::kNewFamily);
+  destGroup->addButton(toExisting, clist::CCloneDlg::kExistingFamily);
+  destLayout->addWidget(toNew);
+  destLayout->addWidget(toExisting);
+  auto* form = new QFormLayout;
+  auto* label = new QLabel(ToQString(clist::ResourceString(652, lang).value_or("")));
+  auto* number = new QLineEdit(ToQString(dialog.number));
+  number->setObjectName(QStringLiteral("number"));
+  number->setMaxLength(8);
+  form->addRow(label, number);
+  destLayout->addLayout(form);
+  auto* dependants = new QCheckBox(T(lang, "Add the copies as dependants",
+                                     "Ajouter les copies comme personnes \xC3\xA0 charge"));
+  dependants->setObjectName(QStringLiteral("asDependants"));
+  dependants->setChecked(dialog.asDependants);
+  destLayout->addWidget(dependants);
+  layout->addWidget(dest);
+  auto follow = [&] {
+    dialog.ChooseDestination(destGroup->checkedId());
+    const bool on = dialog.DestinationFieldsEnabled();
+    label->setEnabled(on);
+    number->setEnabled(on);
+    dependants->setEnabled(on);
+  };
+  (dialog.destination == clist::CCloneDlg::kExistingFamily ? toExisting : toNew)->setChecked(true);
+  follow();
+  QObject::connect(destGroup, &QButtonGroup::idClicked, &dlg, [&](int) { follow(); });
+  layout->addWidget(DialogButtons(dlg, lang, clist::CCloneDlg::kHelpTopic, [&] {
+    dialog.members = std::max(memberGroup->checkedId(), 0);
+    dialog.adjust = adjust->isChecked();
+    dialog.number = FromQString(number->text());
+    dialog.asDependants = dependants->isChecked();
+    if (const int message = dialog.Validate()) {
+      char text[512];
+      std::snprintf(text, sizeof text, clist::ResourceString(message, lang).value_or("").c_str(),
+                    dialog.DestinationClient());
+      Refuse(&dlg, text);
+      return false;
+    }
+    return true;
   }));
   return dlg.exec() == QDialog::Accepted;
 }
@@ -440,6 +528,61 @@ int PresentPracticeId(QWidget* parent, clist::PracticeExportDlg& dialog, char la
   id->setFocus();
   dlg.exec();
   return answer;
+}
+
+bool PresentMergeQuestion(QWidget* parent, clist::CMergeThisClientDlg& dialog, char lang) {
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("mergeQuestion"));
+  dlg.setWindowTitle(T(lang, "Merge this client?", "Fusionner ce client?"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* who = new QLabel(ToQString(dialog.Line1()));
+  who->setObjectName(QStringLiteral("mergeClient"));
+  layout->addWidget(who);
+  if (!dialog.Line3().empty()) layout->addWidget(new QLabel(ToQString(dialog.Line3())));
+  auto* group = new QButtonGroup(&dlg);
+  const char* const choices[][2] = {
+      {"&Merge: keep the newer records", "&Fusionner : garder les enregistrements les plus r\xC3\xA9" "cents"},
+      {"&Replace with the incoming records", "&Remplacer par les enregistrements re\xC3\xA7us"},
+      {"&Skip this client", "&Passer ce client"},
+      {"Merge &all clients", "Fusionner &tous les clients"},
+      {"Replace all c&lients", "Remplacer tous &les clients"}};
+  for (int c = 0; c < 5; ++c) {
+    auto* b = new QRadioButton(T(lang, choices[c][0], choices[c][1]));
+    b->setObjectName(QStringLiteral("mergeChoice%1").arg(c));
+    b->setChecked(c == dialog.choice);
+    group->addButton(b, c);
+    layout->addWidget(b);
+  }
+  auto* all = new QCheckBox(T(lang, "Do the same for every client", "Faire de m\xC3\xAAme pour chaque client"));
+  all->setObjectName(QStringLiteral("mergeAll"));
+  all->setChecked(dialog.applyToAll);
+  layout->addWidget(all);
+  layout->addWidget(DialogButtons(dlg, lang, clist::CMergeThisClientDlg::kHelpTopic, [&] {
+    dialog.choice = group->checkedId();
+    dialog.applyToAll = all->isChecked();
+    return true;
+  }));
+  return dlg.exec() == QDialog::Accepted;
+}
+
+bool PresentExtractAppend(QWidget* parent, clist::CExtractAppendDlg& dialog, char lang) {
+  QMessageBox box(parent);
+  box.setObjectName(QStringLiteral("extractAppend"));
+  box.setIcon(QMessageBox::Question);
+  box.setText(T(lang, "%1 is already a transfer file. Add the clients to it, or replace it?",
+                "%1 est d\xC3\xA9j\xC3\xA0 un fichier de transfert. Y ajouter les clients, ou le remplacer?")
+                  .arg(ToQString(dialog.path)));
+  QPushButton* append = box.addButton(T(lang, "&Append", "&Ajouter"), QMessageBox::AcceptRole);
+  QPushButton* replace = box.addButton(T(lang, "&Replace", "&Remplacer"), QMessageBox::DestructiveRole);
+  box.addButton(T(lang, "Cancel", "Annuler"), QMessageBox::RejectRole);
+  QPushButton* help = box.addButton(T(lang, "Help", "Aide"), QMessageBox::HelpRole);
+  QObject::connect(help, &QPushButton::clicked, &box, [] { KorvaxHelp(clist::CExtractAppendDlg::kHelpTopic); });
+  box.setDefaultButton(append);
+  box.exec();
+  if (box.clickedButton() == append) dialog.choice = clist::CExtractAppendDlg::kAppend;
+  else if (box.clickedButton() == replace) dialog.choice = clist::CExtractAppendDlg::kReplace;
+  else dialog.choice = clist::CExtractAppendDlg::kCancel;
+  return dialog.choice != clist::CExtractAppendDlg::kCancel;
 }
 
 }  // namespace kx::host
