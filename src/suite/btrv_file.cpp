@@ -19,7 +19,7 @@ namespace kx {
 namespace {
 
 constexpr int kKeys = 10;           // key numbers 0..9; 8 is not a key
-constexpr int64_t kRung = 32;      // keys per rung of a fresh ladder
+constexpr int64_t kRung = 64;      // keys per rung of a fresh ladder
 constexpr int64_t kSplitAt = 4 * kRung;
 
 constexpr int64_t kMaxClientNumber = 99999999;
