@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@
 #include "platform/headless_progress.h"
 #include "platform/live_objects.h"
 #include "suite/byte_layout.h"
+#include "suite/client_records.h"
+#include "suite/fam_file.h"
 #include "suite/kx_db.h"
 #include "suite/sum_file.h"
 #include "suite/status_words.h"
@@ -56,7 +59,8 @@ class ProcListRun {
     if (fd_ >= 0) ::close(fd_);
     LiveObjects::Remove(dialogId_);
   }
-  bool Run(CClDoc& doc, const Header& h, unsigned* count) {
+  // `option1`: the first option block, when given.
+  bool Run(CClDoc& doc, const Header& h, unsigned* count, const std::vector<uint8_t>& option1 = {}) {
     const std::string path = dir_.File("batch.ctl");
     {
       CBatchCtrlWtr w;
@@ -71,7 +75,11 @@ class ProcListRun {
       t.SetListOption(h.allMembers ? 1 : 0);
       t.SetFormat(2);
       t.SetProgressDlg(dialogId_);
-      w.WriteBatchCtrl(&t, _tag_BatchCtrl_t::kSize, false);
+      w.WriteBatchCtrl(&t, _tag_BatchCtrl_t::kSize, !option1.empty());
+      if (!option1.empty()) {
+        std::vector<uint8_t> block = option1;
+        w.WriteOption(block.data(), unsigned(block.size()), false);
+      }
       w.EndClients();
     }
     before_ = FileBytes(path);
@@ -145,6 +153,15 @@ TEST(GenProcessingList, EachKindTakesItsClients) {
     ASSERT_TRUE(run.Run(*doc, {kSourceList, c.kind, 0, 0, 0, c.reserve0}, &count)) << c.kind;
     EXPECT_EQ(run.Clients(), c.clients) << c.kind << " r0=" << c.reserve0;
     EXPECT_EQ(count, c.clients.size()) << c.kind;
+  }
+  // Byte 6 of the first option block makes kind 14 a list of every client.
+  {
+    ProcListRun run;
+    unsigned count = 0;
+    std::vector<uint8_t> option1(1782, 0);
+    option1[6] = 1;
+    ASSERT_TRUE(run.Run(*doc, {kSourceList, kListEfileReady}, &count, option1));
+    EXPECT_EQ(run.Clients(), (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 8}));
   }
   // The e-file entries carry the plan mask; T2 e-file lists mark reserve value 1.
   ProcListRun run;
@@ -277,6 +294,42 @@ TEST(GenProcessingList, TheCurrentFamilyInFamilyOrderAndTheUsersOwnClients) {
     std::sort(clients.begin(), clients.end());
     EXPECT_EQ(clients, (std::vector<long>{10, 11, 30}));
   }
+}
+
+TEST(GenProcessingList, EditionsThatSortEfileListsOrderThemByTheSortKeyword) {
+  DocPractice p(kPlanT2);
+  p.Block().SetCustomEdition(6, true);
+  const char* keys[] = {"", "C", "A", "B"};
+  for (int32_t c = 1; c <= 3; ++c)
+    AddSumClients(p, kPlanT2, {{c, kCalculated, 0, uint16_t(kEfMarked << 12)}});
+  for (int32_t c = 1; c <= 3; ++c) {
+    auto fam = p.Db().Families(kPlanT2)->Open(c, testing::kDocYear, true);
+    ClientRecord data(ClientRecord::kDataType);
+    data.Add(14997, keys[c]);
+    data.Write(*fam, c);
+    ASSERT_TRUE(fam->Commit());
+  }
+  auto doc = p.Open();
+  ProcListRun run;
+  unsigned count = 0;
+  ASSERT_TRUE(run.Run(*doc, {kSourceList, kListEfile, 0, 0, 0, 1}, &count));
+  EXPECT_EQ(run.Clients(), (std::vector<long>{2, 3, 1}));
+  EXPECT_EQ(count, 3u);
+}
+
+TEST(GenProcessingList, ATaxListFileThatCannotBeWrittenFailsTheListWithItsReason) {
+  DocPractice p;
+  AddSumClients(p, kPlanT1, {{40, kCalculated, 0, 0, 1, 40}});
+  auto doc = p.Open();
+  // A folder where the file should be: it cannot be created.
+  const std::string path = TaxListFile::PathFor(doc->Objects()->settings.dataPath, "ADM");
+  ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+  ProcListRun run;
+  unsigned count = 0;
+  EXPECT_FALSE(run.Run(*doc, {kSourceList, kListPrint, 100, 103}, &count));
+  ASSERT_EQ(p.host.boxes.Texts().size(), 1u);
+  EXPECT_EQ(p.host.boxes.Texts()[0].rfind("GenProcessingList Could not open file " + path + ": ", 0), 0u)
+      << p.host.boxes.Texts()[0];
 }
 
 TEST(GenProcessingList, TaxListFileReadsBackAsLaidOut) {
