@@ -122,9 +122,19 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
 
 DesktopWindow::~DesktopWindow() {
   SetHelpViewer(nullptr);
-  profile_.SetString(kDesktopSection, kGeometryKey, saveGeometry().toBase64().toStdString());
+  // A window never shown (the practice could not be opened) leaves the stored place alone.
+  if (isVisible()) SaveGeometry();
   list_.reset();
   session_.reset();
+}
+
+void DesktopWindow::closeEvent(QCloseEvent* event) {
+  SaveGeometry();
+  QMainWindow::closeEvent(event);
+}
+
+void DesktopWindow::SaveGeometry() {
+  profile_.SetString(kDesktopSection, kGeometryKey, saveGeometry().toBase64().toStdString());
 }
 
 QString DesktopWindow::T(const char* english, const char* french) const {

@@ -62,7 +62,12 @@ class DesktopWindow : public QMainWindow {
   // Sets every menu action and list bar button from LookOf (also run on a timer).
   void UpdateCommands();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  // Keeps the main window's place and size in the profile.
+  void SaveGeometry();
   QString T(const char* english, const char* french) const;
   std::string ResourceTitle() const;
   void BuildMenus();

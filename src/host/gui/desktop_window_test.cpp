@@ -805,6 +805,10 @@ TEST_F(DesktopTest, ADamagedDatabaseIsToldInAMessageBox) {
   EXPECT_NE(boxes.Boxes()[0].text.find("clients.db"), std::string::npos);
   EXPECT_NE(boxes.Boxes()[0].text.find("damaged"), std::string::npos);
   EXPECT_EQ(boxes.Boxes()[0].style & kMbIconError, unsigned(kMbIconError));
+  // The window never shown keeps no place of its own.
+  window.reset();
+  IniProfile profile(profileDir.File("kxclients.ini"));
+  EXPECT_EQ(profile.GetString("Desktop window", "Geometry", ""), "");
 }
 
 // A message box speaks the list's language: its title and its buttons.
