@@ -56,7 +56,8 @@ TEST_F(TransferCliTest, RoundTripOfADemoPracticeGivesTheSamePractice) {
     const std::string p = kPlans[plan - 1];
     const std::string file = work.File(p + ".kxt");
     ASSERT_EQ(RunExtract({"--data", src.Path(), "--plan", p, "--all", "--out", file, "--all-sections"}), 0) << p;
-    EXPECT_TRUE(clist::ShowTransferFile(file, false, new std::string)) << p;
+    std::string shown;
+    EXPECT_TRUE(clist::ShowTransferFile(file, false, &shown)) << p;
     ASSERT_EQ(RunMerge({"--data", dst.Path(), "--plan", p, file, "--answer", "replace-all"}), 0) << p;
     auto a = Open(src.Path()), b = Open(dst.Path());
     const std::string want = Practice(a.get(), plan);

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -25,7 +27,6 @@
 class QAction;
 class QLabel;
 class QMdiArea;
-class QPlainTextEdit;
 
 namespace kx::host {
 
@@ -96,7 +97,8 @@ class DesktopWindow : public QMainWindow {
   std::unique_ptr<ListWindow> list_;
   QMdiArea* area_ = nullptr;
   QLabel* clientLabel_ = nullptr;
-  QPlainTextEdit* batchLog_ = nullptr;
+  // Null again once its window is closed (or while the main window is being destroyed).
+  QPointer<QPlainTextEdit> batchLog_;
   char language_ = 'E';
   HelpWindow help_{this};
   bool geometryRestored_ = false;
