@@ -127,9 +127,19 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
 
 DesktopWindow::~DesktopWindow() {
   SetHelpViewer(nullptr);
-  profile_.SetString(kDesktopSection, kGeometryKey, saveGeometry().toBase64().toStdString());
+  // A window never shown (the practice could not be opened) leaves the stored place alone.
+  if (isVisible()) SaveGeometry();
   list_.reset();
   session_.reset();
+}
+
+void DesktopWindow::closeEvent(QCloseEvent* event) {
+  SaveGeometry();
+  QMainWindow::closeEvent(event);
+}
+
+void DesktopWindow::SaveGeometry() {
+  profile_.SetString(kDesktopSection, kGeometryKey, saveGeometry().toBase64().toStdString());
 }
 
 QString DesktopWindow::T(const char* english, const char* french) const {
@@ -310,7 +320,6 @@ void DesktopWindow::ShowBatchLog(const std::vector<std::string>& lines) {
     sub->setWindowTitle(T("Batch log", "Journal du lot"));
     sub->resize(520, 320);
     // The window goes with its text box: the next batch opens a new one.
-    connect(batchLog_, &QObject::destroyed, this, [this] { batchLog_ = nullptr; });
   }
   QString text;
   for (const std::string& line : lines) text += QString::fromStdString(line) + QLatin1Char('\n');

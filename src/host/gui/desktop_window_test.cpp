@@ -671,15 +671,7 @@ TEST_F(DesktopTest, TheSummaryShowsTheClientsValuesInThePracticesLanguage) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.language);
     ScratchDir own;
-    DemoOptions o;
-    o.folder = own.Path() + "/p";
-    o.clients = 100;
-    ASSERT_TRUE(CreateDemoPractice(o).ok);
-    std::string error;
-    auto setup = SetupFile::Open(o.folder, &error);
-    ASSERT_TRUE(setup) << error;
-    ASSERT_EQ(setup->Write(SetupBlock::kLanguage.offset, &c.language, 1, &error), kSetupDone);
-    Open(o.folder);
+    Open(OwnPractice(own, 100, c.language));
     const int h = window->List()->View().RowHeight();
     QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 3 * h + 2));
     Settle();
@@ -809,6 +801,10 @@ TEST_F(DesktopTest, ADamagedDatabaseIsToldInAMessageBox) {
   EXPECT_NE(boxes.Boxes()[0].text.find("clients.db"), std::string::npos);
   EXPECT_NE(boxes.Boxes()[0].text.find("damaged"), std::string::npos);
   EXPECT_EQ(boxes.Boxes()[0].style & kMbIconError, unsigned(kMbIconError));
+  // The window never shown keeps no place of its own.
+  window.reset();
+  IniProfile profile(profileDir.File("kxclients.ini"));
+  EXPECT_EQ(profile.GetString("Desktop window", "Geometry", ""), "");
 }
 
 // A client record that disagrees with its name key: the list opens without it and the status
@@ -877,11 +873,7 @@ TEST(QtMessageBoxTest, TitleAndButtonsFollowTheLanguage) {
 // Deletion changes the practice: a small one of its own.
 TEST_F(DesktopTest, DeletingAClientAsksFirstAndRemovesItFromThePractice) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/p";
-  o.clients = 200;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
-  Open(o.folder);
+  Open(OwnPractice(own, 200));
   std::string error;
   ASSERT_TRUE(window->OpenList(2, &error)) << error;  // corporations: no families
   Settle();
@@ -910,11 +902,7 @@ TEST_F(DesktopTest, DeletingAClientAsksFirstAndRemovesItFromThePractice) {
 // records and their rows show the new status; a deletion asks once for the whole batch.
 TEST_F(DesktopTest, BatchMenuChangesAndDeletesTheMarkedClients) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/p";
-  o.clients = 200;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
-  Open(o.folder);
+  Open(OwnPractice(own, 200));
   std::string error;
   ASSERT_TRUE(window->OpenList(2, &error)) << error;  // corporations: no families
   Settle();
