@@ -299,8 +299,6 @@ void DesktopWindow::ShowBatchLog(const std::vector<std::string>& lines) {
     QMdiSubWindow* sub = area_->addSubWindow(batchLog_);
     sub->setWindowTitle(T("Batch log", "Journal du lot"));
     sub->resize(520, 320);
-    // The window goes with its text box: the next batch opens a new one.
-    connect(batchLog_, &QObject::destroyed, this, [this] { batchLog_ = nullptr; });
   }
   QString text;
   for (const std::string& line : lines) text += QString::fromStdString(line) + QLatin1Char('\n');

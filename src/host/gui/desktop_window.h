@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -25,7 +27,6 @@
 class QAction;
 class QLabel;
 class QMdiArea;
-class QPlainTextEdit;
 
 namespace kx::host {
 
@@ -91,7 +92,7 @@ class DesktopWindow : public QMainWindow {
   std::unique_ptr<ListWindow> list_;
   QMdiArea* area_ = nullptr;
   QLabel* clientLabel_ = nullptr;
-  QPlainTextEdit* batchLog_ = nullptr;
+  QPointer<QPlainTextEdit> batchLog_;  // gone when the user closes its window
   char language_ = 'E';
   HelpWindow help_{this};
   bool geometryRestored_ = false;
