@@ -56,6 +56,7 @@ bool ParseList(const std::string& text, std::set<int32_t>* out) {
 
 int RunClone(const Words& words) {
   Args args(words, {"as-dependants", "no-adjust"});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok()) return Usage(args.error());
   if (!args.OnlyKnown({"data", "plan", "year", "client", "members", "marked", "to",
                        "as-dependants", "no-adjust"}))

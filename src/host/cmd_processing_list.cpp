@@ -75,6 +75,7 @@ int RunProcessingList(const Words& words) {
   const char* prefix = "kxclients processing-list: ";
   auto usage = [&](const std::string& m) { return Usage(prefix, kListUsage, m); };
   Args args(words, {"all-members"});
+  if (args.HelpAsked()) return PrintUsage(kListUsage);
   if (!args.ok()) return usage(args.error());
   if (!args.OnlyKnown({"data", "plan", "year", "kind", "source", "grouping", "request-kind",
                        "command", "reserve", "all-members", "marked", "format", "out"}))
@@ -172,6 +173,7 @@ int RunCalcList(const Words& words) {
   const char* prefix = "kxclients calc-list: ";
   auto usage = [&](const std::string& m) { return Usage(prefix, kCalcUsage, m); };
   Args args(words, {});
+  if (args.HelpAsked()) return PrintUsage(kCalcUsage);
   if (!args.ok()) return usage(args.error());
   if (!args.OnlyKnown({"data", "plan", "year", "client", "plans"})) return usage(args.error());
   if (!args.Has("data") || !args.Has("plan") || !args.Has("client"))

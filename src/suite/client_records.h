@@ -21,8 +21,7 @@
 //  120   4     second identifier (copied into a new client data record)
 //  124   1     "1" for a restricted client: only its preparer sees and changes it   706
 //  126   1     flags: bit value 2 the operating-name flag (T2, T5013)   103
-//  112   4     status bits (bit 0: the record was reviewed for a copy)
-//  134   2     processing options
+//  134   2     processing options (a copy's records are adjusted in them)
 //
 // Fixed part of the client data record: 0 client number (int32), 4 preparer number (int16),
 // 6 and 10 the permanent record's two identifiers, 14 the status bits (the word the summary

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,32 @@ TEST(GenProcessingList, FamilyListsDeliverWholeFamiliesAndOtherGroupingsNothing)
     unsigned count = 0;
     ASSERT_TRUE(run.Run(*doc, {kSourceList, kListRecalc, 100}, &count));
     EXPECT_EQ(count, 5u);
+  }
+}
+
+TEST(GenProcessingList, TheCurrentFamilyInFamilyOrderAndTheUsersOwnClients) {
+  DocPractice p;
+  AddSumClients(p, kPlanT1, {{12, kCalculated, 0, 0, 3, 10, "BOB"}, {11, kCalculated, 0, 0, 2, 10},
+                             {10, kCalculated, 0, 0, 1, 10}, {20, kCalculated, 0, 0, 1, 20, "BOB"},
+                             {30, kCalculated, 0, 0, 1, 30}});
+  p.SetStart(12, 10);
+  auto doc = p.Open();
+  {
+    ProcListRun run;
+    unsigned count = 0;
+    ASSERT_TRUE(run.Run(*doc, {kSourceFamily, kListPrint, 100}, &count));
+    EXPECT_EQ(run.Clients(), (std::vector<long>{10, 11, 12}));
+  }
+  {
+    // The list shows everyone (the user may see all users); source 18 keeps ADM's own.
+    ProcListRun all, own;
+    unsigned count = 0;
+    ASSERT_TRUE(all.Run(*doc, {kSourceList, kListPrint, 100}, &count));
+    EXPECT_EQ(count, 5u);
+    ASSERT_TRUE(own.Run(*doc, {kSourceOwnList, kListPrint, 100}, &count));
+    std::vector<long> clients = own.Clients();
+    std::sort(clients.begin(), clients.end());
+    EXPECT_EQ(clients, (std::vector<long>{10, 11, 30}));
   }
 }
 

@@ -155,6 +155,7 @@ bool DesktopWindow::OpenList(int plan, std::string* error) {
   if (!session_) return false;
   language_ = session_->Doc().Objects()->settings.language == 'F' ? 'F' : 'E';
   qtBoxes_.SetLanguage(language_);
+  InstallTransferUi();
   if (commands_.empty()) BuildMenus();
   list_ = std::make_unique<ListWindow>(area_, factory_, *session_,
                                        [this](int command) { return HostCommand(command); });
@@ -200,6 +201,10 @@ void DesktopWindow::BuildMenus() {
   hostActions_[kCmdQuit] = [this] { close(); };
   hostActions_[kCmdPreferences] = [this] { ShowPreferences(); };
   hostActions_[kCmdExportMarked] = [this] { ExportMarked(); };
+  hostActions_[kCmdExtractMarked] = [this] { ExtractMarked(); };
+  hostActions_[kCmdMergeClients] = [this] {
+    if (session_) session_->Doc().OnMerge();
+  };
   const std::pair<CommandMenu, QString> menus[] = {
       {CommandMenu::kFile, T("&File", "&Fichier")},
       {CommandMenu::kList, T("&List", "&Liste")},

@@ -80,6 +80,10 @@ class DesktopWindow : public QMainWindow {
   void ShowPreferences();
   // Exports the marked clients as the export dialog chooses, with the progress dialog.
   void ExportMarked();
+  // The transfer commands: the presenters of their dialogs, and the extraction of the marked
+  // clients (desktop_transfer.cpp).
+  void InstallTransferUi();
+  void ExtractMarked();
 
   std::string folder_;
   IniProfile profile_;

@@ -557,9 +557,12 @@ TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
     EXPECT_FALSE(window->CommandAction(command)->isEnabled());
     EXPECT_FALSE(window->CommandAction(command)->toolTip().isEmpty());
   }
-  EXPECT_FALSE(bar->Button(32854)->isEnabled());
-  EXPECT_FALSE(window->LookOf(32854).tip.empty());
-  EXPECT_EQ(bar->Button(32854)->toolTip().toStdString(), window->LookOf(32854).tip);
+  EXPECT_FALSE(bar->Button(34776)->isEnabled());
+  EXPECT_FALSE(window->LookOf(34776).tip.empty());
+  EXPECT_EQ(bar->Button(34776)->toolTip().toStdString(), window->LookOf(34776).tip);
+  // The transfer buttons are the host's.
+  EXPECT_TRUE(bar->Button(32854)->isEnabled());
+  EXPECT_TRUE(bar->Button(32855)->isEnabled());
   std::unique_ptr<QMenu> context =
       window->List()->MakeContextMenu(window->List()->View().ContextMenu(), nullptr);
   std::map<int, QAction*> items;

@@ -14,6 +14,8 @@
 #include "stat_sum_window.h"
 #include "clist/batch/clone_clients.h"
 #include "clist/batch/stat_sum_dlg.h"
+#include "clist/batch/clist_printer.h"
+#include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_viewport.h"
@@ -99,13 +101,20 @@ ListWindow::ListWindow(QMdiArea* area, QtWindowFactory& factory, ListSession& se
   });
   // The status summary: counted in a modeless dialog over the whole client file.
   frame_.AddCommandTarget([this, parent, lang](int command) {
-    if (command != clist::CStatSumDlg::kCommand || statSumRunning_) return false;
+    if (command != clist::CStatSumDlg::kCommand || *statSumRunning_) return false;
     clist::CClDoc& d = session_.Doc();
     if (!d.Objects()) return true;
-    statSumRunning_ = true;
+    // Nothing of this window is touched once the dialog has gone.
+    std::shared_ptr<bool> running = statSumRunning_;
+    *running = true;
     clist::CStatSumDlg model(*d.Objects(), d.GetSetupHandle());
-    RunStatusSummary(parent, model, lang);
-    statSumRunning_ = false;
+    // Print: the system's print dialog, then the summary's page.
+    auto print = [parent, &model, &d] {
+      if (std::unique_ptr<QtPrinter> printer = QtPrinter::WithDialog(parent))
+        model.OnPrint(*printer, clist::FooterOf(d));
+    };
+    RunStatusSummary(parent, model, lang, print);
+    *running = false;
     return true;
   });
   frame_.AddCommandTarget(std::move(hostCommands));
@@ -181,7 +190,7 @@ bool IsDocumentCommand(int command) {
 
 clist::CClView::CommandState ListWindow::StateOf(int command) const {
   if (command == clist::CStatSumDlg::kCommand)
-    return {true, !statSumRunning_ && session_.Doc().Objects() != nullptr, false};
+    return {true, !*statSumRunning_ && session_.Doc().Objects() != nullptr, false};
   clist::CClView::CommandState state = view_->QueryCommand(command);
   if (state.handled || !IsDocumentCommand(command)) return state;
   return {true, session_.Doc().IsCommandEnabled(command), false};

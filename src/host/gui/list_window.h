@@ -52,7 +52,8 @@ class ListWindow {
   CommandLook Look(int command) const;
 
   ListSession& session_;
-  bool statSumRunning_ = false;  // one status summary at a time
+  // One status summary at a time; shared with the running one.
+  std::shared_ptr<bool> statSumRunning_ = std::make_shared<bool>(false);
   clist::CMDI_FS2_ChildWnd frame_;
   std::unique_ptr<QtFrameWindow> window_;
   std::unique_ptr<clist::CClView> view_;

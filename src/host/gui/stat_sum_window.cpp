@@ -33,7 +33,8 @@ QString T(char lang, const char* english, const char* french) {
 
 class QtStatSumWindow : public clist::StatSumWindow {
  public:
-  QtStatSumWindow(QWidget* parent, clist::CStatSumDlg& model, char lang) : model_(model) {
+  QtStatSumWindow(QWidget* parent, clist::CStatSumDlg& model, char lang, std::function<void()> print)
+      : model_(model), print_function_(std::move(print)) {
     dialog_ = new QDialog(parent);
     dialog_->setObjectName(QStringLiteral("statusSummary"));
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
@@ -73,8 +74,6 @@ class QtStatSumWindow : public clist::StatSumWindow {
     box->addButton(QDialogButtonBox::Cancel)->setText(T(lang, "Cancel", "Annuler"));
     box->addButton(QDialogButtonBox::Help)->setText(T(lang, "Help", "Aide"));
     print_->setEnabled(false);
-    print_->setToolTip(T(lang, "Printing the summary is not available yet.",
-                         "L'impression du sommaire n'est pas encore offerte."));
     email_->setEnabled(false);
     layout->addWidget(box);
     QObject::connect(box, &QDialogButtonBox::accepted, dialog_, &QDialog::close);
@@ -82,6 +81,9 @@ class QtStatSumWindow : public clist::StatSumWindow {
     QObject::connect(box, &QDialogButtonBox::helpRequested, dialog_,
                      [] { KorvaxHelp(clist::CStatSumDlg::kHelpTopic); });
     QObject::connect(email_, &QPushButton::clicked, dialog_, [this, lang] { Email(lang); });
+    QObject::connect(print_, &QPushButton::clicked, dialog_, [this] {
+      if (print_function_) print_function_();
+    });
     // The window gone (OK, Cancel, its close box, its parent closed): the count stops.
     QObject::connect(dialog_, &QObject::destroyed, dialog_, [this] { model_.Close(); });
     dialog_->show();
@@ -97,6 +99,7 @@ class QtStatSumWindow : public clist::StatSumWindow {
   }
   void EnableReportButtons() override {
     if (email_) email_->setEnabled(true);
+    if (print_) print_->setEnabled(bool(print_function_));
   }
   bool Pump() override {
     QApplication::processEvents();
@@ -136,6 +139,7 @@ class QtStatSumWindow : public clist::StatSumWindow {
   }
 
   clist::CStatSumDlg& model_;
+  std::function<void()> print_function_;
   QPointer<QDialog> dialog_;
   QPointer<QPushButton> print_, email_;
   std::array<std::array<QPointer<QLabel>, StatSumGrid::kColumns>, StatSumGrid::kRows> cells_{};
@@ -143,8 +147,9 @@ class QtStatSumWindow : public clist::StatSumWindow {
 
 }  // namespace
 
-void RunStatusSummary(QWidget* parent, clist::CStatSumDlg& model, char lang) {
-  QtStatSumWindow window(parent, model, lang);
+void RunStatusSummary(QWidget* parent, clist::CStatSumDlg& model, char lang,
+                      std::function<void()> print) {
+  QtStatSumWindow window(parent, model, lang, std::move(print));
   model.Run(window);
 }
 

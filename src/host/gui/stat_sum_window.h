@@ -3,6 +3,8 @@
 // stops the count at once.
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace kx::clist {
@@ -11,7 +13,9 @@ class CStatSumDlg;
 
 namespace kx::host {
 
-// Shows the dialog, counts, and returns once the dialog is closed.
-void RunStatusSummary(QWidget* parent, clist::CStatSumDlg& model, char lang);
+// Shows the dialog, counts, and returns once the dialog is closed. `print` prints the counted
+// summary (the Print button; unset: the button stays off).
+void RunStatusSummary(QWidget* parent, clist::CStatSumDlg& model, char lang,
+                      std::function<void()> print);
 
 }  // namespace kx::host
