@@ -253,6 +253,14 @@ TEST_F(ExportFilesTest, Mode5WritesAnEfileRequestOrTheKeywordExport) {
   x = testing::ParseXml(FileBytes(dir.File("kw.xml")));
   ASSERT_TRUE(x.ok);
   EXPECT_EQ(x.Text("Family/Client/Keyword"), "C\xC3\xB4t\xC3\xA9 & \"Fils\" <Ltd>, Am\xC3\xA9lie");
+  // A damaged request file is named; nothing is written.
+  std::ofstream(dir.File("E_In/KORVAX_EXPORT_REQUEST.XML")) << "<ExportRequest><Keyword id=";
+  boxes.Clear();
+  ASSERT_TRUE(Run(5, {}, dir.File("kw2.xml")));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_NE(boxes.Texts()[0].find("KORVAX_EXPORT_REQUEST.XML is not a keyword export request"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.File("kw2.xml")));
 }
 
 TEST_F(ExportFilesTest, AFileThatCannotBeOpenedOrACancelEndsTheExportWithFalse) {

@@ -180,7 +180,8 @@ int RunList(const Words& words) {
     int percent = 0, scale = 0;
     doc.GetCurrentPercentPosition(&percent, &scale);
     out.End(percent);
-    std::fprintf(stderr, "%s", list->TakeBoxes(kPrefix).c_str());
+    std::fprintf(stderr, "%s%s", list->TakeBoxes(kPrefix).c_str(),
+                 list->DamageNotice(kPrefix).c_str());
     return 0;
   };
   int moved = 0;

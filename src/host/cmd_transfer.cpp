@@ -8,17 +8,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <climits>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "clist/batch/batch_ctrl_wtr.h"
 #include "clist/common/resource_strings.h"
 #include "clist/model/list_objects.h"
 #include "clist/model/plan.h"
 #include "clist/transfer/extract_dlgs.h"
 #include "clist/transfer/extract_option.h"
+#include "clist/transfer/extract_request.h"
 #include "clist/transfer/merge_client_dlg.h"
 #include "clist/transfer/merge_command.h"
 #include "clist/transfer/transfer_ui.h"
@@ -26,6 +28,7 @@
 #include "clist/transfer/xfer_show.h"
 #include "host/args.h"
 #include "host/commands.h"
+#include "host/list_page.h"
 #include "host/list_session.h"
 #include "host/terminal_progress.h"
 #include "platform/headless_app.h"
@@ -74,22 +77,59 @@ std::unique_ptr<ListSession> OpenSession(const char* command, Args& args, Headle
   return list;
 }
 
+// The clients of the list of a type and filter, in its order, a page at a time.
+bool ListClients(clist::CClDoc& doc, int type, int filter, std::vector<int32_t>* out,
+                 std::string* error) {
+  constexpr unsigned kRows = 50;
+  doc.UpdateDbListSize(kRows);
+  doc.ChangeListType(unsigned(type), true);
+  doc.ChangeFilter(unsigned(filter), -1);
+  if (!doc.IsFilterApplied()) {
+    *error = "filter " + std::to_string(filter) + " is not in the catalogue";
+    return false;
+  }
+  std::set<int32_t> seen;
+  auto take = [&](unsigned count) {
+    for (unsigned r = 0; r < count; ++r) {
+      const int32_t c = LineOfRow(doc, r).client;
+      if (c > 0 && seen.insert(c).second) out->push_back(c);
+    }
+  };
+  int moved = 0;
+  doc.ScrollDbList(INT_MIN, &moved);
+  for (;;) {
+    if (doc.IsListEndInWindow()) {
+      take(RowsHeld(doc));
+      return true;
+    }
+    take(kRows);
+    if (!doc.ScrollDbList(int(kRows), &moved) || moved != int(kRows)) {
+      *error = "the list could not be read to its end";
+      return false;
+    }
+  }
+}
+
 constexpr const char* kExtractUsage =
-    "kxclients extract --data DIR --plan P [--year Y] (--clients LIST | --all) --out FILE\n"
-    "         [--append] [--all-sections] [--years LOW-HIGH] [--volume-size BYTES]";
+    "kxclients extract --data DIR --plan P [--year Y] (--clients LIST | --all [--type T]\n"
+    "         [--filter ID]) --out FILE"
+    " [--append] [--all-sections] [--years LOW-HIGH] [--volume-size BYTES]";
 
 }  // namespace
 
 int RunExtract(const Words& words) {
   Args args(words, {"all", "append", "all-sections"});
   if (args.HelpAsked()) return PrintUsage(kExtractUsage);
-  args.OnlyKnown({"data", "plan", "year", "clients", "all", "out", "append", "all-sections",
-                  "years", "volume-size"});
+  args.OnlyKnown({"data", "plan", "year", "clients", "all", "type", "filter", "out", "append",
+                  "all-sections", "years", "volume-size"});
   auto volumeSize = args.GetInt("volume-size", 64, (1ll << 40));
+  auto listType = args.GetInt("type", 0, 12);
+  auto filter = args.GetInt("filter", 0, 999);
   if (!args.ok()) return Usage("extract", args.error(), kExtractUsage);
   std::optional<int> plan = args.Has("plan") ? clist::ParsePlan(*args.Get("plan")) : std::nullopt;
   if (!args.Has("data") || !plan) return Usage("extract", "--data DIR and --plan T1|T2|T3|T5013 are needed", kExtractUsage);
   if (args.Has("clients") == args.Has("all")) return Usage("extract", "either --clients LIST or --all", kExtractUsage);
+  if ((listType || filter) && !args.Has("all")) return Usage("extract", "--type and --filter go with --all", kExtractUsage);
   if (!args.Has("out")) return Usage("extract", "--out FILE is needed", kExtractUsage);
   std::optional<std::pair<int, int>> years;
   if (auto y = args.Get("years")) {
@@ -100,7 +140,7 @@ int RunExtract(const Words& words) {
       return Usage("extract", "--years is LOW-HIGH, e.g. 2023-2025", kExtractUsage);
     years = {low, high};
   }
-  std::vector<long> wanted;
+  std::vector<int32_t> wanted;
   if (auto list = args.Get("clients")) {
     size_t at = 0;
     while (at <= list->size()) {
@@ -110,7 +150,7 @@ int RunExtract(const Words& words) {
       long n = std::strtol(item.c_str(), &end, 10);
       if (item.empty() || *end || n < 1 || n > 99999999)
         return Usage("extract", "--clients is a list of client numbers: 101,102", kExtractUsage);
-      wanted.push_back(n);
+      wanted.push_back(int32_t(n));
       if (comma == std::string::npos) break;
       at = comma + 1;
     }
@@ -124,53 +164,34 @@ int RunExtract(const Words& words) {
   CKxDb& clients = *doc.Objects()->clients;
 
   // The batch's entries, family by family.
-  std::map<int32_t, std::vector<int32_t>> families;
-  std::vector<int32_t> order;
-  auto add = [&](int32_t fileId, int32_t client) {
-    if (!families.count(fileId)) order.push_back(fileId);
-    families[fileId].push_back(client);
-  };
-  if (args.Has("all")) {
-    clients.WalkPhysical([&](const KxDbRec_t& r, int32_t) {
-      add(r.FileId(), r.Client());
-      return true;
-    });
-    std::sort(order.begin(), order.end());
-  } else {
-    for (long c : wanted) {
-      int32_t fileId = clients.GetFileId(int32_t(c));
-      if (!fileId) {
-        std::fprintf(stderr, "kxclients extract: client %ld is not in the practice\n", c);
-        return 1;
-      }
-      add(fileId, int32_t(c));
+  std::vector<clist::XferEntry> entries;
+  const bool fromList = listType || filter;
+  if (fromList) {
+    std::string error;
+    if (!ListClients(doc, int(listType.value_or(0)), int(filter.value_or(0)), &wanted, &error)) {
+      std::fprintf(stderr, "kxclients extract: %s\n", error.c_str());
+      return 1;
     }
   }
-
-  // The batch control file, in a private temporary folder.
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kxbatch-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) return Usage("extract", "no temporary folder", kExtractUsage);
-  const std::string batchPath = tmpl + "/extract.ctl";
-  auto progress = Progress(settings.language);
-  LiveObjectId<CBatchProgressDlg> progressId(progress.get());
-  {
-    clist::CBatchCtrlWtr w;
-    w.Init(batchPath.c_str(), true, nullptr);
-    clist::_tag_BatchCtrl_t h;
-    h.SetCommand(32805);
-    h.SetFormat(1);
-    h.SetProgressDlg(progressId.id());
-    w.WriteBatchCtrl(&h, clist::_tag_BatchCtrl_t::kSize, true);
-    clist::ExtractOption o;
-    o.SetFileMode(args.Has("append") ? clist::ExtractOption::kAppend : clist::ExtractOption::kCreate);
-    o.SetPath(std::filesystem::absolute(*args.Get("out")).string());
-    o.SetAllSections(args.Has("all-sections"));
-    o.SetYearRange(years.has_value());
-    w.WriteOption(o.bytes, clist::ExtractOption::kSize, false);
-    for (int32_t fileId : order)
-      for (int32_t c : families[fileId]) w.WriteClient('P', fileId, c, "");
-    if (!w.EndClients()) return Usage("extract", "the batch file could not be written", kExtractUsage);
+  if (args.Has("all") && !fromList) {
+    clients.WalkPhysical([&](const KxDbRec_t& r, int32_t) {
+      entries.push_back({r.FileId(), r.Client()});
+      return true;
+    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.fileId < b.fileId; });
+  } else {
+    int32_t missing = 0;
+    if (!clist::FamilyEntries(clients, wanted, &entries, &missing)) {
+      std::fprintf(stderr, "kxclients extract: client %d is not in the practice\n", missing);
+      return 1;
+    }
   }
+  clist::ExtractOption option;
+  option.SetFileMode(args.Has("append") ? clist::ExtractOption::kAppend : clist::ExtractOption::kCreate);
+  option.SetPath(std::filesystem::absolute(*args.Get("out")).string());
+  option.SetAllSections(args.Has("all-sections"));
+  option.SetYearRange(years.has_value());
 
   clist::TransferUi ui;
   ui.askAppend = [](clist::CExtractAppendDlg& d) {
@@ -186,10 +207,8 @@ int RunExtract(const Words& words) {
   ui.messageBox = TerminalBox;
   ui.volumeSize = volumeSize ? uint64_t(*volumeSize) : 0;
   clist::SetTransferUi(ui);
-  int fd = ::open(batchPath.c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0 && doc.BatchProc(fd);
-  if (fd >= 0) ::close(fd);
-  std::filesystem::remove_all(tmpl);
+  auto progress = Progress(settings.language);
+  const bool ok = clist::RunExtractBatch(doc, option, entries, progress.get());
   clist::SetTransferUi({});
   return ok ? 0 : 1;
 }

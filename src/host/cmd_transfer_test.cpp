@@ -56,7 +56,8 @@ TEST_F(TransferCliTest, RoundTripOfADemoPracticeGivesTheSamePractice) {
     const std::string p = kPlans[plan - 1];
     const std::string file = work.File(p + ".kxt");
     ASSERT_EQ(RunExtract({"--data", src.Path(), "--plan", p, "--all", "--out", file, "--all-sections"}), 0) << p;
-    EXPECT_TRUE(clist::ShowTransferFile(file, false, new std::string)) << p;
+    std::string shown;
+    EXPECT_TRUE(clist::ShowTransferFile(file, false, &shown)) << p;
     ASSERT_EQ(RunMerge({"--data", dst.Path(), "--plan", p, file, "--answer", "replace-all"}), 0) << p;
     auto a = Open(src.Path()), b = Open(dst.Path());
     const std::string want = Practice(a.get(), plan);
@@ -67,7 +68,7 @@ TEST_F(TransferCliTest, RoundTripOfADemoPracticeGivesTheSamePractice) {
 
 TEST_F(TransferCliTest, VolumesOfACappedSizeMergeBackTheSame) {
   ASSERT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--out", file,
-                        "--volume-size", "8192"}),
+                        "--all-sections", "--volume-size", "8192"}),
             0);
   ASSERT_TRUE(std::filesystem::exists(file + ".3"));
   std::string shown;
@@ -114,7 +115,17 @@ TEST_F(TransferCliTest, AppendAddsFamiliesAndRefusesAFileThatDoesNotEndWithOne) 
   EXPECT_EQ(FileBytes(notes), "keep me");
 }
 
+TEST_F(TransferCliTest, AllOfAListTypeAndFilterTakesItsClientsFamilies) {
+  // The list of type 0 without a filter shows every corporation: all of them travel.
+  ASSERT_EQ(RunExtract({"--data", src.Path(), "--plan", "T2", "--all", "--type", "0", "--out", file}), 0);
+  ASSERT_EQ(RunMerge({"--data", dst.Path(), "--plan", "T2", file, "--answer", "replace-all"}), 0);
+  auto a = Open(src.Path()), b = Open(dst.Path());
+  EXPECT_EQ(Snap(*b, 2, kYear).dbRecs.size(), Snap(*a, 2, kYear).dbRecs.size());
+  EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T2", "--all", "--filter", "998", "--out", file}), 1);
+}
+
 TEST_F(TransferCliTest, RefusesUnusableArguments) {
+  EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", "1001", "--type", "2", "--out", file}), 2);
   EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--out", file}), 2);
   EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--clients", "1", "--out", file}), 2);
   EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--out", file, "--years", "2025-2024"}), 2);

@@ -1,7 +1,11 @@
 #include "headless_list_session.h"
 
+#include "clist/common/settings.h"
 #include "clist/model/host_messages.h"
+#include "clist/model/list_objects.h"
+#include "clist/model/plan.h"
 #include "suite/cp1252.h"
+#include "suite/log_error.h"
 
 namespace kx::host {
 
@@ -19,6 +23,16 @@ std::unique_ptr<HeadlessListSession> HeadlessListSession::Open(
   s->list_ = ListSession::Open(folder, session, *s->app_.app(), mode, error);
   if (!s->list_) return nullptr;
   return s;
+}
+
+std::string HeadlessListSession::DamageNotice(std::string_view prefix) {
+  const int64_t n = list_->DamagedRecords();
+  if (n == 0) return {};
+  const clist::Settings& settings = Doc().Objects()->settings;
+  std::string log = ErrorLogPath().empty() ? "the error output" : ErrorLogPath();
+  return std::string(prefix) + list_->Db().Path() + " (" + clist::PlanName(settings.plan) + " " +
+         std::to_string(settings.year) + "): " + std::to_string(n) + " damaged client record" +
+         (n == 1 ? " was" : "s were") + " passed over; " + log + " names them\n";
 }
 
 std::string HeadlessListSession::TakeBoxes(std::string_view prefix) {

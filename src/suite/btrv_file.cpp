@@ -19,7 +19,7 @@ namespace kx {
 namespace {
 
 constexpr int kKeys = 10;           // key numbers 0..9; 8 is not a key
-constexpr int64_t kRung = 32;      // keys per rung of a fresh ladder
+constexpr int64_t kRung = 64;      // keys per rung of a fresh ladder
 constexpr int64_t kSplitAt = 4 * kRung;
 
 constexpr int64_t kMaxClientNumber = 99999999;
@@ -135,6 +135,7 @@ struct CBtrvEx::Impl {
   };
   Walk walks[kKeys];  // one per key: a walk on one key goes on while another key is read
   std::set<std::pair<int32_t, int>> reported;  // damage already in the log (position, key)
+  std::set<int32_t> damaged;                   // the positions of damaged records
 
   RankLadder ladders[kKeys];
   // The ladders of keys 0-7 kept in the database, and which built ladders match what is kept.
@@ -311,6 +312,7 @@ struct CBtrvEx::Impl {
   // Logs damage once per record and key.
   void Report(int key, const std::string& what) {
     if (!reported.insert({curPos, key}).second) return;
+    damaged.insert(curPos);
     LogError(FileName() + ": client " + std::to_string(curKeys[0].client) + ": " + what, kLogLevelError);
   }
 
@@ -1113,6 +1115,8 @@ int CBtrvEx::ForEachRecord(const std::function<bool(const KxDbRec_t&, int32_t po
   st->Reset();
   return rc == SQLITE_ROW || rc == SQLITE_DONE ? kBtrOk : kBtrIoError;
 }
+
+int64_t CBtrvEx::DamagedRecords() const { return int64_t(impl_->damaged.size()); }
 
 int CBtrvEx::Insert(const uint8_t* rec, int32_t* pos) { return impl_->Insert(rec, pos); }
 int CBtrvEx::Update(int32_t pos, const uint8_t* rec) { return impl_->Update(pos, rec); }

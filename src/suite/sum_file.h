@@ -33,7 +33,9 @@ class CSumFile {
   ~CSumFile();
   int Plan() const;
   int Year() const;
-  // The record with that number; status 4 when there is none.
+  // The record with that number; status 4 when there is none. A stored record longer than a
+  // summary record is damaged: it is logged (file and number) and read as none, and Next and
+  // CSumFileReader pass over it.
   int Read(uint32_t index, CSumRec* out);
   // The first record with a number above *index, in number order; *index becomes its number.
   // Status 9 past the last.

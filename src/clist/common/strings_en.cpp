@@ -363,6 +363,7 @@ constexpr ResourceStringEntry kTable[] = {
     {91608, "ERROR! Conversion extraction utility version does not match Korvax."},
     {91609, "Merge this client?"},
     {91700, "Cannot find\n%s\n"},
+    {91701, "The file %s is not a keyword export request: nothing was exported."},
 };
 
 }  // namespace

@@ -372,6 +372,9 @@ constexpr ResourceStringEntry kTable[] = {
     {91608, "ERREUR! La version de l'utilitaire de conversion ne correspond pas \xE0 Korvax."},
     {91609, "Fusionner ce client?"},
     {91700, "Introuvable :\n%s\n"},
+    {91701,
+     "Le fichier %s n'est pas une demande d'exportation de mots-cl\xE9s : rien n'a \xE9t\xE9 "
+     "export\xE9."},
 };
 
 }  // namespace

@@ -103,5 +103,26 @@ TEST(DocExporter, ThePracticeExportWritesIntoTheIntegrationFolderOnce) {
   EXPECT_EQ(files, 1);  // the second run found the client exported
 }
 
+TEST(DocExporter, TheFamilyBatchReadsItsFolderFromTheOptionBlock) {
+  DocPractice practice;
+  practice.Add({{101, "Roy", "Luc", "ADM", 146454286},
+                {102, "Roy", "Ann", "ADM", 0, "", 0, false, 101, 2},
+                {201, "Tremblay", "Jean", "ADM", 246454286}});
+  auto doc = practice.Open();
+  const std::string folder = practice.Folder() + "/families";
+  std::filesystem::create_directories(folder);
+  std::vector<uint8_t> option(360, 0);
+  std::copy(folder.begin(), folder.end(), option.begin() + 20);
+  BatchFile batch;
+  EXPECT_TRUE(doc->BatchProc(
+      batch.Write(33280, {{'A', 101, 101}, {' ', 101, 102}, {'A', 201, 201}}, {}, option)));
+  for (const char* name : {"/146454286.xml", "/246454286.xml"}) {
+    auto x = kx::testing::ParseXml(FileBytes(folder + name));
+    EXPECT_TRUE(x.ok) << name;
+    EXPECT_EQ(x.rootName, "Vorla");
+  }
+  EXPECT_EQ(batch.progress.Log().back(), "2 family files written for 3 clients.");
+}
+
 }  // namespace
 }  // namespace kx::clist

@@ -138,6 +138,7 @@ class Merger {
   // The current member.
   int32_t cur_ = 0;
   int curRole_ = 0;
+  bool curAll_ = false;  // the member came with every section
   bool write1_ = false, write22_ = false;
   bool have1_ = false;  // a permanent record of the member was read whole
 
@@ -223,6 +224,7 @@ void Merger::OnYear(int year) {
 void Merger::OnMember(const XferMemberRec& m) {
   cur_ = m.Client();
   curRole_ = m.Role();
+  curAll_ = m.AllSections();
   write1_ = write22_ = have1_ = false;
   std::string name = XferMemberName(o_.plan, m.Name20()).substr(0, kDisplayName);
 
@@ -329,6 +331,12 @@ void Merger::OwnSection(int section, const XferDataHead& head) {
   if (raw_.size() != SumRec_t::kSize || year < kFirstSummaryYear || year > kLastSummaryYear) return;
   SumRec_t sum;
   std::copy(raw_.begin(), raw_.end(), sum.bytes);
+  // Without every section the return must be calculated and printed again here.
+  if (!curAll_) {
+    uint32_t clear = 1u << 3 | 1u << 7;
+    if (o_.plan == kPlanT1) clear |= 1u << 4 | 1u << 5;
+    sum.SetStatus(sum.Status() & ~clear);
+  }
   if (p) {
     p->sums.push_back({year, sum});
     return;

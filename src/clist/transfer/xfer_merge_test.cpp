@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 
 #include "clist/transfer/xfer_codes.h"
@@ -133,12 +134,19 @@ TEST_F(XferTest, RoundTripIntoAnEmptyPracticeGivesTheSamePractice) {
             progress.Log().end());
 }
 
-TEST_F(XferTest, OptionalSectionsStayBehindUnlessAllAreAsked) {
+TEST_F(XferTest, WithoutAllSectionsTheOptionalOnesStayBehindAndReturnsAreToBeDoneAgain) {
   ASSERT_EQ(Extract(*src, file, AllEntries(*src, kPlanT1, kXferYear)).code, 0);
   ASSERT_EQ(Merge(file).code, 0);
   Snapshot got = Snap(*dst, kPlanT1, kXferYear), want = Snap(*src, kPlanT1, kXferYear);
   EXPECT_EQ(want.recs.erase({kXferYear, 100, 101, 31}), 1u);
   EXPECT_EQ(want.recs.erase({kXferYear, 300, 300, 12}), 1u);
+  // The returns are to be calculated and printed again: those status bits are cleared.
+  for (auto& [key, bytes] : want.sums) {
+    SumRec_t sum;
+    std::copy(bytes.begin(), bytes.end(), sum.bytes);
+    sum.SetStatus(sum.Status() & ~uint32_t(1u << 3 | 1u << 4 | 1u << 5 | 1u << 7));
+    bytes.assign(sum.bytes, sum.bytes + sum.kSize);
+  }
   EXPECT_EQ(Describe(got), Describe(want));
 }
 
@@ -327,6 +335,33 @@ TEST_F(XferTest, ADamagedRecordEndsTheMergeWithTheFamiliesBeforeItKept) {
     Snapshot got = Snap(*dst, kPlanT1, kXferYear);
     EXPECT_EQ(got.dbRecs.size(), 3u) << c.what;  // the first family only
     EXPECT_EQ(progress.StatusLine(1), "The transfer ended with an error.") << c.what;
+  }
+}
+
+// Any damage: the merge ends, and every member it kept in a family file has its database
+// record. (A member record carries no CRC: what a damaged one says is taken as it says.)
+TEST_F(XferTest, RandomDamageEndsTheMergeAndLeavesNoMemberWithoutItsRecord) {
+  ExtractOptions all;
+  all.allSections = true;
+  ASSERT_EQ(Extract(*src, file, AllEntries(*src, kPlanT1, kXferYear), all, 900).code, 0);
+  std::vector<std::string> clean;
+  for (int v = 1; std::filesystem::exists(XferVolumePath(file, v)); ++v)
+    clean.push_back(FileBytes(XferVolumePath(file, v)));
+  std::mt19937 rng(20261225);
+  for (int round = 0; round < 30; ++round) {
+    std::vector<std::string> volumes = clean;
+    std::string& bytes = volumes[rng() % volumes.size()];
+    const int flips = 1 + int(rng() % 4);
+    for (int i = 0; i < flips; ++i) bytes[rng() % bytes.size()] = char(rng());
+    if (rng() % 3 == 0) bytes.resize(rng() % bytes.size());
+    for (size_t v = 0; v < volumes.size(); ++v) WriteBytes(XferVolumePath(file, int(v + 1)), volumes[v]);
+    dst.reset();
+    std::filesystem::remove_all(dstDir.Path() + "/clients.db");
+    dst = OpenDb(dstDir.Path());
+    Merge(file);
+    const Snapshot got = Snap(*dst, kPlanT1, kXferYear);
+    for (const auto& [key, role] : got.members)
+      EXPECT_EQ(got.dbRecs.count(std::get<2>(key)), 1u) << "round " << round;
   }
 }
 

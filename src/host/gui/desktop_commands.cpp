@@ -86,10 +86,9 @@ constexpr DesktopCommand kCommands[] = {
     // The list's bar and context menu only.
     {34776, M::kNone, "Processing list", "Liste de traitement", nullptr, nullptr, false, false,
      false, N::kBatch},
-    {32854, M::kNone, "Extract clients", "Extraire des clients", nullptr, nullptr, false, false,
-     false, N::kTransfer},
-    {32855, M::kNone, "Merge clients", "Fusionner des clients", nullptr, nullptr, false, false,
-     false, N::kTransfer},
+    {kCmdExtractMarked, M::kNone, "Extract the marked clients", "Extraire les clients marqu\xC3\xA9s"},
+    {kCmdMergeClients, M::kNone, "Merge clients from a transfer file",
+     "Fusionner des clients d'un fichier de transfert"},
     {32816, M::kList, "E&xport the marked clients...", "E&xporter les clients marqu\xC3\xA9s...",
      nullptr, nullptr, false, true},
     {32928, M::kNone, "Change the status", "Changer l'\xC3\xA9tat"},
@@ -152,9 +151,6 @@ const char* NotYetReason(NotYet why, char language) {
     case NotYet::kPortal:
       return fr ? "Le portail des clients n'est pas encore offert dans ce programme."
                 : "The client portal is not in this program yet.";
-    case NotYet::kTransfer:
-      return fr ? "Les fichiers de transfert ne sont pas encore offerts dans ce programme."
-                : "Transfer files are not in this program yet.";
     case NotYet::kPrint:
       return fr ? "L'impression de la liste n'est pas encore offerte dans ce programme."
                 : "Printing the list is not in this program yet.";

@@ -12,7 +12,7 @@ namespace kx::host {
 enum class CommandMenu { kNone, kFile, kList, kBatch, kStatus, kView, kPreferences, kHelp };
 
 // Why a command is off until its action is built.
-enum class NotYet { kNo, kBatch, kPortal, kTransfer, kPrint, kLinks };
+enum class NotYet { kNo, kBatch, kPortal, kPrint, kLinks };
 
 // The host's own commands (not the list's).
 enum HostCommandId : int {
@@ -28,6 +28,8 @@ enum HostCommandId : int {
   kCmdBatchDelete = 34122,
   kCmdBatchPrint = 34123,
   kCmdBatchPreview = 34124,
+  kCmdExtractMarked = 32854,  // the list's bar: extract the marked clients
+  kCmdMergeClients = 32855,   // the list's bar: merge from a transfer file
 };
 
 struct DesktopCommand {

@@ -33,6 +33,7 @@
 #include "platform/qt/qt_convert.h"
 #include "suite/cp1252.h"
 #include "suite/help.h"
+#include "suite/log_error.h"
 
 namespace kx::host {
 namespace {
@@ -77,6 +78,10 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
   geometryRestored_ = !geometry.empty() &&
                       restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
   clientLabel_ = new QLabel(this);
+  damageLabel_ = new QLabel(this);
+  damageLabel_->setObjectName(QStringLiteral("damageNotice"));
+  damageLabel_->hide();
+  statusBar()->addPermanentWidget(damageLabel_);
   statusBar()->addPermanentWidget(clientLabel_);
 
   host_.OnMessage(clist::kMsgChangeClient, [this](const Message& m) {
@@ -122,9 +127,19 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
 
 DesktopWindow::~DesktopWindow() {
   SetHelpViewer(nullptr);
-  profile_.SetString(kDesktopSection, kGeometryKey, saveGeometry().toBase64().toStdString());
+  // A window never shown (the practice could not be opened) leaves the stored place alone.
+  if (isVisible()) SaveGeometry();
   list_.reset();
   session_.reset();
+}
+
+void DesktopWindow::closeEvent(QCloseEvent* event) {
+  SaveGeometry();
+  QMainWindow::closeEvent(event);
+}
+
+void DesktopWindow::SaveGeometry() {
+  profile_.SetString(kDesktopSection, kGeometryKey, saveGeometry().toBase64().toStdString());
 }
 
 QString DesktopWindow::T(const char* english, const char* french) const {
@@ -161,6 +176,7 @@ bool DesktopWindow::OpenList(int plan, std::string* error) {
   if (!session_) return false;
   language_ = session_->Doc().Objects()->settings.language == 'F' ? 'F' : 'E';
   qtBoxes_.SetLanguage(language_);
+  InstallTransferUi();
   if (commands_.empty()) BuildMenus();
   list_ = std::make_unique<ListWindow>(area_, factory_, *session_,
                                        [this](int command) { return HostCommand(command); });
@@ -206,6 +222,10 @@ void DesktopWindow::BuildMenus() {
   hostActions_[kCmdQuit] = [this] { close(); };
   hostActions_[kCmdPreferences] = [this] { ShowPreferences(); };
   hostActions_[kCmdExportMarked] = [this] { ExportMarked(); };
+  hostActions_[kCmdExtractMarked] = [this] { ExtractMarked(); };
+  hostActions_[kCmdMergeClients] = [this] {
+    if (session_) session_->Doc().OnMerge();
+  };
   const std::pair<CommandMenu, QString> menus[] = {
       {CommandMenu::kFile, T("&File", "&Fichier")},
       {CommandMenu::kList, T("&List", "&Liste")},
@@ -306,7 +326,6 @@ void DesktopWindow::ShowBatchLog(const std::vector<std::string>& lines) {
     sub->setWindowTitle(T("Batch log", "Journal du lot"));
     sub->resize(520, 320);
     // The window goes with its text box: the next batch opens a new one.
-    connect(batchLog_, &QObject::destroyed, this, [this] { batchLog_ = nullptr; });
   }
   QString text;
   for (const std::string& line : lines) text += QString::fromStdString(line) + QLatin1Char('\n');
@@ -421,6 +440,15 @@ QString DesktopWindow::CurrentClientText() const { return clientLabel_->text(); 
 
 void DesktopWindow::ShowStatus() {
   if (!session_) return;
+  if (int64_t damaged = session_->DamagedRecords(); damaged > 0) {
+    damageLabel_->setText(T("%1 damaged client record(s) passed over; %2 names them",
+                            "%1 fiche(s) client endommag\xC3\xA9""e(s) pass\xC3\xA9""e(s) ; %2 les nomme")
+                              .arg(damaged)
+                              .arg(QString::fromStdString(ErrorLogPath())));
+    damageLabel_->show();
+  } else {
+    damageLabel_->hide();
+  }
   clist::CClDoc& doc = session_->Doc();
   const int32_t client = doc.GetCurrentClient();
   if (client <= 0) {

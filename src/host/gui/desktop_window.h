@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -25,7 +27,6 @@
 class QAction;
 class QLabel;
 class QMdiArea;
-class QPlainTextEdit;
 
 namespace kx::host {
 
@@ -62,7 +63,12 @@ class DesktopWindow : public QMainWindow {
   // Sets every menu action and list bar button from LookOf (also run on a timer).
   void UpdateCommands();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  // Keeps the main window's place and size in the profile.
+  void SaveGeometry();
   QString T(const char* english, const char* french) const;
   std::string ResourceTitle() const;
   void BuildMenus();
@@ -79,6 +85,10 @@ class DesktopWindow : public QMainWindow {
   void ShowPreferences();
   // Exports the marked clients as the export dialog chooses, with the progress dialog.
   void ExportMarked();
+  // The transfer commands: the presenters of their dialogs, and the extraction of the marked
+  // clients (desktop_transfer.cpp).
+  void InstallTransferUi();
+  void ExtractMarked();
 
   std::string folder_;
   IniProfile profile_;
@@ -91,7 +101,9 @@ class DesktopWindow : public QMainWindow {
   std::unique_ptr<ListWindow> list_;
   QMdiArea* area_ = nullptr;
   QLabel* clientLabel_ = nullptr;
-  QPlainTextEdit* batchLog_ = nullptr;
+  // Null again once its window is closed (or while the main window is being destroyed).
+  QPointer<QPlainTextEdit> batchLog_;
+  QLabel* damageLabel_ = nullptr;  // shown once the list passed over damaged records
   char language_ = 'E';
   HelpWindow help_{this};
   bool geometryRestored_ = false;

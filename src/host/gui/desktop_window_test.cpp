@@ -64,6 +64,7 @@
 #include "platform/qt/qt_viewport.h"
 #include "host_services.h"
 #include "suite/client_db.h"
+#include "suite/client_db_impl.h"
 #include "suite/kx_db.h"
 #include "suite/scratch_dir.h"
 #include "suite/setup_block.h"
@@ -557,9 +558,12 @@ TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
     EXPECT_FALSE(window->CommandAction(command)->isEnabled());
     EXPECT_FALSE(window->CommandAction(command)->toolTip().isEmpty());
   }
-  EXPECT_FALSE(bar->Button(32854)->isEnabled());
-  EXPECT_FALSE(window->LookOf(32854).tip.empty());
-  EXPECT_EQ(bar->Button(32854)->toolTip().toStdString(), window->LookOf(32854).tip);
+  EXPECT_FALSE(bar->Button(34776)->isEnabled());
+  EXPECT_FALSE(window->LookOf(34776).tip.empty());
+  EXPECT_EQ(bar->Button(34776)->toolTip().toStdString(), window->LookOf(34776).tip);
+  // The transfer buttons are the host's.
+  EXPECT_TRUE(bar->Button(32854)->isEnabled());
+  EXPECT_TRUE(bar->Button(32855)->isEnabled());
   std::unique_ptr<QMenu> context =
       window->List()->MakeContextMenu(window->List()->View().ContextMenu(), nullptr);
   std::map<int, QAction*> items;
@@ -672,15 +676,7 @@ TEST_F(DesktopTest, TheSummaryShowsTheClientsValuesInThePracticesLanguage) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.language);
     ScratchDir own;
-    DemoOptions o;
-    o.folder = own.Path() + "/p";
-    o.clients = 100;
-    ASSERT_TRUE(CreateDemoPractice(o).ok);
-    std::string error;
-    auto setup = SetupFile::Open(o.folder, &error);
-    ASSERT_TRUE(setup) << error;
-    ASSERT_EQ(setup->Write(SetupBlock::kLanguage.offset, &c.language, 1, &error), kSetupDone);
-    Open(o.folder);
+    Open(OwnPractice(own, 100, c.language));
     const int h = window->List()->View().RowHeight();
     QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 3 * h + 2));
     Settle();
@@ -810,6 +806,38 @@ TEST_F(DesktopTest, ADamagedDatabaseIsToldInAMessageBox) {
   EXPECT_NE(boxes.Boxes()[0].text.find("clients.db"), std::string::npos);
   EXPECT_NE(boxes.Boxes()[0].text.find("damaged"), std::string::npos);
   EXPECT_EQ(boxes.Boxes()[0].style & kMbIconError, unsigned(kMbIconError));
+  // The window never shown keeps no place of its own.
+  window.reset();
+  IniProfile profile(profileDir.File("kxclients.ini"));
+  EXPECT_EQ(profile.GetString("Desktop window", "Geometry", ""), "");
+}
+
+// A client record that disagrees with its name key: the list opens without it and the status
+// bar says that a damaged record was passed over.
+TEST_F(DesktopTest, DamagedRecordsPassedOverAreToldInTheStatusBar) {
+  ScratchDir own;
+  DemoOptions o;
+  o.folder = own.Path() + "/practice";
+  o.clients = 20;
+  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  Open(o.folder);
+  auto* notice = window->findChild<QLabel*>(QStringLiteral("damageNotice"));
+  ASSERT_TRUE(notice);
+  EXPECT_TRUE(notice->isHidden());
+  window.reset();
+  {
+    std::string error;
+    auto db = ClientDb::Open(ClientDb::PathInFolder(o.folder), ClientDb::Mode::kOpenExisting, &error);
+    ASSERT_TRUE(db) << error;
+    ASSERT_TRUE(db->impl().Exec(
+        "UPDATE rec_1_2025 SET rec = substr(rec,1,8) || X'41414141' || substr(rec,13) "
+        "WHERE client = (SELECT client FROM rec_1_2025 ORDER BY k1 LIMIT 1)"));
+  }
+  Open(o.folder);
+  notice = window->findChild<QLabel*>(QStringLiteral("damageNotice"));
+  ASSERT_TRUE(notice);
+  EXPECT_FALSE(notice->isHidden());
+  EXPECT_TRUE(notice->text().startsWith(QStringLiteral("1 damaged client record"))) << notice->text().toStdString();
 }
 
 // A message box speaks the list's language: its title and its buttons.
@@ -850,11 +878,7 @@ TEST(QtMessageBoxTest, TitleAndButtonsFollowTheLanguage) {
 // Deletion changes the practice: a small one of its own.
 TEST_F(DesktopTest, DeletingAClientAsksFirstAndRemovesItFromThePractice) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/p";
-  o.clients = 200;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
-  Open(o.folder);
+  Open(OwnPractice(own, 200));
   std::string error;
   ASSERT_TRUE(window->OpenList(2, &error)) << error;  // corporations: no families
   Settle();
@@ -883,11 +907,7 @@ TEST_F(DesktopTest, DeletingAClientAsksFirstAndRemovesItFromThePractice) {
 // records and their rows show the new status; a deletion asks once for the whole batch.
 TEST_F(DesktopTest, BatchMenuChangesAndDeletesTheMarkedClients) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/p";
-  o.clients = 200;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
-  Open(o.folder);
+  Open(OwnPractice(own, 200));
   std::string error;
   ASSERT_TRUE(window->OpenList(2, &error)) << error;  // corporations: no families
   Settle();

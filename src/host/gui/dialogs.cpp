@@ -34,6 +34,8 @@
 #include "clist/filters/filter_status_pick_dlg.h"
 #include "clist/model/activation_dlg.h"
 #include "clist/model/cl_doc.h"
+#include "clist/transfer/extract_dlgs.h"
+#include "clist/transfer/merge_client_dlg.h"
 #include "clist/model/jump_dlg.h"
 #include "clist/window/field_chooser_dlg.h"
 #include "platform/qt/qt_convert.h"
@@ -526,6 +528,61 @@ int PresentPracticeId(QWidget* parent, clist::PracticeExportDlg& dialog, char la
   id->setFocus();
   dlg.exec();
   return answer;
+}
+
+bool PresentMergeQuestion(QWidget* parent, clist::CMergeThisClientDlg& dialog, char lang) {
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("mergeQuestion"));
+  dlg.setWindowTitle(T(lang, "Merge this client?", "Fusionner ce client?"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* who = new QLabel(ToQString(dialog.Line1()));
+  who->setObjectName(QStringLiteral("mergeClient"));
+  layout->addWidget(who);
+  if (!dialog.Line3().empty()) layout->addWidget(new QLabel(ToQString(dialog.Line3())));
+  auto* group = new QButtonGroup(&dlg);
+  const char* const choices[][2] = {
+      {"&Merge: keep the newer records", "&Fusionner : garder les enregistrements les plus r\xC3\xA9" "cents"},
+      {"&Replace with the incoming records", "&Remplacer par les enregistrements re\xC3\xA7us"},
+      {"&Skip this client", "&Passer ce client"},
+      {"Merge &all clients", "Fusionner &tous les clients"},
+      {"Replace all c&lients", "Remplacer tous &les clients"}};
+  for (int c = 0; c < 5; ++c) {
+    auto* b = new QRadioButton(T(lang, choices[c][0], choices[c][1]));
+    b->setObjectName(QStringLiteral("mergeChoice%1").arg(c));
+    b->setChecked(c == dialog.choice);
+    group->addButton(b, c);
+    layout->addWidget(b);
+  }
+  auto* all = new QCheckBox(T(lang, "Do the same for every client", "Faire de m\xC3\xAAme pour chaque client"));
+  all->setObjectName(QStringLiteral("mergeAll"));
+  all->setChecked(dialog.applyToAll);
+  layout->addWidget(all);
+  layout->addWidget(DialogButtons(dlg, lang, clist::CMergeThisClientDlg::kHelpTopic, [&] {
+    dialog.choice = group->checkedId();
+    dialog.applyToAll = all->isChecked();
+    return true;
+  }));
+  return dlg.exec() == QDialog::Accepted;
+}
+
+bool PresentExtractAppend(QWidget* parent, clist::CExtractAppendDlg& dialog, char lang) {
+  QMessageBox box(parent);
+  box.setObjectName(QStringLiteral("extractAppend"));
+  box.setIcon(QMessageBox::Question);
+  box.setText(T(lang, "%1 is already a transfer file. Add the clients to it, or replace it?",
+                "%1 est d\xC3\xA9j\xC3\xA0 un fichier de transfert. Y ajouter les clients, ou le remplacer?")
+                  .arg(ToQString(dialog.path)));
+  QPushButton* append = box.addButton(T(lang, "&Append", "&Ajouter"), QMessageBox::AcceptRole);
+  QPushButton* replace = box.addButton(T(lang, "&Replace", "&Remplacer"), QMessageBox::DestructiveRole);
+  box.addButton(T(lang, "Cancel", "Annuler"), QMessageBox::RejectRole);
+  QPushButton* help = box.addButton(T(lang, "Help", "Aide"), QMessageBox::HelpRole);
+  QObject::connect(help, &QPushButton::clicked, &box, [] { KorvaxHelp(clist::CExtractAppendDlg::kHelpTopic); });
+  box.setDefaultButton(append);
+  box.exec();
+  if (box.clickedButton() == append) dialog.choice = clist::CExtractAppendDlg::kAppend;
+  else if (box.clickedButton() == replace) dialog.choice = clist::CExtractAppendDlg::kReplace;
+  else dialog.choice = clist::CExtractAppendDlg::kCancel;
+  return dialog.choice != clist::CExtractAppendDlg::kCancel;
 }
 
 }  // namespace kx::host

@@ -1,6 +1,6 @@
 // The Qt forms of the list's dialogs: each presents its model (the jump dialog, the filter
 // selection, the filter editor with its status picker, the activation dialog, the column
-// chooser, the clone dialog) until the
+// chooser, the clone dialog, the transfer questions) until the
 // model's OK accepts it or the user cancels. True for an accepted OK. Texts follow `lang`
 // ('F' French).
 #pragma once
@@ -16,6 +16,8 @@ class CCLInactivateDlg;
 class ExportDlg;
 class PracticeExportDlg;
 class CCloneDlg;
+class CExtractAppendDlg;
+class CMergeThisClientDlg;
 class CCListFieldDlg;
 class CDlgCLstJmp;
 class FilterEditDlg;
@@ -41,5 +43,9 @@ bool PresentFieldChooser(QWidget* parent, clist::CCListFieldDlg& dialog, char la
 bool PresentExport(QWidget* parent, clist::ExportDlg& dialog, char lang);
 // The practice ID dialog's answer: PracticeExportDlg::kOk, kSkip or kCancel.
 int PresentPracticeId(QWidget* parent, clist::PracticeExportDlg& dialog, char lang);
+// The merge question for one incoming client; false when closed another way than OK.
+bool PresentMergeQuestion(QWidget* parent, clist::CMergeThisClientDlg& dialog, char lang);
+// Append to, or replace, an existing transfer file; false when cancelled.
+bool PresentExtractAppend(QWidget* parent, clist::CExtractAppendDlg& dialog, char lang);
 
 }  // namespace kx::host

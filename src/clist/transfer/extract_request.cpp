@@ -1,0 +1,66 @@
+#include "clist/transfer/extract_request.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "clist/batch/batch_ctrl_wtr.h"
+#include "clist/model/cl_doc.h"
+#include "platform/live_objects.h"
+#include "suite/batch_progress.h"
+#include "suite/kx_db.h"
+
+namespace kx::clist {
+
+bool FamilyEntries(CKxDb& db, const std::vector<int32_t>& clients, std::vector<XferEntry>* out,
+                   int32_t* missing) {
+  std::vector<int32_t> order;
+  std::map<int32_t, std::vector<int32_t>> families;
+  for (int32_t c : clients) {
+    const int32_t fileId = db.GetFileId(c);
+    if (!fileId) {
+      if (missing) *missing = c;
+      return false;
+    }
+    if (!families.count(fileId)) order.push_back(fileId);
+    families[fileId].push_back(c);
+  }
+  out->clear();
+  for (int32_t fileId : order)
+    for (int32_t c : families[fileId]) out->push_back({fileId, c});
+  return true;
+}
+
+bool RunExtractBatch(CClDoc& doc, const ExtractOption& option,
+                     const std::vector<XferEntry>& entries, CBatchProgressDlg* progress) {
+  std::string folder = (std::filesystem::temp_directory_path() / "kxbatch-XXXXXX").string();
+  if (!::mkdtemp(folder.data())) return false;
+  const std::string path = folder + "/extract.ctl";
+  LiveObjectId<CBatchProgressDlg> progressId(progress);
+  bool written = false;
+  {
+    CBatchCtrlWtr w;
+    if (w.Init(path.c_str(), true, nullptr)) {
+      _tag_BatchCtrl_t h;
+      h.SetCommand(32805);
+      h.SetFormat(1);
+      h.SetProgressDlg(progressId.id());
+      ExtractOption o = option;
+      written = w.WriteBatchCtrl(&h, _tag_BatchCtrl_t::kSize, true) &&
+                w.WriteOption(o.bytes, ExtractOption::kSize, false);
+      for (const XferEntry& e : entries)
+        written = written && w.WriteClient('P', e.fileId, e.client, "");
+      written = written && w.EndClients();
+    }
+  }
+  int fd = written ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+  const bool ok = fd >= 0 && doc.BatchProc(fd);
+  if (fd >= 0) ::close(fd);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return ok;
+}
+
+}  // namespace kx::clist

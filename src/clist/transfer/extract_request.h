@@ -1,0 +1,31 @@
+// What a host hands the extraction: the clients' batch entries, one run per family, and the
+// batch itself (command 32805 with option 1), run through the document.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "clist/transfer/extract_option.h"
+#include "clist/transfer/xfer_extract.h"
+
+namespace kx {
+class CKxDb;
+class CBatchProgressDlg;
+}
+
+namespace kx::clist {
+
+class CClDoc;
+
+// The entries of `clients`, grouped by family, the families in the order first met. False, with
+// `missing` the client, when a client has no database record.
+bool FamilyEntries(CKxDb& db, const std::vector<int32_t>& clients, std::vector<XferEntry>* out,
+                   int32_t* missing);
+
+// Writes the batch control file in a private temporary folder (the header naming `progress`),
+// runs it through BatchProc and removes it. False when it could not be written or the
+// extraction did not end normally.
+bool RunExtractBatch(CClDoc& doc, const ExtractOption& option,
+                     const std::vector<XferEntry>& entries, CBatchProgressDlg* progress);
+
+}  // namespace kx::clist
