@@ -83,4 +83,13 @@ ClientDb* OpenOnce(const std::string& path, ClientDb::Mode mode) {
   return slot.get();
 }
 
+ClientDb* DemoDatabase(int64_t clients, int year) {
+  host::DemoOptions options;
+  options.folder = BenchPath("demo-" + std::to_string(clients) + "-v1");
+  options.clients = clients;
+  options.year = year;
+  if (!MakeDemoOnce(options)) return nullptr;
+  return OpenOnce(ClientDb::PathInFolder(options.folder), ClientDb::Mode::kOpenExisting);
+}
+
 }  // namespace kx::bench

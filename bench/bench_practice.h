@@ -34,4 +34,8 @@ bool MakeDemoOnce(const host::DemoOptions& options);
 // (the reason on stderr) when it cannot be opened.
 ClientDb* OpenOnce(const std::string& path, ClientDb::Mode mode);
 
+// The demo practice of `clients` clients (seed 1) in "demo-<clients>-v1", made when missing,
+// its database opened for changes once per process; null when it cannot be had.
+ClientDb* DemoDatabase(int64_t clients, int year);
+
 }  // namespace kx::bench

@@ -23,14 +23,7 @@ constexpr int kYear = 2025;
 constexpr int kNameKey = 1;
 
 // The demo practice of n clients, made when it is not there yet.
-ClientDb* Demo(int64_t n) {
-  host::DemoOptions options;
-  options.folder = bench::BenchPath("demo-" + std::to_string(n) + "-v1");
-  options.clients = n;
-  options.year = kYear;
-  if (!bench::MakeDemoOnce(options)) return nullptr;
-  return bench::OpenOnce(ClientDb::PathInFolder(options.folder), ClientDb::Mode::kOpenExisting);
-}
+ClientDb* Demo(int64_t n) { return bench::DemoDatabase(n, kYear); }
 
 CBtrvEx* T1File(benchmark::State& state, ClientDb** db) {
   *db = Demo(state.range(0));

@@ -10,10 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "bench_list.h"
 #include "bench_practice.h"
-#include "clist/common/settings.h"
-#include "clist/model/module_state.h"
-#include "clist/model/row_window.h"
 #include "clist/model/sort_kinds.h"
 #include "host/demo_practice.h"
 #include "suite/btrv_file.h"
@@ -34,49 +32,29 @@ std::string DemoFolder(int64_t n) {
   return bench::MakeDemoOnce(options) ? options.folder : std::string();
 }
 
-// One open list of a practice, as the document holds it.
-struct List {
-  std::unique_ptr<ClientDb> db;
-  clist::Settings settings;
-  std::unique_ptr<clist::CRowWindow> window;
-};
-
-std::unique_ptr<List> OpenList(const std::string& folder, int listType) {
-  auto l = std::make_unique<List>();
-  std::string error;
-  l->db = ClientDb::Open(ClientDb::PathInFolder(folder), ClientDb::Mode::kOpenExisting, &error);
-  if (!l->db) return nullptr;
-  clist::Settings& s = l->settings;
-  s.plan = kPlanT1;
-  s.year = kYear;
-  s.userId = "ADM ";
-  s.rights = 0x0001;
-  s.dataPath = folder + "/";
-  clist::Module().year = kYear;
-  clist::Module().sumFiles = l->db->Summaries(kPlanT1);
-  clist::Module().SetUserId(s.userId);
-  clist::RowSource source;
-  source.settings = &s;
-  source.summaries = l->db->Summaries(kPlanT1);
-  source.clients = l->db->Clients(kPlanT1, kYear);
-  l->window = std::make_unique<clist::CRowWindow>(source, l->db.get(),
-                                                  l->db->RecordFile(kPlanT1, kYear), nullptr);
-  l->window->SetSortKind(clist::SortKindOfListType(unsigned(listType), kPlanT1));
-  l->window->SetWindowSize(kPageRows);
-  return l;
+std::unique_ptr<bench::BenchList> OpenList(const std::string& folder, int listType) {
+  return bench::OpenBenchList(folder, kYear, listType, kPageRows);
 }
 
 // Opens the list and shows its first page; every iteration a new connection.
+// Opens the list and shows its first page, timed; closing it is not.
+bool OpenFirstPage(benchmark::State& state, const std::string& folder, int listType) {
+  auto l = OpenList(folder, listType);
+  if (!l || !l->window->GoHome()) {
+    state.SkipWithError("no first page");
+    return false;
+  }
+  state.PauseTiming();
+  l.reset();
+  state.ResumeTiming();
+  return true;
+}
+
 void BM_OpenFirstPage(benchmark::State& state) {
   std::string folder = DemoFolder(state.range(0));
   if (folder.empty()) return state.SkipWithError("no demo practice");
-  for (auto _ : state) {
-    auto l = OpenList(folder, int(state.range(1)));
-    if (!l || !l->window->GoHome()) return state.SkipWithError("no first page");
-    state.PauseTiming();
-    l.reset();
-    state.ResumeTiming();
-  }
+  for (auto _ : state)
+    if (!OpenFirstPage(state, folder, int(state.range(1)))) return;
 }
 
 // On a list just opened in name order (family list), the first switch to another list type,
@@ -119,11 +97,7 @@ void BM_OpenAfterOutsideChange(benchmark::State& state) {
         return state.SkipWithError("no change made");
     }
     state.ResumeTiming();
-    auto l = OpenList(folder, int(state.range(1)));
-    if (!l || !l->window->GoHome()) return state.SkipWithError("no first page");
-    state.PauseTiming();
-    l.reset();
-    state.ResumeTiming();
+    if (!OpenFirstPage(state, folder, int(state.range(1)))) return;
   }
 }
 

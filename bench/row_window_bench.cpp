@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <map>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_list.h"
 #include "bench_practice.h"
 #include "clist/model/module_state.h"
 #include "clist/model/row_window.h"
@@ -105,10 +107,26 @@ bool Fill(ClientDb& db, int64_t n) {
   return true;
 }
 
-// A progress dialog that only counts, as a batch without a screen would show it.
+// The resident memory of the process's own (anonymous) pages now, from /proc/self/status: the
+// rest of the peak is the database file's memory map.
+long AnonKilobytes() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) break;
+  std::fclose(f);
+  return kb;
+}
+
+// A progress dialog that only counts, as a batch without a screen would show it, and samples
+// the process's own memory now and then while the work runs.
 class CountingProgress : public CBatchProgressDlg {
  public:
-  void CheckForMessages() override { ++pumps; }
+  void CheckForMessages() override {
+    if (pumps++ % 16 == 0) peakAnon = std::max(peakAnon, AnonKilobytes());
+  }
   bool GetCancelled() const override { return false; }
   void SetCancelled(bool) override {}
   void Reset() override { steps = pumps = 0; }
@@ -121,13 +139,14 @@ class CountingProgress : public CBatchProgressDlg {
   void TransactionStatusMessage(std::string_view, int) override {}
   void ClearStatusLines() override {}
   int64_t steps = 0, pumps = 0, total = 0;
+  long peakAnon = 0;
 };
 
 // An open practice and its list, as a document would hold them.
 struct OpenList {
-  std::unique_ptr<ClientDb> db;
-  clist::Settings settings;
-  std::unique_ptr<clist::CRowWindow> window;
+  std::unique_ptr<bench::BenchList> list;
+  clist::CRowWindow* window = nullptr;
+  ClientDb* db = nullptr;
   std::vector<int32_t> clients;  // some clients spread over the list, for the lookups
 };
 
@@ -140,29 +159,10 @@ OpenList* Open(int64_t n, int type) {
                                [n](ClientDb& db) { return Fill(db, n); }))
     return nullptr;
   auto list = std::make_unique<OpenList>();
-  std::string error;
-  list->db = ClientDb::Open(ClientDb::PathInFolder(folder), ClientDb::Mode::kOpenExisting, &error);
-  if (!list->db) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return nullptr;
-  }
-  clist::Settings& s = list->settings;
-  s.plan = kPlanT1;
-  s.year = kYear;
-  s.userId = "ADM ";
-  s.rights = 0x0001;
-  s.dataPath = folder + "/";
-  clist::Module().year = kYear;
-  clist::Module().sumFiles = list->db->Summaries(kPlanT1);
-  clist::Module().SetUserId(s.userId);
-  clist::RowSource source;
-  source.settings = &s;
-  source.summaries = list->db->Summaries(kPlanT1);
-  source.clients = list->db->Clients(kPlanT1, kYear);
-  list->window = std::make_unique<clist::CRowWindow>(
-      source, list->db.get(), list->db->RecordFile(kPlanT1, kYear), nullptr);
-  list->window->SetSortKind(clist::SortKindOfListType(unsigned(type), kPlanT1));
-  list->window->SetWindowSize(kPageRows);
+  list->list = bench::OpenBenchList(folder, kYear, type, kPageRows);
+  if (!list->list) return nullptr;
+  list->window = list->list->window.get();
+  list->db = list->list->db.get();
   std::mt19937 rng(7);
   for (int i = 0; i < 64; ++i) list->clients.push_back(int32_t(1001 + rng() % uint64_t(n)));
   slot = std::move(list);
@@ -176,7 +176,7 @@ clist::CRowWindow* Window(benchmark::State& state, OpenList** list = nullptr) {
     return nullptr;
   }
   if (list) *list = l;
-  return l->window.get();
+  return l->window;
 }
 
 void BM_Home(benchmark::State& state) {
@@ -248,17 +248,19 @@ void BM_FindByPhone(benchmark::State& state) {
 
 long PeakKilobytes();
 
-// The peak resident size grows by what the sort holds at once (the process's first sort of
-// that size; run it alone for a clean figure).
+// The peak resident size grows by what the sort holds at once and by the pages of the file it
+// maps (the process's first sort of that size; run it alone for a clean figure); the process's
+// own memory, sampled during the sort, by what it holds.
 void BM_SortByColumn(benchmark::State& state) {
   auto* w = Window(state);
   if (!w) return;
   CountingProgress progress;
-  long before = PeakKilobytes();
+  long before = PeakKilobytes(), anonBefore = AnonKilobytes();
   for (auto _ : state)
     if (!w->SortByColumn(kCityColumn, &progress)) state.SkipWithError("sort failed");
   state.counters["records"] = double(progress.steps);
   state.counters["peak_kB_growth"] = double(PeakKilobytes() - before);
+  state.counters["anon_kB_growth"] = double(progress.peakAnon - anonBefore);
   state.SetItemsProcessed(state.iterations() * progress.steps);
 }
 
@@ -284,19 +286,6 @@ long PeakKilobytes() {
   return ru.ru_maxrss;
 }
 
-// The resident memory of the process's own (anonymous) pages now, from /proc/self/status: the
-// rest of the peak is the database file's memory map.
-long AnonKilobytes() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  long kb = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) break;
-  std::fclose(f);
-  return kb;
-}
-
 // Opens the list, goes home, then pages down 1,000 times (from the start again whenever the
 // end is reached), and reports the process's peak resident size after opening and after
 // paging. The peak is the whole process's: run it alone, one size at a time, e.g.
@@ -306,7 +295,7 @@ void BM_PagingPeakMemory(benchmark::State& state) {
     auto* w = Window(state);
     if (!w) return;
     w->GoHome();
-    long opened = PeakKilobytes();
+    long opened = PeakKilobytes(), anonOpened = AnonKilobytes();
     int32_t moved = 0;
     for (int page = 0; page < 1000; ++page) {
       w->ScrollRows(kPageRows, &moved);
@@ -314,6 +303,7 @@ void BM_PagingPeakMemory(benchmark::State& state) {
     }
     state.counters["peak_kB_open"] = double(opened);
     state.counters["peak_kB_paged"] = double(PeakKilobytes());
+    state.counters["anon_kB_open"] = double(anonOpened);
     state.counters["anon_kB_paged"] = double(AnonKilobytes());
   }
 }

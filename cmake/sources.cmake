@@ -26,5 +26,8 @@ function(kx_test_program name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KX_TEST=1")
+  # Parameterized cases are named by their index or their own name, never by a dump of their
+  # values, so that names stay the same from one build to the next.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                       PROPERTIES ENVIRONMENT "KX_TEST=1")
 endfunction()

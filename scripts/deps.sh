@@ -5,8 +5,10 @@ set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config
       libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
       libxml2-dev)  # the keyword export reads its request file; the tests read every XML file back
+PKGS+=(clang libclang-rt-dev)  # the fuzz targets (fuzz/run.sh): clang with libFuzzer
 PKGS+=(libcurl4-openssl-dev libssl-dev)  # e-mail over TLS; the tests' TLS mail server
 PKGS+=(qt6-base-dev qt6-qpa-plugins fonts-dejavu-core adwaita-icon-theme)  # the desktop window, its icons, its offscreen tests
+PKGS+=(poppler-utils)  # the tests read printed PDF files back with pdftotext
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -21,6 +21,7 @@
 #include "suite/file_cabinet.h"
 #include "suite/pages.h"
 #include "suite/scratch_dir.h"
+#include "suite/test_db.h"
 #include "suite/setup_block.h"
 #include "suite/xml_test_support.h"
 
@@ -29,11 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int kYear = 2025;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
   host::CsvReader reader(text);
@@ -49,13 +45,10 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
 // Names that a careless writer breaks: accents, ampersands, quotes, commas, less-than signs.
 const char* const kHardName = "C\xF4t\xE9 & \"Fils\" <Ltd>, Am\xE9lie";
 
-class ExportFilesTest : public ::testing::Test {
+class ExportFilesTest : public ScratchDbTest {
  protected:
   void SetUp() override {
-    std::string error;
-    db = ClientDb::Open(ClientDb::PathInFolder(dir.Path()), ClientDb::Mode::kCreateIfMissing,
-                        &error);
-    ASSERT_TRUE(db) << error;
+    ScratchDbTest::SetUp();
     ctx.db = db.get();
     ctx.plan = kPlanT1;
     ctx.year = kYear;
@@ -98,8 +91,6 @@ class ExportFilesTest : public ::testing::Test {
     return RunExport(ctx, batch, o);
   }
 
-  ScratchDir dir;
-  std::unique_ptr<ClientDb> db;
   SetupBlock setup;
   HeadlessProgressDlg progress;
   HeadlessMessageBox boxes;
@@ -114,17 +105,20 @@ TEST_F(ExportFilesTest, FixedWidthColumnsStandAtTheirWidths) {
                     title19 = *ResourceString(58618, 'E');
   auto pad = [](std::string s, size_t n) { return (s + std::string(n, ' ')).substr(0, n) + " "; };
   // Table order (1, 2, 19), titles left-justified; values padded or cut, right-justified for 1.
-  EXPECT_EQ(ReadAll(out),
+  EXPECT_EQ(FileBytes(out),
             pad(title1, 10) + pad(title2, 30) + pad(title19, 20) + "\n" +
                 "      1001 " + pad("C\xF4t\xE9 & \"Fils\" <Ltd>", 30) + pad("Laval, Nord", 20) +
                 "\n      1002 " + pad("Roy", 30) + pad("Montr\xE9" "al", 20) + "\n");
   EXPECT_EQ(progress.Log(), (std::vector<std::string>{"Client 1001", "Client 1002"}));
+  // Modes 12 and more write the same lines without the header.
+  ASSERT_TRUE(Run(12, {1}, out, {1002}));
+  EXPECT_EQ(FileBytes(out), "      1002 \n");
 }
 
 TEST_F(ExportFilesTest, CommaSeparatedValuesSurviveACsvParser) {
   const std::string out = dir.File("list.csv");
   ASSERT_TRUE(Run(2, {1, 2, 3, 19}, out));
-  auto csv = ReadCsv(ReadAll(out));
+  auto csv = ReadCsv(FileBytes(out));
   ASSERT_EQ(csv.size(), 3u);
   // Every line ends with a comma: an empty last field.
   EXPECT_EQ(csv[1], (std::vector<std::string>{"1001", "C\xF4t\xE9 & \"Fils\" <Ltd>",
@@ -133,7 +127,7 @@ TEST_F(ExportFilesTest, CommaSeparatedValuesSurviveACsvParser) {
   EXPECT_EQ(csv[0][0], *ResourceString(58601, 'E'));
   // Appending adds lines (and a header) to what is there.
   ASSERT_TRUE(Run(2, {1}, out, {1002}, true));
-  csv = ReadCsv(ReadAll(out));
+  csv = ReadCsv(FileBytes(out));
   ASSERT_EQ(csv.size(), 5u);
   EXPECT_EQ(csv[4], (std::vector<std::string>{"1002", ""}));
 }
@@ -142,7 +136,7 @@ TEST_F(ExportFilesTest, Utf8FilesBeginWithTheirByteOrderMark) {
   ctx.utf8 = true;
   const std::string out = dir.File("list.csv");
   ASSERT_TRUE(Run(2, {2}, out, {1001}));
-  const std::string text = ReadAll(out);
+  const std::string text = FileBytes(out);
   ASSERT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
   auto csv = ReadCsv(text.substr(3));
   ASSERT_EQ(csv.size(), 2u);
@@ -172,7 +166,7 @@ TEST_F(ExportFilesTest, TheBillingFileHasItsHeaderAnd22ValuesPerClient) {
   clients.push_back(3000);
   const std::string out = dir.File("bill.csv");
   ASSERT_TRUE(Run(2, {}, out, clients));
-  const std::string text = ReadAll(out);
+  const std::string text = FileBytes(out);
   ASSERT_EQ(text.substr(0, 253), std::string(kBillingHeader) + "\n");
   auto csv = ReadCsv(text.substr(253));
   ASSERT_EQ(csv.size(), 5u);
@@ -196,8 +190,8 @@ TEST_F(ExportFilesTest, ClientXmlHoldsTheColumnsAndTheReturnOfEachClient) {
     SCOPED_TRACE(mode);
     const std::string out = dir.File("clients" + std::to_string(mode) + ".xml");
     ASSERT_TRUE(Run(mode, {2, 3, 19}, out));
-    auto x = testing::ParseXml(ReadAll(out));
-    ASSERT_TRUE(x.ok) << ReadAll(out);
+    auto x = testing::ParseXml(FileBytes(out));
+    ASSERT_TRUE(x.ok) << FileBytes(out);
     EXPECT_EQ(x.rootNamespace, kClientXmlNamespace);
     std::vector<std::string> expected = {"ns0:ClientInfo"};
     if (mode == 6) expected.insert(expected.end(), {"ns0:ClientInfo/Name", "ns0:ClientInfo/FirstName", "ns0:ClientInfo/City"});
@@ -233,10 +227,10 @@ TEST_F(ExportFilesTest, Mode5WritesAnEfileRequestOrTheKeywordExport) {
   pages.pages.push_back({"T1G", 0, {{1, "x"}}});
   ASSERT_TRUE(StoreClientPages(*db, kPlanT1, kYear, 1001, 1001, pages));
   ASSERT_TRUE(Run(5, {}, "RQ01", {1001, 1002}));
-  auto x = testing::ParseXml(ReadAll(dir.File("E_Out/RQ01.XML")));
+  auto x = testing::ParseXml(FileBytes(dir.File("E_Out/RQ01.XML")));
   ASSERT_TRUE(x.ok);
   EXPECT_EQ(x.rootName, "Return");
-  EXPECT_NE(ReadAll(dir.File("E_Out/RQ01.XML")).find("form=\"kx1weq25\""), std::string::npos);
+  EXPECT_NE(FileBytes(dir.File("E_Out/RQ01.XML")).find("form=\"kx1weq25\""), std::string::npos);
   // Five characters: no request; without the request file the export says so and ends.
   ASSERT_TRUE(Run(5, {}, dir.File("RQ012")));
   ASSERT_EQ(boxes.Texts().size(), 1u);
@@ -256,9 +250,17 @@ TEST_F(ExportFilesTest, Mode5WritesAnEfileRequestOrTheKeywordExport) {
   perm.Write(*fam, 1001);
   ASSERT_TRUE(fam->Commit());
   ASSERT_TRUE(Run(5, {}, dir.File("kw.xml")));
-  x = testing::ParseXml(ReadAll(dir.File("kw.xml")));
+  x = testing::ParseXml(FileBytes(dir.File("kw.xml")));
   ASSERT_TRUE(x.ok);
   EXPECT_EQ(x.Text("Family/Client/Keyword"), "C\xC3\xB4t\xC3\xA9 & \"Fils\" <Ltd>, Am\xC3\xA9lie");
+  // A damaged request file is named; nothing is written.
+  std::ofstream(dir.File("E_In/KORVAX_EXPORT_REQUEST.XML")) << "<ExportRequest><Keyword id=";
+  boxes.Clear();
+  ASSERT_TRUE(Run(5, {}, dir.File("kw2.xml")));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_NE(boxes.Texts()[0].find("KORVAX_EXPORT_REQUEST.XML is not a keyword export request"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.File("kw2.xml")));
 }
 
 TEST_F(ExportFilesTest, AFileThatCannotBeOpenedOrACancelEndsTheExportWithFalse) {
@@ -272,7 +274,7 @@ TEST_F(ExportFilesTest, AFileThatCannotBeOpenedOrACancelEndsTheExportWithFalse) 
   progress.CancelAfter(1);
   const std::string out = dir.File("cut.csv");
   EXPECT_FALSE(Run(2, {1}, out));
-  EXPECT_EQ(ReadCsv(ReadAll(out)).size(), 2u);
+  EXPECT_EQ(ReadCsv(FileBytes(out)).size(), 2u);
 }
 
 TEST_F(ExportFilesTest, TheFamilyBatchWritesOneFilePerFamilyNamedByTheHeadsNumber) {
@@ -301,7 +303,7 @@ TEST_F(ExportFilesTest, TheFamilyBatchWritesOneFilePerFamilyNamedByTheHeadsNumbe
     size_t clients;
   } files[] = {{"fam/146454286.xml", 3}, {"fam/246454286.xml", 2}};
   for (const Expect& f : files) {
-    const std::string text = ReadAll(dir.File(f.file));
+    const std::string text = FileBytes(dir.File(f.file));
     auto x = testing::ParseXml(text);
     ASSERT_TRUE(x.ok) << f.file;
     EXPECT_EQ(x.rootName, "Vorla");

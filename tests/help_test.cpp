@@ -12,7 +12,9 @@ namespace {
 TEST(HelpCliTest, EveryCommandAnswersHelpWithItsOwnUsage) {
   ScratchDir dir;
   for (const char* command : {"demo", "import", "setup", "expr", "jump", "list", "columns", "gui",
-                              "status-summary"}) {
+                              "status-summary", "extract", "merge", "transfer", "export", "batch",
+                              "print", "show-client", "audit", "clone", "processing-list",
+                              "calc-list"}) {
     SCOPED_TRACE(command);
     const std::string usage = std::string("usage: kxclients ") + command;
     for (const std::string& line :

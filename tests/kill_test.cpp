@@ -130,15 +130,26 @@ class KillTest : public ::testing::Test {
     std::string after = Setup(done);
     ASSERT_NE(after, before);
 
-    std::mt19937 rng(11);
+    KillTrials(with, "setup-replacement-written", run, 11, [&](const std::string& folder) {
+      std::string now = Setup(folder);
+      EXPECT_TRUE(now == before || now == after);
+    });
+  }
+
+  using Command = std::function<std::vector<std::string>(const std::string& folder)>;
+  // Kills the command, each time on a fresh copy of the practice: once at its chosen moment,
+  // then at random ones; `check` looks at what each kill left, which must be sound.
+  void KillTrials(const Command& command, const char* moment, Clock::duration run,
+                  unsigned seed, const std::function<void(const std::string&)>& check) {
+    std::mt19937 rng(seed);
     for (int trial = 0; trial < 9; ++trial) {
+      SCOPED_TRACE("trial " + std::to_string(trial));
       std::string folder = Copy();
       if (trial == 0)
-        EXPECT_EQ(Wait(Start(with(folder), "setup-replacement-written")), kKilled);
+        EXPECT_EQ(Wait(Start(command(folder), moment)), kKilled);
       else
-        KillSomewhere(with(folder), run, rng);
-      std::string now = Setup(folder);
-      EXPECT_TRUE(now == before || now == after) << "trial " << trial;
+        KillSomewhere(command(folder), run, rng);
+      check(folder);
       ExpectSound(folder);
     }
   }
@@ -161,17 +172,10 @@ TEST_F(KillTest, AnImportIsAllOrNothing) {
   Clock::duration run = Timed(import(done));
   ASSERT_EQ(std::stol(Query(done, count)), before + 1500);
 
-  std::mt19937 rng(7);
-  for (int trial = 0; trial < 9; ++trial) {
-    std::string folder = Copy();
-    if (trial == 0)
-      EXPECT_EQ(Wait(Start(import(folder), "import-rows-stored")), kKilled);
-    else
-      KillSomewhere(import(folder), run, rng);
+  KillTrials(import, "import-rows-stored", run, 7, [&](const std::string& folder) {
     long now = std::stol(Query(folder, count));
-    EXPECT_TRUE(now == before || now == before + 1500) << "trial " << trial << ": " << now;
-    ExpectSound(folder);
-  }
+    EXPECT_TRUE(now == before || now == before + 1500) << now;
+  });
 }
 
 TEST_F(KillTest, AKilledDemoLeavesNoPracticeOrAWholeOne) {

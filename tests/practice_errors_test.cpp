@@ -78,6 +78,8 @@ TEST(PracticeErrorsCliTest, AnEmptyClientDatabaseTakesAnImport) {
   Outcome r = Kx(dir, "import --data " + data + " --plan T1 --year 2025 " + dir.File("in.csv"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "1 client added to T1 2025; 0 rows refused.\n");
+  EXPECT_NE(r.err.find("held no client database; an empty one was made"), std::string::npos)
+      << r.err;
   r = Kx(dir, "import --data " + data + " --plan T1 --year 2024 " + dir.File("in.csv"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("not the practice's tax year, 2025"), std::string::npos) << r.out;

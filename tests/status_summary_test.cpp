@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -108,6 +109,35 @@ TEST_F(StatusSummaryCliTest, EmailReachesTheServerWithTheReportAttached) {
   EXPECT_NE(got[0].data.find("CATEGORYSUB=StatusSummary\r\n"), std::string::npos);
   EXPECT_NE(got[0].data.find("filename=\"StatusSummary.htm\""), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(Data() + "/Log/StatusSummary.htm"));
+}
+
+TEST_F(StatusSummaryCliTest, PdfPrintoutHoldsTheHeaderTheRowsAndTheTotal) {
+  const std::string pdf = Dir().File("summary.pdf");
+  Outcome r = Run("status-summary", "--plan T1 --tsv --pdf " + pdf);
+  if (r.status == 1 && r.err.find("without Qt") != std::string::npos) GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto rows = Parse(r.out);
+  ASSERT_EQ(rows.size(), 20u);
+  std::FILE* f = ::popen(("pdftotext -layout " + pdf + " - 2>/dev/null").c_str(), "r");
+  ASSERT_TRUE(f);
+  std::string text;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+  ::pclose(f);
+  EXPECT_NE(text.find("Status summary - T1 2025"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page 1 of 1"), std::string::npos);
+  // The total row with the four totals, in the columns' order.
+  std::istringstream lines(text);
+  bool found = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Total", 0) != 0) continue;
+    std::istringstream cells(line.substr(5));
+    int a = -1, b = -1, c = -1, d = -1;
+    cells >> a >> b >> c >> d;
+    found = a == rows[19][0] && b == rows[19][1] && c == rows[19][2] && d == rows[19][3];
+  }
+  EXPECT_TRUE(found) << text;
+  EXPECT_EQ(text.find("Archived"), std::string::npos);  // groups 6-8 are not printed
 }
 
 TEST_F(StatusSummaryCliTest, UnusableMailSettingsAndArgumentsAreRefused) {

@@ -72,6 +72,7 @@ bool Args::OnlyKnown(const std::vector<std::string>& known) {
 }
 
 int PrintUsage(const char* usage) {
+  if (std::strncmp(usage, "usage: ", 7) != 0) std::fputs("usage: ", stdout);
   std::fputs(usage, stdout);
   if (*usage && usage[std::strlen(usage) - 1] != '\n') std::fputc('\n', stdout);
   return 0;

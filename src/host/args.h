@@ -36,7 +36,8 @@ class Args {
   bool helpAsked_ = false;
 };
 
-// Prints a command's usage on standard output, for --help; returns 0.
+// Prints a command's usage on standard output (after "usage: " when it does not begin so),
+// for --help; returns 0.
 int PrintUsage(const char* usage);
 
 }  // namespace kx::host

@@ -131,7 +131,8 @@ int List(Args& args) {
   Opened o;
   if (int rc = Open(args, &o)) return rc;
   FilterCatalogue cat(*o.setup, o.context);
-  std::printf("Filters of %s %d\n", clist::PlanName(o.context.plan).c_str(), o.context.year);
+  std::printf(o.context.language == 'F' ? "Filtres de %s %d\n" : "Filters of %s %d\n",
+              clist::PlanName(o.context.plan).c_str(), o.context.year);
   for (int n = 0; n < cat.FilterCount(); ++n) {
     FilterRec_t rec;
     clist::FilterDamage damage;

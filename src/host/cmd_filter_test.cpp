@@ -68,6 +68,24 @@ TEST_F(CmdFilterTest, ListsTheCatalogueOfTheSetupBlocksTypeAndYear) {
   EXPECT_NE(out.find("\n10  Print queue"), std::string::npos) << out;
 }
 
+// A French practice reads its filters in French, the words between the values too.
+TEST_F(CmdFilterTest, AFrenchPracticeListsItsFiltersInFrench) {
+  {
+    auto setup = SetupFile::Open(dir.Path(), nullptr);
+    const char french = 'F';
+    ASSERT_EQ(setup->Write(SetupBlock::kLanguage.offset, &french, 1, nullptr), kSetupDone);
+  }
+  ASSERT_EQ(Run("set", {"--id", "3", "--days", "10:30", "--status", "12"}), 0) << err;
+  ASSERT_EQ(Run("list", {}), 0) << err;
+  for (const char* words :
+       {"Filtres de T1 2015\n", "utilisateur ADM\n", "aucun crit\xC3\xA8re\n",
+        "dans la file d'impression\n", "modifi\xC3\xA9 il y a 10 \xC3\xA0 30 jours",
+        "; \xC3\xA9tat "})
+    EXPECT_NE(out.find(words), std::string::npos) << words << "\n" << out;
+  for (const char* english : {"user ", "no criteria", "print queue", "changed", "status "})
+    EXPECT_EQ(out.find(english), std::string::npos) << english << "\n" << out;
+}
+
 TEST_F(CmdFilterTest, SetEditsAUserFilterAndKeepsWhatIsNotGiven) {
   ASSERT_EQ(Run("set", {"--id", "3", "--name", "Refunds \xC3\xA0 revoir", "--user", "ADM",
                         "--days", "30:0", "--dates", "2015-01-01:2015-03-31", "--status",

@@ -20,11 +20,18 @@ std::string Date(int32_t day) {
   return text;
 }
 
-std::string KeywordName(int id, const CKwList& keywords) {
-  if (id == 1) return "language English";
-  if (id == 2) return "language French";
+// The text in the language: English, or French for 'F'.
+const char* W(char lang, const char* english, const char* french) {
+  return lang == 'F' ? french : english;
+}
+
+std::string KeywordName(int id, const CKwList& keywords, char lang) {
+  if (id == 1) return W(lang, "language English", "langue anglaise");
+  if (id == 2) return W(lang, "language French", "langue fran\xE7" "aise");
   std::string_view name = keywords.KeyWordForId(id);
-  return name.empty() ? "keyword " + std::to_string(id) + " (unknown)" : std::string(name);
+  return name.empty() ? W(lang, "keyword ", "mot-cl\xE9 ") + std::to_string(id) +
+                            W(lang, " (unknown)", " (inconnu)")
+                      : std::string(name);
 }
 
 }  // namespace
@@ -36,21 +43,25 @@ std::string FilterCriteriaInWords(const FilterRec_t& rec, int plan, char lang,
   if (rec.Has(clist::kFltUser)) {
     std::string id = rec.UserId();
     while (!id.empty() && id.back() == ' ') id.pop_back();
-    add("user " + id);
+    add(W(lang, "user ", "utilisateur ") + id);
   }
   if (rec.Has(clist::kFltDays))
-    add("changed " + std::to_string(rec.DaysFrom()) + " to " + std::to_string(rec.DaysTo()) +
-        " days ago");
-  if (rec.Has(clist::kFltDates)) add("dated " + Date(rec.DateFrom()) + " to " + Date(rec.DateTo()));
+    add(W(lang, "changed ", "modifi\xE9 il y a ") + std::to_string(rec.DaysFrom()) +
+        W(lang, " to ", " \xE0 ") + std::to_string(rec.DaysTo()) + W(lang, " days ago", " jours"));
+  if (rec.Has(clist::kFltDates))
+    add(W(lang, "dated ", "dat\xE9 du ") + Date(rec.DateFrom()) + W(lang, " to ", " au ") +
+        Date(rec.DateTo()));
   if (rec.Has(clist::kFltStatus)) {
     std::string items;
     for (int i = 0; i < int(FilterRec_t::kStatusSlots); ++i)
       if (int item = rec.StatusItem(i))
         items += (items.empty() ? "" : ", ") + clist::FilterStatusPickDlg::Label(item, lang);
-    std::string part = "status " + (items.empty() ? std::string("(no item)") : items);
+    std::string part = W(lang, "status ", "\xE9tat ") +
+                       (items.empty() ? std::string(W(lang, "(no item)", "(aucun \xE9l\xE9ment)"))
+                                      : items);
     if (int mode = rec.StatusMode()) {
       auto name = clist::ResourceString(clist::StatusModeStringId(mode, plan), lang);
-      part += " [" + (name ? *name : "mode " + std::to_string(mode)) + "]";
+      part += " [" + (name ? *name : W(lang, "mode ", "mode ") + std::to_string(mode)) + "]";
     }
     add(part);
   }
@@ -59,16 +70,20 @@ std::string FilterCriteriaInWords(const FilterRec_t& rec, int plan, char lang,
     for (int i = 0; i < int(FilterRec_t::kKeywordSlots); ++i) {
       int id = rec.KeywordId(i);
       if (id == 0) continue;
-      std::string c = (id < 0 ? "not " : "") + KeywordName(std::abs(id), keywords);
-      if (rec.KeywordValue(i) != 0 && std::abs(id) > 2) c += "=" + std::to_string(rec.KeywordValue(i));
+      std::string c = (id < 0 ? W(lang, "not ", "pas ") : "") +
+                      KeywordName(std::abs(id), keywords, lang);
+      if (rec.KeywordValue(i) != 0 && std::abs(id) > 2)
+        c += "=" + std::to_string(rec.KeywordValue(i));
       conds += (conds.empty() ? "" : ", ") + c;
     }
-    add("keywords " + conds);
+    add(W(lang, "keywords ", "mots-cl\xE9s ") + conds);
   }
   if (rec.Has(clist::kFltExpression)) add("expression " + rec.Expression());
-  if (rec.Has(clist::kFltPrintQueue)) add("on the print queue");
-  if (rec.Has(clist::kFltEfileQueue)) add("on the e-file queue");
-  return out.empty() ? "no criteria" : out;
+  if (rec.Has(clist::kFltPrintQueue))
+    add(W(lang, "on the print queue", "dans la file d'impression"));
+  if (rec.Has(clist::kFltEfileQueue))
+    add(W(lang, "on the e-file queue", "dans la file de transmission \xE9lectronique"));
+  return out.empty() ? W(lang, "no criteria", "aucun crit\xE8re") : out;
 }
 
 }  // namespace kx::host

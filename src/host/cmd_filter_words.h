@@ -1,5 +1,6 @@
 // A filter's criteria in words, for the command line: "user JD; changed 10 to 30 days ago;
-// ...", or "no criteria". Windows-1252, with the status and mode names in the given language.
+// ...", or "no criteria"; in French ('F') "utilisateur JD; modifié il y a 10 à 30 jours; ...".
+// Windows-1252.
 #pragma once
 
 #include <string>

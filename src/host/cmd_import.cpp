@@ -1,5 +1,6 @@
 // kxclients import: adds clients from a CSV file to a practice.
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <fstream>
 #include <iterator>
@@ -73,12 +74,18 @@ int RunImport(const Words& words) {
   const int practiceYear = block.Year();
   // A practice whose client database is missing or empty gets an empty one: there is nothing
   // in it to lose.
-  auto db = ClientDb::Open(ClientDb::PathInFolder(*folder), ClientDb::Mode::kCreateIfMissing,
-                           &error);
+  const std::string dbPath = ClientDb::PathInFolder(*folder);
+  std::error_code ec;
+  const bool hadDb =
+      std::filesystem::exists(dbPath, ec) && std::filesystem::file_size(dbPath, ec) > 0;
+  auto db = ClientDb::Open(dbPath, ClientDb::Mode::kCreateIfMissing, &error);
   if (!db) {
     std::fprintf(stderr, "kxclients import: %s\n", error.c_str());
     return 1;
   }
+  if (!hadDb)
+    std::fprintf(stderr, "kxclients import: %s held no client database; an empty one was made\n",
+                 dbPath.c_str());
   ImportOptions options;
   options.plan = planNo;
   options.year = int(*year);

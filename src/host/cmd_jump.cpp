@@ -95,6 +95,7 @@ int RunJump(const Words& words) {
   int percent = 0, scale = 0;
   doc.GetCurrentPercentPosition(&percent, &scale);
   out.End(percent);
+  std::fprintf(stderr, "%s", list->DamageNotice("kxclients jump: ").c_str());
   const auto& told = list->LastChange();
   if (!found) {
     std::printf("# not-found\n");

@@ -23,6 +23,7 @@
 #include "host/commands.h"
 #include "host/list_page.h"
 #include "host/headless_list_session.h"
+#include "host/session_args.h"
 #include "host/terminal_progress.h"
 
 namespace kx::host {
@@ -99,7 +100,6 @@ int RunList(const Words& words) {
   if (!args.Has("data") || !args.Has("plan")) return Usage("--data DIR and --plan are needed");
   std::optional<int> plan = clist::ParsePlan(*args.Get("plan"));
   if (!plan) return Usage("--plan is T1, T2, T3 or T5013");
-  auto year = args.GetInt("year", 1980, 2079);
   // The list the module opens with unless told otherwise.
   const int type = int(args.GetInt("type", 0, clist::kMaxListType).value_or(0));
   // A sort by a column first, as a header click does: list type 11 unless 12 is asked for.
@@ -130,18 +130,14 @@ int RunList(const Words& words) {
   const bool all = args.Has("all");
   if (all && (args.Has("from") || args.Has("pages")))
     return Usage("--all reads the list from its start: no --from or --pages with it");
-  clist::SuiteSession session;
-  session.plan = *plan;
-  if (year) session.year = int(*year);
-  if (args.Has("lang")) {
-    const std::string l = *args.Get("lang");
-    if (l != "E" && l != "F" && l != "e" && l != "f") return Usage("--lang is E or F");
-    session.language = char(std::toupper(uint8_t(l[0])));
-  }
+  std::string sessionError;
+  const std::optional<clist::SuiteSession> session = SessionOfArgs(args, *plan, &sessionError);
+  if (!session) return Usage(sessionError);
+  if (!args.ok()) return Usage(args.error());
 
   // The practice opened as the host opens it, for the setup block's current user.
   std::string error;
-  auto list = HeadlessListSession::Open(*args.Get("data"), session, &error);
+  auto list = HeadlessListSession::Open(*args.Get("data"), *session, &error);
   if (!list) return Fail(nullptr, error);
   clist::CClDoc& doc = list->Doc();
   const clist::Settings& settings = doc.Objects()->settings;
@@ -184,7 +180,8 @@ int RunList(const Words& words) {
     int percent = 0, scale = 0;
     doc.GetCurrentPercentPosition(&percent, &scale);
     out.End(percent);
-    std::fprintf(stderr, "%s", list->TakeBoxes(kPrefix).c_str());
+    std::fprintf(stderr, "%s%s", list->TakeBoxes(kPrefix).c_str(),
+                 list->DamageNotice(kPrefix).c_str());
     return 0;
   };
   int moved = 0;

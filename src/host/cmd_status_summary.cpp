@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "clist/batch/clist_printer.h"
 #include "clist/batch/stat_sum_dlg.h"
 #include "clist/common/resource_strings.h"
 #include "clist/filters/filter_catalogue.h"
@@ -12,6 +13,7 @@
 #include "host/args.h"
 #include "host/commands.h"
 #include "host/headless_list_session.h"
+#include "host/pdf_printer.h"
 #include "suite/cp1252.h"
 #include "suite/mail.h"
 #include "suite/paths.h"
@@ -21,7 +23,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kxclients status-summary --data DIR --plan T1|T2|T3|T5013 [--year Y] [--filter ID]\n"
-    "         [--tsv] [--html FILE] [--email]";
+    "         [--tsv] [--html FILE] [--pdf FILE] [--email]";
 constexpr const char* kPrefix = "kxclients status-summary: ";
 
 int Usage(const std::string& message) {
@@ -80,7 +82,7 @@ int RunStatusSummary(const Words& words) {
   Args args(words, {"tsv", "email"});
   if (args.HelpAsked()) return PrintUsage(kUsage);
   if (!args.ok()) return Usage(args.error());
-  if (!args.OnlyKnown({"data", "plan", "year", "filter", "tsv", "html", "email"}))
+  if (!args.OnlyKnown({"data", "plan", "year", "filter", "tsv", "html", "pdf", "email"}))
     return Usage(args.error());
   if (!args.Positional().empty()) return Usage("unexpected words");
   if (!args.Has("data") || !args.Has("plan")) return Usage("--data DIR and --plan are needed");
@@ -110,6 +112,12 @@ int RunStatusSummary(const Words& words) {
     if (!clist::StatSumHtml(dlg.Heading(), dlg.Grid()).WriteFile(*html))
       return Fail("the report " + *html + " could not be written");
     std::fprintf(stderr, "%sreport written to %s\n", kPrefix, html->c_str());
+  }
+  if (auto pdf = args.Get("pdf")) {
+    std::unique_ptr<Printer> printer = MakePdfPrinter(*pdf, &error);
+    if (!printer) return Fail(error);
+    if (!dlg.OnPrint(*printer, clist::FooterOf(doc))) return Fail("the summary could not be printed to " + *pdf);
+    std::fprintf(stderr, "%spdf: %s\n", kPrefix, pdf->c_str());
   }
   if (args.Has("email")) {
     MailSettings mail;

@@ -119,6 +119,7 @@ constexpr const char* kExtractUsage =
 
 int RunExtract(const Words& words) {
   Args args(words, {"all", "append", "all-sections"});
+  if (args.HelpAsked()) return PrintUsage(kExtractUsage);
   args.OnlyKnown({"data", "plan", "year", "clients", "all", "type", "filter", "out", "append",
                   "all-sections", "years", "volume-size"});
   auto volumeSize = args.GetInt("volume-size", 64, (1ll << 40));
@@ -220,6 +221,7 @@ constexpr const char* kMergeUsage =
 
 int RunMerge(const Words& words) {
   Args args(words, {});
+  if (args.HelpAsked()) return PrintUsage(kMergeUsage);
   args.OnlyKnown({"data", "plan", "year", "answer"});
   if (!args.ok()) return Usage("merge", args.error(), kMergeUsage);
   std::optional<int> plan = args.Has("plan") ? clist::ParsePlan(*args.Get("plan")) : std::nullopt;
@@ -284,6 +286,7 @@ int RunMerge(const Words& words) {
 int RunTransfer(const Words& words) {
   constexpr const char* kUsage = "kxclients transfer show FILE [--json]";
   Args args(words, {"json"});
+  if (args.HelpAsked()) return PrintUsage(kUsage);
   args.OnlyKnown({"json"});
   if (!args.ok()) return Usage("transfer", args.error(), kUsage);
   if (args.Positional().size() != 2 || args.Positional()[0] != "show")

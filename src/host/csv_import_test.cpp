@@ -130,6 +130,7 @@ TEST_F(CsvImportTest, GoodRowsAreAddedBadRowsRefusedWithLineAndReason) {
 
 // Another program imports at the same time: its write is still open when this import starts.
 TEST_F(CsvImportTest, AnImportBesideAnotherWaitsForItThenFindsItsClients) {
+  ASSERT_EQ(Import(kPlanT1, "client,surname\n1,Before\n").added, 1);  // the practice's files exist
   std::string error;
   auto other = ClientDb::Open(db->Path(), ClientDb::Mode::kOpenExisting, &error);
   ASSERT_TRUE(other) << error;

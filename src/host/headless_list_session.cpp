@@ -1,12 +1,17 @@
 #include "headless_list_session.h"
 
+#include "clist/common/settings.h"
 #include "clist/model/host_messages.h"
+#include "clist/model/list_objects.h"
+#include "clist/model/plan.h"
 #include "suite/cp1252.h"
+#include "suite/log_error.h"
 
 namespace kx::host {
 
 std::unique_ptr<HeadlessListSession> HeadlessListSession::Open(
-    const std::string& folder, const clist::SuiteSession& session, std::string* error) {
+    const std::string& folder, const clist::SuiteSession& session, std::string* error,
+    ClientDb::Mode mode) {
   std::unique_ptr<HeadlessListSession> s(new HeadlessListSession());
   HeadlessListSession* self = s.get();
   s->app_.window.OnMessage(clist::kMsgChangeClient, [self](const Message& m) {
@@ -15,9 +20,19 @@ std::unique_ptr<HeadlessListSession> HeadlessListSession::Open(
     if (self->list_) self->list_->Doc().SetCurrentClient(rec);
     return LResult(0);
   });
-  s->list_ = ListSession::Open(folder, session, *s->app_.app(), ClientDb::Mode::kReadOnly, error);
+  s->list_ = ListSession::Open(folder, session, *s->app_.app(), mode, error);
   if (!s->list_) return nullptr;
   return s;
+}
+
+std::string HeadlessListSession::DamageNotice(std::string_view prefix) {
+  const int64_t n = list_->DamagedRecords();
+  if (n == 0) return {};
+  const clist::Settings& settings = Doc().Objects()->settings;
+  std::string log = ErrorLogPath().empty() ? "the error output" : ErrorLogPath();
+  return std::string(prefix) + list_->Db().Path() + " (" + clist::PlanName(settings.plan) + " " +
+         std::to_string(settings.year) + "): " + std::to_string(n) + " damaged client record" +
+         (n == 1 ? " was" : "s were") + " passed over; " + log + " names them\n";
 }
 
 std::string HeadlessListSession::TakeBoxes(std::string_view prefix) {

@@ -18,10 +18,10 @@ namespace kx::host {
 class HeadlessListSession {
  public:
   // Null and `error` when the practice cannot be opened or the list not created. The client
-  // database is opened read-only.
-  static std::unique_ptr<HeadlessListSession> Open(const std::string& folder,
-                                                   const clist::SuiteSession& session,
-                                                   std::string* error);
+  // database is opened read-only unless `mode` says otherwise.
+  static std::unique_ptr<HeadlessListSession> Open(
+      const std::string& folder, const clist::SuiteSession& session, std::string* error,
+      ClientDb::Mode mode = ClientDb::Mode::kReadOnly);
 
   clist::CClDoc& Doc() { return list_->Doc(); }
   HeadlessApp& App() { return app_; }
@@ -31,6 +31,9 @@ class HeadlessListSession {
   const std::optional<clist::ClientTransfer_t>& LastChange() const { return lastChange_; }
   // The message boxes shown since the last call, as UTF-8 lines, each after `prefix`.
   std::string TakeBoxes(std::string_view prefix = "");
+  // A line after `prefix` when the list's client file held damaged records (passed over):
+  // the file, how many, and the log that names them; empty otherwise.
+  std::string DamageNotice(std::string_view prefix = "");
 
  private:
   HeadlessListSession() = default;

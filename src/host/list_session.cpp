@@ -2,6 +2,7 @@
 
 #include "clist/model/clist_module.h"
 #include "clist/model/list_objects.h"
+#include "suite/btrv_file.h"
 #include "suite/log_error.h"
 #include "practice_policy.h"
 #include "suite/setup_file.h"
@@ -51,6 +52,12 @@ std::unique_ptr<ListSession> ListSession::Open(const std::string& folder,
 ListSession::~ListSession() {
   document_.reset();
   doc_ = nullptr;
+}
+
+int64_t ListSession::DamagedRecords() {
+  const clist::Settings& settings = doc_->Objects()->settings;
+  CBtrvEx* file = db_->RecordFile(settings.plan, settings.year);
+  return file ? file->DamagedRecords() : 0;
 }
 
 }  // namespace kx::host

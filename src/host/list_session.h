@@ -38,6 +38,9 @@ class ListSession {
   clist::SuiteContext& Context() { return context_; }
   // The host application the module was given; a change reaches the module.
   HostApp& App() { return app_; }
+  // How many damaged records the list's client file has passed over so far (each is named in
+  // the error log).
+  int64_t DamagedRecords();
 
  private:
   ListSession() = default;

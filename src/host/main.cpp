@@ -25,7 +25,15 @@ const Command kCommands[] = {
     {"transfer", kx::host::RunTransfer, "transfer show FILE [--json]"},
     {"columns", kx::host::RunColumns, "columns --plan T1|T2|T3|T5013 [--lang E|F] [--tsv]"},
     {"gui", kx::host::RunGui, "gui --data DIR [--screenshot FILE.png [--type T] [--from client:N]]"},
-    {"status-summary", kx::host::RunStatusSummary, "status-summary --data DIR --plan P [--year Y] [--filter ID] [--tsv] [--html FILE] [--email]"},
+    {"export", kx::host::RunExport, "export --data DIR --plan P --mode N (--clients N,... | --all) [--out PATH] ..."},
+    {"batch", kx::host::RunBatch, "batch run|write|show ... (batch help)"},
+    {"print", kx::host::RunPrint, "print --data DIR --plan P [--type T] [--filter ID] [--clients LIST] --pdf OUT.pdf"},
+    {"show-client", kx::host::RunShowClient, "show-client --data DIR --plan P [--year Y] --client N [--json]"},
+    {"audit", kx::host::RunAudit, "audit --data DIR [--plan P] [--client N] [--tsv]"},
+    {"status-summary", kx::host::RunStatusSummary, "status-summary --data DIR --plan P [--year Y] [--filter ID] [--tsv] [--html FILE] [--pdf FILE] [--email]"},
+    {"clone", kx::host::RunClone, "clone --data DIR --plan T1 --client N [--members one|marked|family] [--marked LIST] [--to new|NUMBER] ..."},
+    {"processing-list", kx::host::RunProcessingList, "processing-list --data DIR --plan P --kind K --source S [--grouping G] ..."},
+    {"calc-list", kx::host::RunCalcList, "calc-list --data DIR --plan T1 --client N [--plans MASK]"},
     {"filter", kx::host::RunFilter, "filter list|set|clear --data DIR [--plan P] [--id N] ... (filter help)"},
 };
 

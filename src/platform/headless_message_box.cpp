@@ -9,7 +9,9 @@ int HeadlessMessageBox::Show(std::string_view text, std::string_view caption, un
     script_.pop_front();
   } else {
     unsigned buttons = style & kMbButtons;
-    answer = buttons == kMbYesNo || buttons == kMbYesNoCancel ? kIdYes : kIdOk;
+    answer = buttons == kMbYesNo || buttons == kMbYesNoCancel ? kIdYes
+             : buttons == kMbRetryCancel                      ? kIdRetry
+                                                              : kIdOk;
   }
   shown_.push_back({std::string(text), std::string(caption), style, answer});
   return answer;

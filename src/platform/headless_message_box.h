@@ -1,6 +1,6 @@
 // Message boxes without a screen: every box shown is recorded (text as given, Windows-1252,
 // caption and style) and answered from a script, oldest answer first; with no answer left the
-// first button of the box is chosen (OK, or Yes).
+// first button of the box is chosen (OK, Yes or Retry).
 #pragma once
 
 #include <deque>

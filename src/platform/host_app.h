@@ -16,6 +16,7 @@ class Profile;
 class DocTemplateRegistry;
 struct DocTemplate;
 class CBatchProgressDlg;
+class Printer;
 
 struct HostApp {
   MessageWindow* mainWindow = nullptr;
@@ -27,6 +28,9 @@ struct HostApp {
   const DocTemplate* clientListTemplate = nullptr;
   // Makes the progress dialog of a long walk, which the user can cancel; unset: none is shown.
   std::function<std::unique_ptr<CBatchProgressDlg>()> makeProgress;
+  // Makes the printer of a print job (the system's printers, a PDF file); unset: printing is
+  // not possible.
+  std::function<std::unique_ptr<Printer>()> makePrinter;
 };
 
 }  // namespace kx

@@ -12,6 +12,7 @@ enum MessageBoxStyle : unsigned {
   kMbOkCancel = 0x1,
   kMbYesNoCancel = 0x3,
   kMbYesNo = 0x4,
+  kMbRetryCancel = 0x5,
   kMbButtons = 0xF,
   kMbIconError = 0x10,
   kMbIconQuestion = 0x20,
@@ -20,7 +21,7 @@ enum MessageBoxStyle : unsigned {
 };
 
 // The button chosen.
-enum MessageBoxAnswer : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
+enum MessageBoxAnswer : int { kIdOk = 1, kIdCancel = 2, kIdRetry = 4, kIdYes = 6, kIdNo = 7 };
 
 class MessageBox {
  public:

@@ -19,7 +19,7 @@ namespace kx {
 namespace {
 
 constexpr int kKeys = 10;           // key numbers 0..9; 8 is not a key
-constexpr int64_t kRung = 32;      // keys per rung of a fresh ladder
+constexpr int64_t kRung = 64;      // keys per rung of a fresh ladder
 constexpr int64_t kSplitAt = 4 * kRung;
 
 constexpr int64_t kMaxClientNumber = 99999999;
@@ -106,6 +106,7 @@ struct CBtrvEx::Impl {
   bool itemsReady = false;  // the item table exists
   int64_t seenVersion = INT64_MIN;
   int64_t seenRollbacks = 0;
+  int64_t syncedEpoch = -1;  // the connection's epoch of the last check, while it holds
 
   // The record last read or written, and its stored key values.
   int32_t curPos = 0;
@@ -122,8 +123,8 @@ struct CBtrvEx::Impl {
   };
   Mark marks[kKeys];
 
-  // A walk kept running inside the caller's read snapshot, so that steps one after the other
-  // in one direction read on through the index instead of seeking again.
+  // A walk kept running inside the caller's read snapshot or transaction, so that steps one
+  // after the other in one direction read on through the index instead of seeking again.
   struct Walk {
     Stmt* st = nullptr;  // one of the connection's held statements while epoch is current
     int64_t epoch = -1;
@@ -133,8 +134,9 @@ struct CBtrvEx::Impl {
     OrderKey start;      // the key value the walk began after
     int32_t lastPos = 0;  // the record it gave last
   };
-  Walk walk;
+  Walk walks[kKeys];  // one per key: a walk on one key goes on while another key is read
   std::set<std::pair<int32_t, int>> reported;  // damage already in the log (position, key)
+  std::set<int32_t> damaged;                   // the positions of damaged records
 
   RankLadder ladders[kKeys];
   // The ladders of keys 0-7 kept in the database, and which built ladders match what is kept.
@@ -185,7 +187,7 @@ struct CBtrvEx::Impl {
     curPos = 0;
     curHasItem = false;
     for (auto& k : marks) k = Mark();
-    EndWalk();
+    EndWalks();
     for (auto& l : ladders) l.Clear();
     countedVersion = kUnknown;
   }
@@ -198,6 +200,8 @@ struct CBtrvEx::Impl {
   // Notices changes that this object did not make: another program's commits (the data
   // version moves) and rolled-back transactions of this connection.
   void Sync() {
+    if (m.Held() && syncedEpoch == m.heldEpoch && m.rollbacks == seenRollbacks) return;
+    syncedEpoch = m.Held() ? m.heldEpoch : -1;
     int64_t v = m.DataVersion();
     if (v == seenVersion && m.rollbacks == seenRollbacks) return;
     bool outside = v != seenVersion;
@@ -311,6 +315,7 @@ struct CBtrvEx::Impl {
   // Logs damage once per record and key.
   void Report(int key, const std::string& what) {
     if (!reported.insert({curPos, key}).second) return;
+    damaged.insert(curPos);
     LogError(FileName() + ": client " + std::to_string(curKeys[0].client) + ": " + what, kLogLevelError);
   }
 
@@ -382,6 +387,15 @@ struct CBtrvEx::Impl {
     std::string where = how == Seek::kEqual            ? " = ?1"
                         : how == Seek::kGreaterOrEqual ? " >= ?1"
                                                        : " <= ?1";
+    if (how != Seek::kEqual && CanWalk()) {
+      // The steps after the seek read on from it.
+      bool forward = how == Seek::kGreaterOrEqual;
+      EndWalk(key);  // before its statement may be taken again
+      Stmt* st = Q(Select(key) + " WHERE " + Col(key) + where + (forward ? Asc(key) : Desc(key)));
+      if (!st) return kBtrIoError;
+      BindValue(st, 1, key, SeekValue(key, v));
+      return SeekWalk(st, key, forward, out, len, pos);
+    }
     Stmt* st = Q(Select(key) + " WHERE " + Col(key) + where +
                  (how == Seek::kLessOrEqual ? Desc(key) : Asc(key)) + " LIMIT 1");
     if (!st) return kBtrIoError;
@@ -394,6 +408,12 @@ struct CBtrvEx::Impl {
   int End(int key, bool first, uint8_t* out, int len, int32_t* pos) {
     if (!ValidKey(key)) return kBtrInvalidKey;
     if (!Readable(key)) return kBtrEndOfFile;
+    if (CanWalk()) {
+      EndWalk(key);
+      Stmt* st = Q(Select(key) + (first ? Asc(key) : Desc(key)));
+      if (!st) return kBtrIoError;
+      return SeekWalk(st, key, first, out, len, pos);
+    }
     Stmt* st = Q(Select(key) + (first ? Asc(key) : Desc(key)) + " LIMIT 1");
     return Read(st, key, out, len, pos, kBtrEndOfFile, first);
   }
@@ -413,7 +433,7 @@ struct CBtrvEx::Impl {
   // over damaged records. An index that answers with a record not beyond `from` is damaged:
   // the walk stops there, as it could otherwise come round again.
   int StepFrom(int key, bool forward, OrderKey from, uint8_t* out, int len, int32_t* pos) {
-    if (m.readOpen && m.txDepth == 0 && StartWalk(key, forward, from))
+    if (CanWalk() && StartWalk(key, forward, from))
       return ReadOn(key, forward, from, out, len, pos);
     // Equal key values by client number first, then the next key value: each part seeks on
     // the index (a row-value comparison would scan all equal values).
@@ -451,17 +471,46 @@ struct CBtrvEx::Impl {
 
   // ---- walks that read on ------------------------------------------------------------------
 
-  bool Walking(int key, bool forward, int32_t pos) const {
-    return walk.st && walk.epoch == m.heldEpoch && walk.key == key && walk.forward == forward &&
-           walk.lastPos == pos;
+  // A walk can be kept running: a read snapshot or a transaction is held.
+  bool CanWalk() const { return m.Held(); }
+
+  // A seek or a read of an end whose bound statement (reading on in the key's order from the
+  // record sought) is kept running as the walk: its first sound row is the result. The walk
+  // before it has ended.
+  int SeekWalk(Stmt* st, int key, bool forward, uint8_t* out, int len, int32_t* pos) {
+    m.held.insert(st);
+    Walk& walk = walks[key];
+    walk = Walk{st, m.heldEpoch, key, forward, true, {}, 0};
+    int rc = st->Step();
+    if (rc != SQLITE_ROW) {
+      EndWalk(key);
+      return rc == SQLITE_DONE ? kBtrEndOfFile : kBtrIoError;
+    }
+    Take(st, key);
+    marks[key] = Mark{curPos, curKeys[key]};
+    walk.lastPos = curPos;
+    std::string fault = Fault(key);
+    if (fault.empty()) return Give(out, len, pos);
+    Report(key, fault + "; passed over");
+    return ReadOn(key, forward, curKeys[key], out, len, pos);
   }
 
-  void EndWalk() {
+  bool Walking(int key, bool forward, int32_t pos) const {
+    const Walk& walk = walks[key];
+    return walk.st && walk.epoch == m.heldEpoch && walk.forward == forward && walk.lastPos == pos;
+  }
+
+  void EndWalk(int key) {
+    Walk& walk = walks[key];
     if (walk.st && walk.epoch == m.heldEpoch) {
       walk.st->Reset();
       m.held.erase(walk.st);
     }
     walk = Walk();
+  }
+
+  void EndWalks() {
+    for (int k = 0; k < kKeys; ++k) EndWalk(k);
   }
 
   // The statement of one part of a walk after `start`: the equal key values with a later
@@ -478,15 +527,17 @@ struct CBtrvEx::Impl {
   }
 
   bool StartWalk(int key, bool forward, const OrderKey& from) {
-    EndWalk();
+    EndWalk(key);
     Stmt* st = WalkPart(key, forward, false, from);
     if (!st) return false;
-    walk = Walk{st, m.heldEpoch, key, forward, false, from, 0};
+    walks[key] = Walk{st, m.heldEpoch, key, forward, false, from, 0};
     return true;
   }
 
-  // The next row of the walk: SQLITE_ROW (the row in walk.st), SQLITE_DONE or an error.
-  int WalkNext() {
+  // The next row of a key's walk: SQLITE_ROW (the row in its statement), SQLITE_DONE or an
+  // error.
+  int WalkNext(int key) {
+    Walk& walk = walks[key];
     for (;;) {
       int rc = walk.st->Step();
       if (rc != SQLITE_DONE || walk.later) return rc;
@@ -501,21 +552,21 @@ struct CBtrvEx::Impl {
   // StepFrom on the running walk: the same checks, without a new seek.
   int ReadOn(int key, bool forward, OrderKey from, uint8_t* out, int len, int32_t* pos) {
     for (;;) {
-      int rc = WalkNext();
+      int rc = WalkNext(key);
       if (rc != SQLITE_ROW) {
-        EndWalk();
+        EndWalk(key);
         return rc == SQLITE_DONE ? kBtrEndOfFile : kBtrIoError;
       }
-      Take(walk.st, key);
+      Take(walks[key].st, key);
       const OrderKey& got = curKeys[key];
       if (forward ? !(from < got) : !(got < from)) {
-        EndWalk();
+        EndWalk(key);
         Report(key, "the index of key " + std::to_string(key) + " is damaged there; the walk stops");
         marks[key] = Mark();
         return kBtrIoError;
       }
       marks[key] = Mark{curPos, got};
-      walk.lastPos = curPos;
+      walks[key].lastPos = curPos;
       std::string fault = Fault(key);
       if (fault.empty()) return Give(out, len, pos);
       Report(key, fault + "; passed over");
@@ -736,6 +787,7 @@ struct CBtrvEx::Impl {
   }
 
   int Insert(const uint8_t* bytes, int32_t* pos) {
+    EndWalks();  // a walk reads on from where it was, not through what changes
     Sync();
     if (m.readOnly || !EnsureTable(true)) return kBtrIoError;
     KxDbRec_t r;
@@ -761,6 +813,7 @@ struct CBtrvEx::Impl {
   }
 
   int Update(int32_t pos, const uint8_t* bytes) {
+    EndWalks();
     Sync();
     if (m.readOnly || !EnsureTable(false)) return m.readOnly ? kBtrIoError : kBtrInvalidPosition;
     if (!Load(0, pos)) return kBtrInvalidPosition;
@@ -814,6 +867,7 @@ struct CBtrvEx::Impl {
   }
 
   int Delete(int32_t pos) {
+    EndWalks();
     Sync();
     if (m.readOnly || !EnsureTable(false)) return m.readOnly ? kBtrIoError : kBtrInvalidPosition;
     if (!Load(0, pos)) return kBtrInvalidPosition;
@@ -848,6 +902,7 @@ struct CBtrvEx::Impl {
 
   int InsertAll(const std::function<bool(KxDbRec_t*)>& next, int64_t* count) {
     if (count) *count = 0;
+    EndWalks();
     Sync();
     if (m.readOnly || !EnsureTable(true)) return kBtrIoError;
     ClientDb::Transaction tx(owner);
@@ -982,7 +1037,7 @@ int CBtrvEx::GetByPercentage(int key, int percentage, uint8_t* rec, int len, int
 int CBtrvEx::ClearExtraKeys() {
   Impl& d = *impl_;
   d.Sync();
-  if (d.walk.key == kExtraKey) d.EndWalk();
+  d.EndWalk(kExtraKey);
   if (!d.EnsureItems() || !d.m.Exec("DELETE FROM " + d.items)) return kBtrIoError;
   d.ladders[kExtraKey].Clear();
   d.curHasItem = false;
@@ -992,7 +1047,7 @@ int CBtrvEx::ClearExtraKeys() {
 int CBtrvEx::AddExtraKey(const char* text, int len, uint32_t sumIndex) {
   Impl& d = *impl_;
   if (!d.Readable(kExtraKey)) return kBtrNotFound;
-  if (d.walk.key == kExtraKey) d.EndWalk();
+  d.EndWalk(kExtraKey);
   Stmt* st = d.Q("SELECT pos, client FROM " + d.table + " WHERE k7 = ?1 ORDER BY client LIMIT 1");
   if (!st) return kBtrIoError;
   st->Bind(1, int64_t(sumIndex));
@@ -1026,8 +1081,7 @@ int CBtrvEx::SetExtraKeys(std::vector<ExtraKeyItem>& items,
     if (int c = a.text.compare(b.text); c != 0) return c < 0;
     return a.client < b.client;
   });
-  d.m.ReleaseHeld();  // walks left running end first
-  if (!d.m.Exec("SAVEPOINT kx_items")) return kBtrIoError;
+  if (!d.m.Exec("SAVEPOINT kx_items")) return kBtrIoError;  // walks left running end first
   Stmt* ins = d.Q("INSERT OR REPLACE INTO " + d.items + "(pos, k, client) VALUES(?1, ?2, ?3)");
   bool ok = ins != nullptr;
   for (size_t i = 0; ok && i < items.size(); ++i) {
@@ -1064,6 +1118,8 @@ int CBtrvEx::ForEachRecord(const std::function<bool(const KxDbRec_t&, int32_t po
   st->Reset();
   return rc == SQLITE_ROW || rc == SQLITE_DONE ? kBtrOk : kBtrIoError;
 }
+
+int64_t CBtrvEx::DamagedRecords() const { return int64_t(impl_->damaged.size()); }
 
 int CBtrvEx::Insert(const uint8_t* rec, int32_t* pos) { return impl_->Insert(rec, pos); }
 int CBtrvEx::Update(int32_t pos, const uint8_t* rec) { return impl_->Update(pos, rec); }

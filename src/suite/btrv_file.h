@@ -101,6 +101,11 @@ class CBtrvEx {
   // false after the last. Status 5 when a client number is used twice (nothing is then stored).
   int InsertAll(const std::function<bool(KxDbRec_t*)>& next, int64_t* count);
 
+  // Records found damaged so far (a record that disagrees with its keys or has the wrong
+  // length, a damaged index): each is logged once with the file and the client, and passed
+  // over or the walk stops there.
+  int64_t DamagedRecords() const;
+
   struct Impl;
 
  private:

@@ -139,38 +139,63 @@ TEST_F(BtrvFileTest, EveryKeyWalksInItsOrderBothWays) {
   }
 }
 
-// Inside one read snapshot: walks on two keys at once, a turn of direction, and a change of the
-// walker's own in the middle of a walk.
+// Inside one read snapshot or one transaction: walks on two keys at once, a turn of direction,
+// and changes of the walker's own in the middle of a walk.
 TEST_F(BtrvFileTest, WalksInsideOneSnapshotFollowTurnsOtherKeysAndOwnChanges) {
-  for (int c = 1; c <= 30; ++c) Add(Rec(c * 10, c % 2 ? "Same" : "N" + std::to_string(c)));
-  ClientDb::ReadScope scope(*db);
-  KxDbRec_t r, o;
-  int32_t a = 0, b = 0;
-  ASSERT_EQ(f->GetFirst(1, r.bytes, sizeof r.bytes, &a), kBtrOk);
-  ASSERT_EQ(f->GetFirst(0, o.bytes, sizeof o.bytes, &b), kBtrOk);
-  std::vector<int32_t> byName{r.Client()}, byNumber{o.Client()};
-  for (int i = 0; i < 5; ++i) {
+  for (bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "transaction" : "snapshot");
+    Reopen();
+    ASSERT_TRUE(db->impl().Exec("DELETE FROM rec_1_2024"));
+    Reopen();
+    for (int c = 1; c <= 30; ++c) Add(Rec(c * 10, c % 2 ? "Same" : "N" + std::to_string(c)));
+    std::vector<int32_t> names = Walk(1);
+    std::optional<ClientDb::ReadScope> scope;
+    std::optional<ClientDb::Transaction> tx;
+    if (inTransaction)
+      tx.emplace(*db);
+    else
+      scope.emplace(*db);
+    KxDbRec_t r, o;
+    int32_t a = 0, b = 0;
+    ASSERT_EQ(f->GetFirst(1, r.bytes, sizeof r.bytes, &a), kBtrOk);
+    ASSERT_EQ(f->GetFirst(0, o.bytes, sizeof o.bytes, &b), kBtrOk);
+    std::vector<int32_t> byName{r.Client()}, byNumber{o.Client()};
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+      byName.push_back(r.Client());
+      ASSERT_EQ(f->GetNext(0, &b, o.bytes, sizeof o.bytes), kBtrOk);
+      byNumber.push_back(o.Client());
+    }
+    EXPECT_EQ(byNumber, (std::vector<int32_t>{10, 20, 30, 40, 50, 60}));
+    EXPECT_EQ(byName, std::vector<int32_t>(names.begin(), names.begin() + 6));
+    // Seeks one after the other, each reading on from where it landed.
+    for (const char* at : {"S", "N2", "S"}) {
+      int32_t sought = 0;
+      ASSERT_EQ(f->GetGreaterOrEqual(1, KeyValue::Text(at), o.bytes, sizeof o.bytes, &sought),
+                kBtrOk) << at;
+      EXPECT_EQ(o.Name().substr(0, std::string(at).size()), at);
+      ASSERT_EQ(f->GetNext(1, &sought, o.bytes, sizeof o.bytes), kBtrOk) << at;
+    }
+    // Back one, then on again.
+    ASSERT_EQ(f->GetPrevious(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+    EXPECT_EQ(r.Client(), names[4]);
     ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
-    byName.push_back(r.Client());
-    ASSERT_EQ(f->GetNext(0, &b, o.bytes, sizeof o.bytes), kBtrOk);
-    byNumber.push_back(o.Client());
+    EXPECT_EQ(r.Client(), names[5]);
+    // A client added just after the current one in name order is the next one; the one after
+    // it, renamed to sort first, is passed.
+    int32_t added, renamed;
+    ASSERT_EQ(f->Insert(Rec(names[5] + 1, std::string(r.Name())).bytes, &added), kBtrOk);
+    ASSERT_EQ(f->ReadClient(names[6], o.bytes, sizeof o.bytes, &renamed), kBtrOk);
+    ASSERT_EQ(f->Update(renamed, Rec(names[6], "A").bytes), kBtrOk);
+    ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+    EXPECT_EQ(r.Client(), names[5] + 1);
+    EXPECT_EQ(a, added);
+    ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
+    EXPECT_EQ(r.Client(), names[7]);
+    if (tx) {
+      EXPECT_TRUE(tx->Commit());
+    }
   }
-  EXPECT_EQ(byNumber, (std::vector<int32_t>{10, 20, 30, 40, 50, 60}));
-  std::vector<int32_t> names = Walk(1);
-  EXPECT_EQ(byName, std::vector<int32_t>(names.begin(), names.begin() + 6));
-  // Back one, then on again.
-  ASSERT_EQ(f->GetPrevious(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
-  EXPECT_EQ(r.Client(), names[4]);
-  ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
-  EXPECT_EQ(r.Client(), names[5]);
-  // A client added just after the current one in name order is the next one.
-  int32_t added;
-  ASSERT_EQ(f->Insert(Rec(names[5] + 1, std::string(r.Name())).bytes, &added), kBtrOk);
-  ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
-  EXPECT_EQ(r.Client(), names[5] + 1);
-  EXPECT_EQ(a, added);
-  ASSERT_EQ(f->GetNext(1, &a, r.bytes, sizeof r.bytes), kBtrOk);
-  EXPECT_EQ(r.Client(), names[6]);
 }
 
 // ---- seeks at the edges ---------------------------------------------------------------------
@@ -361,6 +386,8 @@ TEST_F(BtrvFileTest, ExtraKeyItemsOrderTheirRecordsByFoldedTextThenClient) {
 class PercentageCheck {
  public:
   explicit PercentageCheck(CBtrvEx* f) : f_(f) {}
+  // With the file as it is now as the model.
+  static PercentageCheck OfFile(CBtrvEx* f);
   std::map<int32_t, KxDbRec_t> model;  // position -> record
 
   static std::tuple<int64_t, std::string, int32_t> KeyOf(const KxDbRec_t& r, int key) {
@@ -530,6 +557,25 @@ TEST_F(BtrvFileTest, ChangesThroughAnotherConnectionAreNoticed) {
   EXPECT_EQ(Walk(1).front(), 1);
 }
 
+TEST_F(BtrvFileTest, AnotherConnectionsChangesAppearWhenTheSnapshotEnds) {
+  for (int c = 100; c < 300; ++c) Add(Rec(c, "M" + std::to_string(c)));
+  std::mt19937 rng(13);
+  PercentageCheck before = PercentageCheck::OfFile(f);
+  std::string error;
+  auto other = ClientDb::Open(path, ClientDb::Mode::kOpenExisting, &error);
+  ASSERT_TRUE(other) << error;
+  CBtrvEx* g = other->RecordFile(kPlanT1, kYear);
+  {
+    ClientDb::ReadScope scope(*db);
+    before.Check(1, rng, "in the snapshot");
+    int32_t pos;
+    for (int c = 1; c <= 30; ++c) ASSERT_EQ(g->Insert(Rec(c, "A").bytes, &pos), kBtrOk);
+    before.Check(1, rng, "in the snapshot, after the other's inserts");
+  }
+  PercentageCheck::OfFile(f).Check(1, rng, "after the snapshot");
+  EXPECT_EQ(f->RecordCount(), 230);
+}
+
 TEST_F(BtrvFileTest, RecordAtPercentageRecountsWhenTheFileChangedBehindIt) {
   for (int c = 1; c <= 200; ++c) Add(Rec(c, "N"));
   KxDbRec_t r;
@@ -540,15 +586,14 @@ TEST_F(BtrvFileTest, RecordAtPercentageRecountsWhenTheFileChangedBehindIt) {
   EXPECT_EQ(r.Client(), 100);
 }
 
-// What the file holds, as a model for PercentageCheck: position -> record.
-std::map<int32_t, KxDbRec_t> ModelOf(CBtrvEx* file) {
-  std::map<int32_t, KxDbRec_t> model;
+PercentageCheck PercentageCheck::OfFile(CBtrvEx* file) {
+  PercentageCheck check(file);
   KxDbRec_t r;
   int32_t pos = 0;
   for (int st = file->GetFirst(0, r.bytes, sizeof r.bytes, &pos); st == kBtrOk;
        st = file->GetNext(0, &pos, r.bytes, sizeof r.bytes))
-    model[pos] = r;
-  return model;
+    check.model[pos] = r;
+  return check;
 }
 
 // The counts a connection made are kept in the file when it closes and taken by the next open
@@ -593,14 +638,11 @@ void ChangeThroughAnotherConnection(BtrvFileTest& t) {
 TEST_P(KeptCountsTest, NextOpenStaysExact) {
   std::mt19937 rng(11);
   for (int c = 1; c <= 400; ++c) Add(Rec(c, "N" + std::to_string(rng() % 150)));
-  PercentageCheck first(f);
-  first.model = ModelOf(f);
-  first.Check(1, rng, "counted");
+  PercentageCheck::OfFile(f).Check(1, rng, "counted");
   GetParam().between(*this);
   Reopen(ClientDb::Mode::kOpenExisting);
   EXPECT_EQ(KeptAndCurrent(), GetParam().current);
-  PercentageCheck check(f);
-  check.model = ModelOf(f);
+  PercentageCheck check = PercentageCheck::OfFile(f);
   check.Check(1, rng, "reopened");
   // Changes of the new connection follow the counts it took.
   int32_t pos;
@@ -652,8 +694,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BtrvFileTest, ReadOnlyOpenTakesKeptCountsAndKeepsNone) {
   std::mt19937 rng(12);
   for (int c = 1; c <= 200; ++c) Add(Rec(c, "N" + std::to_string(rng() % 50)));
-  PercentageCheck check(f);
-  check.model = ModelOf(f);
+  PercentageCheck check = PercentageCheck::OfFile(f);
   check.Check(0, rng, "counted");
   Reopen(ClientDb::Mode::kReadOnly);
   PercentageCheck readOnly(f);
@@ -845,6 +886,25 @@ TEST_F(BtrvFileTest, FileCreatedInsideARolledBackTransactionIsCreatedAgain) {
   int32_t pos;
   EXPECT_EQ(t2->Insert(Rec(2, "Ltd.").bytes, &pos), kBtrOk);
   EXPECT_EQ(Walk(t2, 1, true), (std::vector<int32_t>{2}));
+}
+
+TEST_F(BtrvFileTest, ALoadIntoAnotherFileWorksWhileAWalkIsUnderWay) {
+  for (int c = 1; c <= 5; ++c) Add(Rec(c, "N"));
+  ClientDb::Transaction tx(*db);
+  KxDbRec_t r;
+  int32_t pos;
+  ASSERT_EQ(f->GetFirst(1, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  ASSERT_EQ(f->GetNext(1, &pos, r.bytes, sizeof r.bytes), kBtrOk);
+  // The other year's file is new: its indexes are made after the load.
+  int n = 0;
+  int64_t count = 0;
+  EXPECT_EQ(db->RecordFile(kPlanT1, kYear - 1)->InsertAll(
+                [&](KxDbRec_t* rec) { return n < 3 && (*rec = Rec(++n, "M"), true); }, &count),
+            kBtrOk);
+  EXPECT_EQ(count, 3);
+  ASSERT_EQ(f->GetNext(1, &pos, r.bytes, sizeof r.bytes), kBtrOk);
+  EXPECT_EQ(r.Client(), 3);
+  EXPECT_TRUE(tx.Commit());
 }
 
 TEST_F(BtrvFileTest, InsertAllLoadsInOneGoAndStoresNothingOnADuplicate) {

@@ -39,6 +39,7 @@ ClientDb::Impl::~Impl() {
 }
 
 bool ClientDb::Impl::Exec(const std::string& sql) {
+  ReleaseHeld();  // a change of the schema is refused while a walk is left running
   return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
@@ -227,6 +228,7 @@ ClientDb::Transaction::~Transaction() {
   if (done_) return;
   Impl& m = db_.impl();
   --m.txDepth;
+  m.ReleaseHeld();  // walks left running end before what they read is undone
   if (m.txDepth == 0) {
     if (began_) {
       m.Run("ROLLBACK");
@@ -249,6 +251,7 @@ bool ClientDb::Transaction::Commit() {
   --m.txDepth;
   bool ok;
   if (m.txDepth == 0) {
+    m.ReleaseHeld();
     ok = began_ && !m.txFailed && m.Run("COMMIT");
     if (!ok && began_) {
       m.Run("ROLLBACK");

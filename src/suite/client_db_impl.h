@@ -26,18 +26,23 @@ struct ClientDb::Impl {
   int64_t rollbacks = 0;  // changes of this connection undone so far: caches of it compare
 
   std::map<std::string, std::unique_ptr<Stmt>> statements;
-  // Statements left running inside a held read snapshot (walks that read on through an
-  // index); all are reset before the snapshot ends or a change begins.
+  // Statements left running inside a held read snapshot or a transaction (walks that read on
+  // through an index); all are reset before the snapshot or the transaction ends.
   std::set<Stmt*> held;
-  int64_t heldEpoch = 0;  // moves on at every such reset
+  // Moves on at every such reset: at the end of each snapshot and transaction, at each rollback
+  // and each Exec. While a snapshot or transaction is held and it stays, nothing another
+  // program did can appear and the schema is as it was, so caches need not check again.
+  int64_t heldEpoch = 0;
   void ReleaseHeld();
+  bool Held() const { return readOpen || txDepth > 0; }
   std::map<std::pair<int, int>, std::unique_ptr<CBtrvEx>> recordFiles;
   std::map<int, std::unique_ptr<CSumFileMgr>> summaries;
   std::map<int, std::unique_ptr<CFamFileMgr>> families;
   std::map<std::pair<int, int>, std::unique_ptr<CKxDb>> clients;
 
   ~Impl();
-  // Runs statements without results; false on failure (LastError says why).
+  // Runs statements without results (changes of the schema, rare changes); walks left running
+  // end first. False on failure (LastError says why).
   bool Exec(const std::string& sql);
   // Runs one statement prepared once and kept (transaction control on hot paths).
   bool Run(const std::string& sql);

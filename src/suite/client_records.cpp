@@ -81,6 +81,10 @@ void ClientRecord::SetLE32(size_t offset, uint32_t v) {
   if (InFixedPart(offset, 4)) PutLE32(bytes_.data() + offset, v);
 }
 
+uint16_t ClientRecord::LE16(size_t offset) const {
+  return InFixedPart(offset, 2) ? GetLE16(bytes_.data() + offset) : 0;
+}
+
 bool ClientRecord::Add(int id, std::string_view text) {
   if (id < 1 || id > 0xFFFF || text.find('\0') != std::string_view::npos) return false;
   if (EntriesLength() + 2 + text.size() + 1 > KeywordRoom(type_)) return false;

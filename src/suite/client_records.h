@@ -21,6 +21,7 @@
 //  120   4     second identifier (copied into a new client data record)
 //  124   1     "1" for a restricted client: only its preparer sees and changes it   706
 //  126   1     flags: bit value 2 the operating-name flag (T2, T5013)   103
+//  134   2     processing options (a copy's records are adjusted in them)
 //
 // Fixed part of the client data record: 0 client number (int32), 4 preparer number (int16),
 // 6 and 10 the permanent record's two identifiers, 14 the status bits (the word the summary
@@ -77,7 +78,8 @@ class ClientRecord {
     static constexpr Text kUser{4, 4}, kName{8, 60}, kSurname{8, 30}, kGiven{38, 30},
         kSin{82, 11}, kBirthDate{94, 10}, kMarital{104, 2}, kSex{106, 1}, kLanguage{107, 1},
         kProvince{108, 2}, kRelation{110, 2}, kRestricted{124, 1};
-    static constexpr size_t kIdent1 = 76, kStatus = 112, kIdent2 = 120, kFlags = 126;
+    static constexpr size_t kIdent1 = 76, kStatus = 112, kIdent2 = 120, kFlags = 126,
+                            kOptions = 134;
     static constexpr uint8_t kFlagOperatingName = 2;
   };
   // The client data record's fixed fields.
@@ -111,6 +113,7 @@ class ClientRecord {
   void SetByte(size_t offset, uint8_t v);
   uint32_t LE32(size_t offset) const;
   void SetLE32(size_t offset, uint32_t v);
+  uint16_t LE16(size_t offset) const;
   void SetLE16(size_t offset, uint16_t v);
 
   // Appends an entry. False, and nothing appended, when the id is not 1 to 65535, the text

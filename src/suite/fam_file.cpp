@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "client_db_impl.h"
+#include "kx_db.h"
+#include "sum_file.h"
 
 namespace kx {
 
@@ -261,6 +263,37 @@ bool CFamFileMgr::AddMembers(int year, const std::vector<std::pair<int32_t, CFam
     lastFile = fileId;
   }
   return tx.Commit();
+}
+
+bool CFamFileMgr::CopyMember(int32_t srcFileId, int32_t client, int year, int32_t destFileId,
+                             int32_t newClient, int role, int* error) {
+  int dummy = 0;
+  int& err = error ? *error : dummy;
+  ClientDb& db = impl_->db;
+  if (db.impl().readOnly) return (err = kBtrIoError), false;
+  CKxDb* clients = db.Clients(impl_->plan, year);
+  KxDbRec_t rec;
+  if (!clients || !clients->GetKxDbRec(client, &rec) || rec.FileId() != srcFileId)
+    return (err = kBtrNotFound), false;
+  if (clients->Exists(newClient)) return (err = kBtrDuplicate), false;
+  CSumRec sum;
+  CSumFile* sums = db.Summaries(impl_->plan)->Open(year);
+  const bool withSum = sums && sums->Read(rec.SumIndex(), &sum) == kBtrOk && sum.BelongsTo(rec);
+  FamTables t(impl_->plan, year);
+  ClientDb::Transaction tx(db);
+  if (!tx.ok() || !db.impl().Exec(t.CreateSql())) return (err = kBtrIoError), false;
+  rec.SetClient(newClient);
+  rec.SetFileId(destFileId);
+  const int st = clients->AddClient(&rec, withSum ? &sum : nullptr, role);
+  if (st != kBtrOk) return (err = st), false;
+  Stmt* copy = db.impl().Cached("INSERT OR REPLACE INTO " + t.records +
+                                "(file_id, client, type, data) SELECT ?3, ?4, type, data FROM " +
+                                t.records + " WHERE file_id=?1 AND client=?2");
+  if (!copy || !Run(&copy->Bind(1, srcFileId).Bind(2, client).Bind(3, destFileId).Bind(4, newClient)) ||
+      !tx.Commit())
+    return (err = kBtrIoError), false;
+  err = kBtrOk;
+  return true;
 }
 
 }  // namespace kx

@@ -60,6 +60,13 @@ class CFamFileMgr {
   // created when missing and a member already there changed; one transaction. False when it
   // failed (nothing is then stored).
   bool AddMembers(int year, const std::vector<std::pair<int32_t, CFamMem>>& members);
+  // Copies a member of a family as a new client: its database record, its summary record of
+  // the year and every record it has in its family file, as client `newClient` with `role` in
+  // the family `destFileId` (created when missing), all in one transaction. `error`: 0 done,
+  // 4 no such client in that family, 5 the number is taken, another status when the database
+  // failed; nothing is stored unless it is 0.
+  bool CopyMember(int32_t srcFileId, int32_t client, int year, int32_t destFileId,
+                  int32_t newClient, int role, int* error);
   struct Impl;
 
  private:

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "client_db.h"
+#include "kx_db.h"
+#include "sum_file.h"
 #include "test_db.h"
 
 namespace kx {
@@ -150,6 +152,74 @@ TEST_F(FamFileTest, ACommitInsideATransactionThatCouldNotBeginStoresNothing) {
   auto f = mgr->Open(1, kYear, true);
   EXPECT_TRUE(f->Members().empty());
   EXPECT_EQ(Rec(*f, 1, 22), "status 4");
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+class FamCopyTest : public FamFileTest {
+ protected:
+  // Client 101, spouse in family 100, with its summary and two family records.
+  void SetUpSource() {
+    CKxDb* kx = db->Clients(kPlanT1, kYear);
+    KxDbRec_t rec;
+    rec.SetClient(101);
+    rec.SetFileId(100);
+    rec.SetT1Name("Roy", "Anne");
+    SumRec_t sum;
+    sum.SetYear(kYear);
+    sum.SetStatus(0x1234);
+    ASSERT_EQ(kx->AddClient(&rec, &sum, 2), kBtrOk);
+    auto f = mgr->Open(100, kYear, true);
+    Put(*f, 101, 1, "permanent");
+    Put(*f, 101, 22, "data");
+    ASSERT_TRUE(f->Commit());
+  }
+};
+
+TEST_F(FamCopyTest, CopyIsANewClientWithItsRecordsInTheDestination) {
+  SetUpSource();
+  int error = -1;
+  ASSERT_TRUE(mgr->CopyMember(100, 101, kYear, 500, 500, 1, &error));
+  EXPECT_EQ(error, 0);
+  CKxDb* kx = db->Clients(kPlanT1, kYear);
+  KxDbRec_t copy;
+  ASSERT_TRUE(kx->GetKxDbRec(500, &copy));
+  EXPECT_EQ(copy.FileId(), 500);
+  EXPECT_EQ(copy.Relationship(), 1);
+  EXPECT_EQ(copy.Name().substr(0, 3), "Roy");
+  CSumRec sum;
+  ASSERT_EQ(db->Summaries(kPlanT1)->Open(kYear)->Read(copy.SumIndex(), &sum), kBtrOk);
+  EXPECT_EQ(sum.Client(), 500);
+  EXPECT_EQ(sum.Status(), 0x1234u);
+  KxDbRec_t source;
+  ASSERT_TRUE(kx->GetKxDbRec(101, &source));
+  EXPECT_NE(source.SumIndex(), copy.SumIndex());
+  auto dest = mgr->Open(500, kYear, false);
+  ASSERT_TRUE(dest);
+  ASSERT_EQ(dest->Members().size(), 1u);
+  EXPECT_EQ(dest->Members()[0].client, 500);
+  EXPECT_EQ(dest->Members()[0].role, 1);
+  EXPECT_EQ(Rec(*dest, 500, 1), "permanent");
+  EXPECT_EQ(Rec(*dest, 500, 22), "data");
+  auto src = mgr->Open(100, kYear, false);
+  EXPECT_EQ(Rec(*src, 101, 22), "data");
+}
+
+TEST_F(FamCopyTest, RefusedCopiesStoreNothing) {
+  SetUpSource();
+  int error = 0;
+  EXPECT_FALSE(mgr->CopyMember(100, 101, kYear, 100, 101, 3, &error));
+  EXPECT_EQ(error, kBtrDuplicate);
+  EXPECT_FALSE(mgr->CopyMember(999, 101, kYear, 600, 600, 1, &error));  // not of that family
+  EXPECT_EQ(error, kBtrNotFound);
+  EXPECT_FALSE(mgr->CopyMember(100, 102, kYear, 600, 600, 1, &error));
+  EXPECT_EQ(error, kBtrNotFound);
+  EXPECT_FALSE(mgr->Exists(600, kYear));
+  EXPECT_FALSE(db->Clients(kPlanT1, kYear)->Exists(600));
 }
 
 }  // namespace

@@ -17,11 +17,6 @@ namespace {
 
 constexpr int kYear = 2025;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class KwExportTest : public ScratchDbTest {
  protected:
   void AddMember(int32_t fileId, int32_t client, int role, std::string_view surname,
@@ -63,7 +58,7 @@ TEST_F(KwExportTest, WritesEachFamilysClientsWithTheRequestedKeywords) {
   kw.SetNextFamilyCallBack(Families({1, 5}));
   int status = -1;
   ASSERT_TRUE(kw.Export(dir.File("out.xml"), dir.File("req.xml"), &status));
-  auto x = testing::ParseXml(ReadAll(dir.File("out.xml")));
+  auto x = testing::ParseXml(FileBytes(dir.File("out.xml")));
   ASSERT_TRUE(x.ok);
   EXPECT_EQ(x.rootName, "KeywordExport");
   EXPECT_EQ(x.Paths(), (std::vector<std::string>{
@@ -79,8 +74,8 @@ TEST_F(KwExportTest, WritesEachFamilysClientsWithTheRequestedKeywords) {
   // One file per family.
   kw.SetNextFamilyCallBack(Families({1, 5}));
   ASSERT_TRUE(kw.ExportFilePerFamily(dir.File("each"), 1, dir.File("req.xml"), &status));
-  EXPECT_TRUE(testing::ParseXml(ReadAll(dir.File("each/1.xml"))).ok);
-  EXPECT_EQ(testing::ParseXml(ReadAll(dir.File("each/5.xml"))).Text("Family/Client/Keyword"), "Roy");
+  EXPECT_TRUE(testing::ParseXml(FileBytes(dir.File("each/1.xml"))).ok);
+  EXPECT_EQ(testing::ParseXml(FileBytes(dir.File("each/5.xml"))).Text("Family/Client/Keyword"), "Roy");
 }
 
 TEST_F(KwExportTest, ABadRequestOrAStopWritesNothing) {

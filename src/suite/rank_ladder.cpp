@@ -124,20 +124,20 @@ bool RankLadder::Decode(std::string_view bytes) {
   const char* end = bytes.data() + bytes.size();
   uint64_t rungs = GetLE(bytes.data() + sizeof kMagic, 8);
   if (rungs == 0 || rungs > uint64_t(end - p) / kRungHead) return false;
-  std::vector<OrderKey> starts(rungs);
-  std::vector<int64_t> counts(rungs);
+  std::vector<OrderKey> starts;
+  std::vector<int64_t> counts;
+  starts.reserve(size_t(rungs));
+  counts.reserve(size_t(rungs));
   for (uint64_t r = 0; r < rungs; ++r) {
     if (size_t(end - p) < kRungHead) return false;
-    OrderKey& k = starts[r];
-    k.num = int64_t(GetLE(p, 8));
-    k.client = int32_t(uint32_t(GetLE(p + 8, 4)));
-    counts[r] = int64_t(GetLE(p + 12, 8));
+    int64_t count = int64_t(GetLE(p + 12, 8));
     size_t n = size_t(GetLE(p + 20, 2));
-    p += kRungHead;
-    if (counts[r] < 0 || size_t(end - p) < n) return false;
-    k.text.assign(p, n);
-    p += n;
-    if (r > 0 && !(starts[r - 1] < k)) return false;
+    if (count < 0 || size_t(end - p - kRungHead) < n) return false;
+    starts.push_back(OrderKey{int64_t(GetLE(p, 8)), std::string(p + kRungHead, n),
+                              int32_t(uint32_t(GetLE(p + 8, 4)))});
+    counts.push_back(count);
+    p += kRungHead + n;
+    if (r > 0 && !(starts[r - 1] < starts[r])) return false;
   }
   if (p != end) return false;
   Assign(std::move(starts), counts);

@@ -279,6 +279,25 @@ TEST_F(SetupFileTest, NewFilesOfChangesCutOffAreRemovedNextTime) {
   for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(name)) << name;
 }
 
+// A program that keeps the writer lock (hung) holds up a change only for the wait; the change
+// then fails, says why and writes nothing.
+TEST_F(SetupFileTest, AChangeGivesUpWhileAnotherProgramKeepsTheLock) {
+  ASSERT_TRUE(SetupFile::Create(dir.Path(), SetupBlock(), nullptr));
+  auto f = Open();
+  const std::string before = Bytes();
+  int other = ::open(dir.File("setup.bin.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  SetupFile::SetLockWait(50);
+  uint8_t v = 9;
+  std::string error;
+  EXPECT_EQ(f->Write(4000, &v, 1, &error), kSetupIoError);
+  SetupFile::SetLockWait(30000);
+  ::close(other);
+  EXPECT_NE(error.find("another program"), std::string::npos) << error;
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(f->Write(4000, &v, 1, &error), kSetupDone) << error;
+}
+
 // A new practice's block waits beside it until its client database is in place; an opening
 // finishes what a killed creation left only when the database is there.
 TEST_F(SetupFileTest, AWaitingBlockIsPutInPlaceOnceTheDatabaseIsThere) {

@@ -139,6 +139,8 @@ void RemoveUnfinishedReplacements(const std::string& path) {
 // that two programs changing different values at the same time both keep their change: each
 // reads the file, changes its bytes and replaces it under the lock. Taking it clears what a
 // killed writer left.
+int lockWaitMs = 30000;  // how long a change waits for another program's
+
 class WriterLock {
  public:
   // `wait` false: only when no other program holds it (Held() tells).
@@ -146,12 +148,20 @@ class WriterLock {
       : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
     int r = -1;
     if (fd_.get() >= 0) {
-      do r = ::flock(fd_.get(), wait ? LOCK_EX : LOCK_EX | LOCK_NB);
-      while (r != 0 && errno == EINTR);
+      // Polled, so that a program that holds the lock and hangs stops this one only so long.
+      for (int waited = 0;; waited += 10) {
+        r = ::flock(fd_.get(), LOCK_EX | LOCK_NB);
+        if (r == 0 || !wait || waited >= lockWaitMs || (errno != EWOULDBLOCK && errno != EINTR))
+          break;
+        ::usleep(10000);
+      }
     }
     held_ = r == 0;
     if (held_)
       RemoveUnfinishedReplacements(path);
+    else if (wait && fd_.get() >= 0 && errno == EWOULDBLOCK)
+      SetError(error, "setup file " + path + " is being changed by another program; try again "
+                      "when it has finished");
     else if (wait)
       SetError(error, "setup file " + path + " cannot be locked for a change: " +
                           std::strerror(errno));
@@ -192,6 +202,8 @@ int ReplaceFile(const std::string& folder, const std::string& path,
 std::string SetupFile::PathInFolder(const std::string& folder) {
   return EndSlashPath(folder) + kFileName;
 }
+
+void SetupFile::SetLockWait(int milliseconds) { lockWaitMs = milliseconds; }
 
 std::string SetupFile::PendingPathInFolder(const std::string& folder) {
   return PathInFolder(folder) + ".new";

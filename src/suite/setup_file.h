@@ -33,6 +33,9 @@ class SetupFile {
   static constexpr const char* kFileName = "setup.bin";
   // "<folder>/setup.bin".
   static std::string PathInFolder(const std::string& folder);
+  // How long a change waits for another program's change to finish before it gives up
+  // (30 s), saying that another program is changing the block.
+  static void SetLockWait(int milliseconds);
 
   // The setup block of a data folder; null and a message naming the file when it is missing.
   static std::unique_ptr<SetupFile> Open(const std::string& folder, std::string* error);

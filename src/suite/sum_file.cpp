@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "btrv_file.h"
 #include "client_db_impl.h"
+#include "log_error.h"
 #include "status_words.h"
 
 namespace kx {
@@ -82,6 +86,20 @@ struct CSumFile::Impl {
   std::string table;
   std::string sqlRead, sqlNext, sqlWrite, sqlDelete, sqlCreate;
 
+  std::set<uint32_t> reported;  // damaged records already in the log
+
+  // A stored record longer than a summary record is damaged: logged once, and not taken.
+  bool Sound(uint32_t index, std::string_view blob) {
+    if (blob.size() <= SumRec_t::kSize) return true;
+    if (reported.insert(index).second)
+      LogError(db.Path() + " (summaries T" + std::to_string(plan == 4 ? 5013 : plan) + " " +
+                   std::to_string(year) + "): record " + std::to_string(index) + " is " +
+                   std::to_string(blob.size()) + " bytes long instead of at most " +
+                   std::to_string(SumRec_t::kSize) + "; passed over",
+               kLogLevelError);
+    return false;
+  }
+
   Impl(ClientDb& d, int p, int y) : db(d), plan(p), year(y), table(TableName("sum", p, y)) {
     sqlRead = "SELECT rec FROM " + table + " WHERE idx=?1";
     sqlNext = "SELECT idx, rec FROM " + table + " WHERE idx>?1 ORDER BY idx LIMIT 1";
@@ -123,20 +141,25 @@ int CSumFile::Read(uint32_t index, CSumRec* out) {
   if (!st) return kBtrNotFound;  // no summary file (any more)
   st->Bind(1, int64_t(index));
   int rc = st->Step();
-  if (rc == SQLITE_ROW) FromStored(st->Blob(0), out);
+  bool sound = rc == SQLITE_ROW && impl_->Sound(index, st->Blob(0));
+  if (sound) FromStored(st->Blob(0), out);
   st->Reset();
-  if (rc == SQLITE_ROW) return kBtrOk;
+  if (rc == SQLITE_ROW) return sound ? kBtrOk : kBtrNotFound;
   return rc == SQLITE_DONE ? kBtrNotFound : kBtrIoError;
 }
 
 int CSumFile::Next(uint32_t* index, CSumRec* out) {
   Stmt* st = impl_->db.impl().Cached(impl_->sqlNext);
   if (!st) return kBtrEndOfFile;
-  st->Bind(1, int64_t(*index));
-  int rc = st->Step();
-  if (rc == SQLITE_ROW) {
+  int rc;
+  for (bool sound = false; !sound;) {
+    st->Bind(1, int64_t(*index));
+    rc = st->Step();
+    if (rc != SQLITE_ROW) break;
     *index = uint32_t(st->Int(0));
-    FromStored(st->Blob(1), out);
+    sound = impl_->Sound(*index, st->Blob(1));
+    if (sound) FromStored(st->Blob(1), out);
+    st->Reset();
   }
   st->Reset();
   if (rc == SQLITE_ROW) return kBtrOk;
@@ -145,11 +168,13 @@ int CSumFile::Next(uint32_t* index, CSumRec* out) {
 
 struct CSumFileReader::State {
   Stmt st;
+  CSumFile::Impl* file = nullptr;
 };
 
 CSumFileReader::CSumFileReader(CSumFile* file, uint32_t after) : state_(std::make_unique<State>()) {
   if (!file) return;
   CSumFile::Impl& f = *file->impl_;
+  state_->file = &f;
   state_->st = Stmt(f.db.impl().db, "SELECT idx, rec FROM " + f.table + " WHERE idx>?1 ORDER BY idx");
   if (state_->st.ok()) state_->st.Bind(1, int64_t(after));
 }
@@ -158,8 +183,10 @@ CSumFileReader::~CSumFileReader() = default;
 
 bool CSumFileReader::Next(uint32_t* index, CSumRec* out) {
   Stmt& st = state_->st;
-  if (!st.ok() || st.Step() != SQLITE_ROW) return false;
-  *index = uint32_t(st.Int(0));
+  do {
+    if (!st.ok() || st.Step() != SQLITE_ROW) return false;
+    *index = uint32_t(st.Int(0));
+  } while (!state_->file->Sound(*index, st.Blob(1)));
   FromStored(st.Blob(1), out);
   return true;
 }
@@ -191,13 +218,18 @@ struct CSumFileMgr::Impl {
   // (another program's change or a rollback of this one moves one of the two).
   std::map<int, bool> exists;
   int64_t seenSchema = -1, seenRollbacks = -1;
+  int64_t checkedEpoch = -1;  // the connection's epoch of the last schema check, while it holds
 
   bool Exists(int year) {
     ClientDb::Impl& m = db.impl();
-    int64_t schema = -2;
-    if (Stmt* st = m.Cached("PRAGMA schema_version")) {
-      if (st->Step() == SQLITE_ROW) schema = st->Int(0);
-      st->Reset();
+    int64_t schema = seenSchema;
+    if (!m.Held() || checkedEpoch != m.heldEpoch) {
+      schema = -2;
+      if (Stmt* st = m.Cached("PRAGMA schema_version")) {
+        if (st->Step() == SQLITE_ROW) schema = st->Int(0);
+        st->Reset();
+      }
+      checkedEpoch = m.Held() ? m.heldEpoch : -1;
     }
     if (schema != seenSchema || m.rollbacks != seenRollbacks) {
       exists.clear();
@@ -242,13 +274,22 @@ CSumFile* CSumFileMgr::OpenOrCreate(int year) {
 bool CSumFileMgr::GetBestSumRec(const KxDbRec_t& rec, int year, int yearsBack, CSumRec* out,
                                 int* outYear) {
   if (rec.SumIndex() == 0) return false;
+  return BestSumReader(*this, year, yearsBack).Get(rec, out, outYear);
+}
+
+BestSumReader::BestSumReader(CSumFileMgr& mgr, int year, int yearsBack) : year_(year) {
   yearsBack = std::clamp(yearsBack, 0, 100);
-  for (int y = year; y >= year - yearsBack; --y) {
-    CSumFile* f = Open(y);
-    if (!f || f->Read(rec.SumIndex(), out) != kBtrOk) continue;
+  for (int y = year; y >= year - yearsBack; --y)
+    if (CSumFile* f = mgr.Open(y)) files_.emplace_back(y, f);
+}
+
+bool BestSumReader::Get(const KxDbRec_t& rec, CSumRec* out, int* outYear) const {
+  if (rec.SumIndex() == 0) return false;
+  for (const auto& [y, f] : files_) {
+    if (f->Read(rec.SumIndex(), out) != kBtrOk) continue;
     // The year's own record must be this client's in this family; an earlier year's may
     // have been filed while the client was in another family.
-    bool mine = y == year ? out->BelongsTo(rec) : out->Client() == rec.Client();
+    bool mine = y == year_ ? out->BelongsTo(rec) : out->Client() == rec.Client();
     if (!mine) continue;
     if (outYear) *outYear = y;
     return true;

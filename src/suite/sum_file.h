@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "btrieve_status.h"
 #include "kx_db_rec.h"
@@ -31,7 +33,9 @@ class CSumFile {
   ~CSumFile();
   int Plan() const;
   int Year() const;
-  // The record with that number; status 4 when there is none.
+  // The record with that number; status 4 when there is none. A stored record longer than a
+  // summary record is damaged: it is logged (file and number) and read as none, and Next and
+  // CSumFileReader pass over it.
   int Read(uint32_t index, CSumRec* out);
   // The first record with a number above *index, in number order; *index becomes its number.
   // Status 9 past the last.
@@ -82,6 +86,19 @@ class CSumFileMgr {
 
  private:
   std::unique_ptr<Impl> impl_;
+};
+
+// Best summary records for many clients in a row (a walk): the year files are looked up once.
+// Valid while no summary file is created or dropped.
+class BestSumReader {
+ public:
+  BestSumReader(CSumFileMgr& mgr, int year, int yearsBack);
+  // As CSumFileMgr::GetBestSumRec.
+  bool Get(const KxDbRec_t& rec, CSumRec* out, int* outYear) const;
+
+ private:
+  int year_;
+  std::vector<std::pair<int, CSumFile*>> files_;  // newest year first
 };
 
 // The summary file manager of the practice database the module works on (null when none).

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "btrv_file.h"
 #include "client_db.h"
 #include "test_db.h"
+#include "log_error.h"
 #include "status_words.h"
 
 namespace kx {
@@ -69,6 +71,29 @@ TEST_F(SumFileTest, ARecordOfZerosIsStoredEmptyAndReadsBackAsZeros) {
   std::memset(got.bytes, 0xAA, sizeof got.bytes);
   ASSERT_EQ(f->Read(0, &got), kBtrOk);
   EXPECT_EQ(std::memcmp(got.bytes, CSumRec().bytes, SumRec_t::kSize), 0);
+}
+
+TEST_F(SumFileTest, ARecordLongerThanASummaryIsLoggedAndPassedOver) {
+  SetErrorLogFolder(dir.Path());
+  CSumFile* f = mgr->OpenOrCreate(kYear);
+  ASSERT_TRUE(f);
+  for (uint32_t i = 1; i <= 3; ++i) ASSERT_EQ(f->Write(Sum(i, int32_t(100 + i))), kBtrOk);
+  ASSERT_TRUE(db->impl().Exec("UPDATE sum_1_2025 SET rec = zeroblob(700) WHERE idx = 2"));
+  CSumRec got;
+  EXPECT_EQ(f->Read(2, &got), kBtrNotFound);
+  uint32_t index = 1;
+  ASSERT_EQ(f->Next(&index, &got), kBtrOk);
+  EXPECT_EQ(index, 3u);
+  EXPECT_EQ(got.Client(), 103);
+  std::vector<uint32_t> walked;
+  {
+    CSumFileReader reader(f, 0);
+    while (reader.Next(&index, &got)) walked.push_back(index);
+  }
+  EXPECT_EQ(walked, (std::vector<uint32_t>{1, 3}));
+  EXPECT_NE(FileBytes(dir.File(kErrorLogFileName)).find("record 2 is 700 bytes long"),
+            std::string::npos);
+  SetErrorLogFolder("");
 }
 
 TEST_F(SumFileTest, AYearWithoutSummariesHasNoFileUntilOneIsCreated) {

@@ -47,6 +47,8 @@ std::optional<std::string> UserId_6digit_to_4char(std::string_view digits) {
 
 void SetPermissionService(PermissionService service) { Service() = std::move(service); }
 
+bool PermissionServiceActive() { return bool(Service()); }
+
 void EventHandlerRequestPermission(int32_t fileId, int32_t client, int role,
                                    std::string_view name, std::string_view sin, int action,
                                    int& denied, std::string* reason) {

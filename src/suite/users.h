@@ -34,6 +34,8 @@ using PermissionService = std::function<bool(const PermissionRequest&, std::stri
 
 // Installs the practice's permission service (null: every request is granted).
 void SetPermissionService(PermissionService service);
+// Whether a permission service is installed (the suite asks it only then).
+bool PermissionServiceActive();
 // Asks the service; `denied` becomes 1 when refused (with `reason`), else 0 and reason empty.
 void EventHandlerRequestPermission(int32_t fileId, int32_t client, int role,
                                    std::string_view name, std::string_view sin, int action,

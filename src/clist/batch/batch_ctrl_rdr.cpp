@@ -131,7 +131,7 @@ long CBatchCtrlRdr::Read(int64_t pos, void* out, size_t size) {
   return long(avail);
 }
 
-bool CBatchCtrlRdr::WalkOptions(unsigned n, void* buffer, unsigned size) {
+bool CBatchCtrlRdr::WalkOptions(unsigned n, void* buffer, unsigned size, uint32_t* blockLength) {
   if (handle_ < 0 || !header_.OptionsFlag() || n == 0) return false;
   cache_.clear();
   int64_t fileSize = batch_io::FileSize(handle_);
@@ -144,6 +144,7 @@ bool CBatchCtrlRdr::WalkOptions(unsigned n, void* buffer, unsigned size) {
     bool last = head[4] == 0;
     if (last) firstClient_ = pos + length;
     if (i == n) {
+      if (blockLength) *blockLength = uint32_t(length);
       if (buffer) {
         std::memset(buffer, 0, size);
         PutLE32(static_cast<uint8_t*>(buffer), size);
@@ -162,6 +163,10 @@ bool CBatchCtrlRdr::WalkOptions(unsigned n, void* buffer, unsigned size) {
 bool CBatchCtrlRdr::ReadOption(void* buffer, unsigned size, unsigned n) {
   if (!buffer || size < 4) return false;
   return WalkOptions(n, buffer, size);
+}
+
+bool CBatchCtrlRdr::OptionLength(unsigned n, uint32_t* length) {
+  return length && WalkOptions(n, nullptr, 0, length);
 }
 
 bool CBatchCtrlRdr::OptionChainIntact() {

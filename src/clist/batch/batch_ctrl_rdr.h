@@ -36,6 +36,8 @@ class CBatchCtrlRdr {
   // size - 4 bytes of the block from its flag byte on. False without options, when the chain
   // ends before block n or a block is damaged.
   bool ReadOption(void* buffer, unsigned size, unsigned n);
+  // The length stored in option block n (from 1); false as ReadOption.
+  bool OptionLength(unsigned n, uint32_t* length);
   // Whether the whole option chain can be read (always true without options); afterwards the
   // first client entry is known.
   bool OptionChainIntact();
@@ -60,7 +62,7 @@ class CBatchCtrlRdr {
   long Read(int64_t pos, void* out, size_t size);
   // Walks the option chain to block n; copies it to `buffer` when given. Remembers the first
   // entry's position when it passes the last block.
-  bool WalkOptions(unsigned n, void* buffer, unsigned size);
+  bool WalkOptions(unsigned n, void* buffer, unsigned size, uint32_t* length = nullptr);
   bool ReadEntry3(long* fileId, long* clientId, char* code, char* text, unsigned textSize);
 
   _tag_BatchCtrl_t header_;

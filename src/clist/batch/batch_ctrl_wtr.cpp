@@ -16,6 +16,16 @@ namespace {
 constexpr unsigned kBlockHead = 5;
 constexpr int kLineMax = 99;  // a reader takes a line of at most this many characters
 
+// Sets a sized block's length and continuation flag in the caller's bytes; null when the block
+// cannot hold them.
+uint8_t* SizedBlock(void* block, unsigned size, bool flag) {
+  if (!block || size < kBlockHead) return nullptr;
+  auto* bytes = static_cast<uint8_t*>(block);
+  PutLE32(bytes, size);
+  bytes[4] = flag ? 1 : 0;
+  return bytes;
+}
+
 }  // namespace
 
 CBatchCtrlWtr::~CBatchCtrlWtr() { Close(); }
@@ -62,10 +72,8 @@ bool CBatchCtrlWtr::Init(int handle, int* error) {
 }
 
 bool CBatchCtrlWtr::WriteBatchCtrl(_tag_BatchCtrl_t* header, unsigned size, bool optionsFollow) {
-  if (!header || size < kBlockHead || handle_ < 0) return false;
-  auto* bytes = reinterpret_cast<uint8_t*>(header);
-  PutLE32(bytes, size);
-  bytes[4] = optionsFollow ? 1 : 0;
+  uint8_t* bytes = SizedBlock(header, size, optionsFollow);
+  if (!bytes || handle_ < 0) return false;
   header_ = _tag_BatchCtrl_t{};
   std::memcpy(header_.bytes, bytes, std::min<unsigned>(size, _tag_BatchCtrl_t::kSize));
   header_.SetLength(_tag_BatchCtrl_t::kSize);
@@ -80,19 +88,20 @@ bool CBatchCtrlWtr::WriteBatchCtrl(_tag_BatchCtrl_t* header, unsigned size, bool
 }
 
 bool CBatchCtrlWtr::WriteOption(void* block, unsigned size, bool moreFollow) {
-  if (!block || size < kBlockHead || handle_ < 0) return false;
-  auto* bytes = static_cast<uint8_t*>(block);
-  PutLE32(bytes, size);
-  bytes[4] = moreFollow ? 1 : 0;
-  return batch_io::WriteAll(handle_, bytes, size);
+  uint8_t* bytes = SizedBlock(block, size, moreFollow);
+  return bytes && handle_ >= 0 && batch_io::WriteAll(handle_, bytes, size);
+}
+
+void CBatchCtrlWtr::TakeHeader(const CBatchCtrlRdr& reader) {
+  header_ = *reader.GetBatchCtrl();
+  storedSize_ = unsigned(std::max<int32_t>(header_.Length(), int32_t(kBlockHead)));
+  header_.SetLength(_tag_BatchCtrl_t::kSize);
 }
 
 bool CBatchCtrlWtr::ReadBatchCtrl() {
   CBatchCtrlRdr reader;
   if (!reader.Init(handle_, nullptr)) return false;
-  header_ = *reader.GetBatchCtrl();
-  storedSize_ = unsigned(std::max<int32_t>(header_.Length(), int32_t(kBlockHead)));
-  header_.SetLength(_tag_BatchCtrl_t::kSize);
+  TakeHeader(reader);
   return true;
 }
 
@@ -104,9 +113,7 @@ bool CBatchCtrlWtr::PositionForClients() {
   if (ownsHandle_) return false;
   CBatchCtrlRdr reader;
   if (!reader.Init(handle_, nullptr) || !reader.OptionChainIntact()) return false;
-  header_ = *reader.GetBatchCtrl();
-  storedSize_ = unsigned(std::max<int32_t>(header_.Length(), int32_t(kBlockHead)));
-  header_.SetLength(_tag_BatchCtrl_t::kSize);
+  TakeHeader(reader);
   // Writing starts where the chain ends; entries left from an earlier run go.
   int64_t start = reader.FirstClientPosition();
   if (::ftruncate(handle_, off_t(start)) != 0 || ::lseek(handle_, off_t(start), SEEK_SET) < 0)

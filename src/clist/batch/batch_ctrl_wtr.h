@@ -10,6 +10,8 @@
 
 namespace kx::clist {
 
+class CBatchCtrlRdr;
+
 class CBatchCtrlWtr {
  public:
   CBatchCtrlWtr() = default;
@@ -45,6 +47,8 @@ class CBatchCtrlWtr {
 
  private:
   void Close();
+  // The header of a file read back: the copy (length 72) and the block's stored length.
+  void TakeHeader(const CBatchCtrlRdr& reader);
   // Before the first entry of a file this writer did not start: the header read back and the
   // position after the options.
   bool PositionForClients();

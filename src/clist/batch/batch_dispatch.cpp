@@ -22,7 +22,7 @@ struct BatchCommand {
 constexpr BatchCommand kBatchCommands[] = {
     {32802, MarkEfileCodesAction},
     {32805, Extract},  // extraction to transfer files
-    {32920, BatchActionNotAvailable},
+    {32920, PrintClientListAction},
     {32922, ChangeUserIdAction},
     {32928, ChangeStatusAction},
     {32929, ChangeStatusAction},
@@ -30,7 +30,7 @@ constexpr BatchCommand kBatchCommands[] = {
     {32935, BatchActionNotAvailable},
     {32936, BatchActionNotAvailable},
     {33280, FamilyXmlBatch},  // family records export
-    {33413, BatchActionNotAvailable},
+    {33413, PrintClientListAction},
     {33429, BatchActionNotAvailable},  // portal family upload
     {33438, BatchActionNotAvailable},  // portal client synchronisation
     {33439, BatchActionNotAvailable},

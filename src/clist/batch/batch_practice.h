@@ -56,11 +56,13 @@ class BatchPractice : public DocPractice {
     CKxDb* kx = Db().Clients(plan_, kDocYear);
     KxDbRec_t rec;
     ASSERT_TRUE(kx->GetKxDbRec(client, &rec));
-    if (seed.sumAdjust) {
+    {
       CSumRec sum;
       CSumFile* f = Db().Summaries(plan_)->Open(kDocYear);
       ASSERT_EQ(f->Read(rec.SumIndex(), &sum), 0);
       sum.SetAdjust(seed.sumAdjust);
+      sum.Set(plan_ == kPlanT1 ? SumRec_t::kSurname : SumRec_t::kName, name);
+      sum.Set(SumRec_t::kUser, seed.user);
       ASSERT_EQ(f->Write(sum), 0);
     }
     auto fam = Db().Families(plan_)->Open(client, kDocYear, true);

@@ -18,9 +18,9 @@ TEST(BatchProcTest, DispatchesOrRefuses) {
   auto doc = practice.Open();
   {
     BatchFile batch;
-    EXPECT_FALSE(doc->BatchProc(batch.Write(32920, {{'P', 101, 101}})));
+    EXPECT_FALSE(doc->BatchProc(batch.Write(32934, {{'P', 101, 101}})));
     ASSERT_EQ(batch.progress.Log().size(), 1u);
-    EXPECT_EQ(batch.progress.Log()[0], "Batch command 32920 is not available in this installation.");
+    EXPECT_EQ(batch.progress.Log()[0], "Batch command 32934 is not available in this installation.");
   }
   for (int command : {32934, 32935, 32936, 33429, 33438, 33439, 33440})
     EXPECT_EQ(FindBatchAction(command), &BatchActionNotAvailable) << command;

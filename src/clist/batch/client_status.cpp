@@ -143,7 +143,14 @@ int CClDoc::ChangeClientStatusEx(int32_t fileId, int32_t clientId, unsigned code
     data.SetLE32(ClientRecord::Data::kIdent1, perm.LE32(ClientRecord::Perm::kIdent1));
     data.SetLE32(ClientRecord::Data::kIdent2, perm.LE32(ClientRecord::Perm::kIdent2));
   }
-  uint32_t bits = data.LE32(ClientRecord::Data::kStatus);
+  // The summary record keeps the same word and is what the list shows: the change starts from
+  // it, so that a client data record started here or written without its word loses nothing.
+  KxDbRec_t rec;
+  CSumFile* sums = o->summaries ? o->summaries->Open(year) : nullptr;
+  CSumRec sum;
+  const bool hasSum = sums && o->clients && o->clients->GetKxDbRec(clientId, &rec) &&
+                      sums->Read(rec.SumIndex(), &sum) == kBtrOk && sum.Client() == clientId;
+  uint32_t bits = hasSum ? sum.Status() : data.LE32(ClientRecord::Data::kStatus);
   const StatusAction& a = StatusActionFor(code);
   const bool provExists = HasProvincialReturn(plan, bits);
   const bool fed = selection == 0 || selection == 2;
@@ -189,11 +196,7 @@ int CClDoc::ChangeClientStatusEx(int32_t fileId, int32_t clientId, unsigned code
 
   // The summary record shows the same status word; a client taken off the print queue has no
   // adjustment left. The e-file queue is the word's bits 14 and 15.
-  KxDbRec_t rec;
-  CSumFile* sums = o->summaries ? o->summaries->Open(year) : nullptr;
-  CSumRec sum;
-  if (sums && o->clients && o->clients->GetKxDbRec(clientId, &rec) &&
-      sums->Read(rec.SumIndex(), &sum) == kBtrOk && sum.Client() == clientId) {
+  if (hasSum) {
     sum.SetStatus(bits);
     if (a.reset || removeFromPrintQueue) sum.SetAdjust(0);
     if (sums->Write(sum) != kBtrOk) return kNothingDone;

@@ -92,11 +92,11 @@ TEST(ClientStatusTest, EveryActionCodeChangesTheRecordsOfItsRow) {
 
 // Code 0 marks the permanent record and removes the computed return; the client data record
 // is left alone. A client without a client data record gets one started from its permanent
-// record.
+// record, with the status word the summary shows.
 TEST(ClientStatusTest, CodeZeroAndTheStartedDataRecord) {
   BatchPractice practice;
   practice.AddClient(10, {.dataBits = Bits({2})});
-  practice.AddClient(11, {.withData = false});
+  practice.AddClient(11, {.dataBits = Bits({1}), .withData = false});
   ClientPages pages;
   pages.pages.push_back({"T1", 0, {{1, "x"}}});
   ASSERT_TRUE(StoreClientPages(practice.Db(), kPlanT1, testing::kDocYear, 10, 10, pages));
@@ -117,7 +117,8 @@ TEST(ClientStatusTest, CodeZeroAndTheStartedDataRecord) {
   EXPECT_EQ(data.LE32(ClientRecord::Data::kClient), 11u);
   EXPECT_EQ(data.LE32(ClientRecord::Data::kIdent1), 7001u);
   EXPECT_EQ(data.LE32(ClientRecord::Data::kIdent2), 7002u);
-  EXPECT_EQ(data.LE32(ClientRecord::Data::kStatus), Bits({2}));
+  EXPECT_EQ(data.LE32(ClientRecord::Data::kStatus), Bits({1, 2}));
+  EXPECT_EQ(practice.Read(11).sumBits, Bits({1, 2}));
 
   EXPECT_EQ(doc->ChangeClientStatusEx(99, 99, 8, kFed, false), 999);  // no such client
 }

@@ -16,13 +16,12 @@ bool CountStatusSummary(const StatSumSource& source, StatSumGrid* grid,
   bool stopped = false;
   int64_t walked = 0;
   CSumRec sum;
+  const BestSumReader best(*source.summaries, source.year, source.summaryYearsBack);
   const int st = source.clients->WalkPhysical([&](const KxDbRec_t& rec, int32_t) {
     if (rec.Client() <= 0) return true;
     ++walked;
     int sumYear = 0;
-    if (!source.summaries->GetBestSumRec(rec, source.year, source.summaryYearsBack, &sum,
-                                         &sumYear))
-      sum = CSumRec();
+    if (!best.Get(rec, &sum, &sumYear)) sum = CSumRec();
     const std::string_view preparer(reinterpret_cast<const char*>(sum.bytes + SumRec_t::kUser.offset),
                                     SumRec_t::kUser.width);
     StatSumPlace place;

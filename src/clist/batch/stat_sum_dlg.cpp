@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "clist/batch/stat_sum_print.h"
 #include "clist/filters/active_filter.h"
 #include "clist/model/list_objects.h"
 #include "suite/clock.h"
@@ -106,6 +107,13 @@ bool CStatSumDlg::WriteReport() const {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(ReportPath()).parent_path(), ec);
   return StatSumHtml(Heading(), grid_).WriteFile(ReportPath());
+}
+
+bool CStatSumDlg::OnPrint(Printer& printer, const RowPrintFooter& footer) const {
+  if (!counted_) return false;
+  StatSumPrint report(printer, footer, Heading(), grid_);
+  report.Run();
+  return report.PageNumber() > 0 && !report.Aborted();
 }
 
 std::string CStatSumDlg::Sender(const MailSettings& mail) const {

@@ -11,8 +11,10 @@
 #include "clist/batch/stat_sum_count.h"
 #include "clist/batch/stat_sum_grid.h"
 #include "clist/batch/stat_sum_report.h"
+#include "clist/window/row_print.h"
 
 namespace kx {
+class Printer;
 class ClientDb;
 class SetupFile;
 struct MailSettings;
@@ -71,6 +73,9 @@ class CStatSumDlg {
   // The E-mail button: writes the report, sends it (SMTP, else sendmail), deletes it and closes
   // the dialog. False with `error` when it could not be sent (the dialog then stays).
   bool OnEmail(const MailSettings& mail, std::string* error);
+  // The Print button: the header line and the grid through the printer (its dialog first);
+  // false when nothing was printed.
+  bool OnPrint(Printer& printer, const RowPrintFooter& footer) const;
   // The mail's sender: the firm's address, else the installation's default sender.
   std::string Sender(const MailSettings& mail) const;
 

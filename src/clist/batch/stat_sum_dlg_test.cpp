@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "clist/batch/stat_sum_test_practice.h"
+#include "clist/batch/sum_test_practice.h"
 #include "clist/filters/active_filter.h"
 #include "clist/filters/filter_catalogue.h"
 #include "clist/filters/filter_rec.h"
@@ -14,6 +15,7 @@
 #include "suite/clock.h"
 #include "suite/mail.h"
 #include "suite/smtp_test_server.h"
+#include "platform/headless_printer.h"
 #include "suite/status_words.h"
 
 namespace kx::clist {
@@ -245,6 +247,31 @@ TEST(StatSumDlg, EmailSendsTheReportAndDeletesIt) {
   EXPECT_NE(error.find("no mail server"), std::string::npos);
   EXPECT_FALSE(again.Closed());
   EXPECT_FALSE(std::filesystem::exists(again.ReportPath()));
+}
+
+}  // namespace
+}  // namespace kx::clist
+
+namespace kx::clist {
+namespace {
+
+TEST(StatSumPrint, HeaderTitlesRowsAndTotalsOnThePage) {
+  DocPractice p;
+  AddSumClients(p, kPlanT1, {{1, Bit(kStBitPrinted)}, {2, Bit(kStBitPrinted), 0, 0, 2, 1}, {3, 1}});
+  auto doc = p.Open();
+  CStatSumDlg dlg(*doc->Objects(), doc->GetSetupHandle());
+  HeadlessPrinter printer;
+  RowPrintFooter footer;
+  EXPECT_FALSE(dlg.OnPrint(printer, footer)) << "nothing to print before the count ends";
+  ASSERT_TRUE(dlg.Count(nullptr));
+  ASSERT_TRUE(dlg.OnPrint(printer, footer));
+  ASSERT_EQ(printer.Pages().size(), 1u);
+  const std::vector<std::string> texts = printer.PageTexts(0);
+  auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+  EXPECT_TRUE(has(StatSumHeaderLine(dlg.Heading()))) << ::testing::PrintToString(texts);
+  for (const char* t : {"Head", "or single", "Spouse", "Dependant", "Printed", "Total", "3", "2"})
+    EXPECT_TRUE(has(t)) << t;
+  EXPECT_FALSE(has("Archived"));  // groups 6 to 8 are left out
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ constexpr int kStrBatchNotAvailable = 90500;
 constexpr int kStrDeletingClient = 90501;
 constexpr int kStrDeleteSucceeded = 90502;
 constexpr int kStrDeleteFailed = 90503;
+// The closing message of an export to the practice-management program.
+constexpr int kStrPracticeExportFinished = 90504;
 // The status summary: row labels (+ row 0-19), column titles (+ column 1-4), the first column's
 // title for plans without families, the dialog's two header texts (%s plan, %d year), and the
 // e-mail's failures (%s why).
@@ -79,5 +81,16 @@ constexpr int kStrStatSumTitle = 90626;
 constexpr int kStrStatSumUserLabel = 90627;
 constexpr int kStrStatSumMailFailed = 90628;
 constexpr int kStrStatSumMailSettings = 90629;
+// Processing lists: the status line while clients are selected, the count's label, the log line
+// before the e-file list is sorted, the warning above 30 federal returns (%d returns, %d the
+// limit), an e-file permission refused (%d client, %s reason), and the tax-list file that cannot
+// be written (%s path, %s why).
+constexpr int kStrProcListSelecting = 58540;
+constexpr int kStrProcListSelected = 58541;
+constexpr int kStrProcListSorting = 2593;
+constexpr int kStrProcListManyFederal = 127;
+constexpr int kStrProcListEfileDenied = 90630;
+constexpr int kStrProcListOpenFailed = 90631;
+constexpr int kStrCalcListOpenFailed = 90632;
 
 }  // namespace kx::clist

@@ -15,6 +15,7 @@
 #include "suite/kx_db.h"
 #include "suite/practice_clients.h"
 #include "suite/sum_file.h"
+#include "suite/scratch_dir.h"
 #include "suite/xml_test_support.h"
 
 namespace kx::clist {
@@ -22,11 +23,6 @@ namespace {
 
 using testing::BatchFile;
 using testing::DocPractice;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<uint8_t> Options(int mode, std::initializer_list<int> tags, const std::string& path,
                              bool append = false) {
@@ -71,7 +67,7 @@ TEST(DocExporter, ExportsTheBatchsClientsWithTheListsRows) {
   int error = 0;
   ASSERT_TRUE(reader.Init(batch.Path().c_str(), &error));
   ASSERT_TRUE(doc->Exporter(&reader, 2, out.c_str()));
-  const std::string text = ReadAll(out);
+  const std::string text = FileBytes(out);
   EXPECT_NE(text.find("\n101,C\xF4t\xE9 & <Fils>,Am\xE9lie,\n102,Roy,Luc,\n"), std::string::npos)
       << text;
   EXPECT_EQ(batch.progress.Log(), (std::vector<std::string>{"Client 101", "Client 102"}));
@@ -99,12 +95,33 @@ TEST(DocExporter, ThePracticeExportWritesIntoTheIntegrationFolderOnce) {
   EXPECT_TRUE(info.Exported());
   int files = 0;
   for (const auto& f : std::filesystem::directory_iterator(practice.Folder() + "/SimpleClient")) {
-    auto x = kx::testing::ParseXml(ReadAll(f.path().string()));
+    auto x = kx::testing::ParseXml(FileBytes(f.path().string()));
     ASSERT_TRUE(x.ok);
     EXPECT_EQ(x.Text("SimpleClient/IndividualLastName"), "Tremblay");
     ++files;
   }
   EXPECT_EQ(files, 1);  // the second run found the client exported
+}
+
+TEST(DocExporter, TheFamilyBatchReadsItsFolderFromTheOptionBlock) {
+  DocPractice practice;
+  practice.Add({{101, "Roy", "Luc", "ADM", 146454286},
+                {102, "Roy", "Ann", "ADM", 0, "", 0, false, 101, 2},
+                {201, "Tremblay", "Jean", "ADM", 246454286}});
+  auto doc = practice.Open();
+  const std::string folder = practice.Folder() + "/families";
+  std::filesystem::create_directories(folder);
+  std::vector<uint8_t> option(360, 0);
+  std::copy(folder.begin(), folder.end(), option.begin() + 20);
+  BatchFile batch;
+  EXPECT_TRUE(doc->BatchProc(
+      batch.Write(33280, {{'A', 101, 101}, {' ', 101, 102}, {'A', 201, 201}}, {}, option)));
+  for (const char* name : {"/146454286.xml", "/246454286.xml"}) {
+    auto x = kx::testing::ParseXml(FileBytes(folder + name));
+    EXPECT_TRUE(x.ok) << name;
+    EXPECT_EQ(x.rootName, "Vorla");
+  }
+  EXPECT_EQ(batch.progress.Log().back(), "2 family files written for 3 clients.");
 }
 
 }  // namespace

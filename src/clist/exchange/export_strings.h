@@ -14,6 +14,7 @@ constexpr int kStrFamilyXmlFailed = 58840;
 constexpr int kStrFamilyXmlCount = 58851;      // %d files, %d clients
 constexpr int kStrFamilyXmlDone = 58852;
 constexpr int kStrExportCannotFind = 91700;    // %s the request file
+constexpr int kStrExportBadRequest = 91701;    // %s the request file
 
 // The string in the language with its "%d" or "%s" filled.
 std::string FormatExportString(int id, char language, int value);

@@ -53,7 +53,20 @@ TEST(ExportColumns, TablesSplitTheT1NameAndCarryEveryTag) {
   EXPECT_EQ(ExportColumns(3).size(), 32u);
   EXPECT_EQ(ExportColumns(2).size(), 31u);
   EXPECT_EQ(ExportColumns(4).size(), 28u);
-  for (const ExportColumn& c : ExportColumns(4)) EXPECT_NE(c.tag, 31);
+  auto tags = [](int plan) {
+    std::vector<int> out;
+    for (const ExportColumn& c : ExportColumns(plan)) out.push_back(c.tag);
+    return out;
+  };
+  EXPECT_EQ(tags(1), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 16, 18, 19, 20, 21, 22, 10, 11, 12,
+                                       13, 14, 15, 8, 9, 23, 24, 25, 26, 27, 28, 29, 34, 35, 36,
+                                       37}));
+  EXPECT_EQ(tags(2), (std::vector<int>{1, 2, 4, 30, 5, 6, 7, 16, 18, 19, 20, 21, 22, 10, 11, 31,
+                                       32, 12, 13, 14, 15, 8, 9, 23, 24, 28, 29, 34, 35, 36, 37}));
+  EXPECT_EQ(tags(4), (std::vector<int>{1, 2, 4, 30, 5, 6, 7, 16, 18, 19, 20, 21, 22, 10, 11, 13,
+                                       14, 15, 8, 9, 23, 24, 28, 29, 34, 35, 36, 37}));
+  // The T2 telephones: the first column takes the second telephone.
+  EXPECT_EQ(ExportColumns(2)[21].field.offset, CLstRec::kPhone2.offset);
   CLstRec row;
   row.Set(CLstRec::kName, "C\xF4t\xE9 & Fils,   Am\xE9lie");
   const auto t1 = ExportColumns(1);

@@ -208,8 +208,15 @@ bool KeywordLibraryExport(const ExportContext& ctx, ExportBatch& batch, const st
     done = kw.ExportFilePerFamily(p.parent_path().string(), 1, request, &status);
   else
     done = kw.Export(path, request, &status);
-  if (!done && status != CExportKwXML::kStopped && ctx.progress)
-    ctx.progress->PostToLog(FormatExportString(kStrExportCannotOpen, ctx.language, path));
+  if (!done && status != CExportKwXML::kStopped) {
+    // A request file that cannot be read, or an output that cannot be written, is named.
+    const std::string text =
+        status == CExportKwXML::kBadRequest
+            ? FormatExportString(kStrExportBadRequest, ctx.language, request)
+            : FormatExportString(kStrExportCannotOpen, ctx.language, path);
+    if (ctx.messageBox) ctx.messageBox->Show(text, "", kMbOk | kMbIconError);
+    if (ctx.progress) ctx.progress->PostToLog(text);
+  }
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "suite/fam_file.h"
 #include "suite/kx_db.h"
 #include "suite/scratch_dir.h"
+#include "suite/test_db.h"
 #include "suite/xml_test_support.h"
 
 namespace kx::clist {
@@ -37,13 +38,10 @@ struct Person {
              *postal = "", *country = "", *email = "";
 };
 
-class PracticeExportTest : public ::testing::Test {
+class PracticeExportTest : public ScratchDbTest {
  protected:
   void SetUp() override {
-    std::string error;
-    db = ClientDb::Open(ClientDb::PathInFolder(dir.Path()), ClientDb::Mode::kCreateIfMissing,
-                        &error);
-    ASSERT_TRUE(db) << error;
+    ScratchDbTest::SetUp();
     fs::create_directories(dir.File("practice"));
     ctx.db = db.get();
     ctx.plan = kPlanT1;
@@ -96,8 +94,6 @@ class PracticeExportTest : public ::testing::Test {
     return testing::ParseXml(text);
   }
 
-  ScratchDir dir;
-  std::unique_ptr<ClientDb> db;
   HeadlessMessageBox boxes;
   HeadlessProgressDlg progress;
   PracticeExportContext ctx;

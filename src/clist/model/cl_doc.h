@@ -185,6 +185,15 @@ class CClDoc : public Document {
   // of its command; the action's result. False, nothing changed, for a file that cannot be
   // read whole, a command the list does not act on, or a cancel before the start.
   bool BatchProc(int handle);
+  // Fills the client entries of the batch control file behind the open handle, whose header
+  // the caller wrote, from the header's source and list kind (and writes the tax-list file when
+  // the request asks for it); `count` receives the entries written. False when the header
+  // cannot be read, the list is refused or the user cancelled.
+  bool GenProcessingList(int handle, unsigned* count, void* reserved);
+  // Writes the tax-list file of one family for the plans of `planMask`. `failedClient` gets the
+  // member that prevented the list (0 on success), `error` 0, 1 (a member not ready) or
+  // 0x500002 (the family file cannot be read).
+  bool GenCalcList(long fileId, long clientId, unsigned planMask, long* failedClient, int* error);
   // Applies status action code `code` to one client, federal return selected
   // (ChangeClientStatusEx(file id, client, code, 0, false)).
   int ChangeClientStatus(unsigned code, ClientFileID_t* client);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "module_state.h"
+#include "user_access.h"
 #include "suite/batch_progress.h"
 #include "suite/fold.h"
 #include "suite/kx_db_rec.h"
@@ -19,46 +20,8 @@ constexpr int kNameKey = 1, kUserNameKey = 4, kFamilyKey = 2;
 constexpr size_t kIdWidth = 4;
 constexpr size_t kKeyTextWidth = KxDbRec_t::kUserWidth + KxDbRec_t::kNameWidth;
 constexpr size_t kMaxKeyText = 79;
-constexpr char kUserSeparators[] = " ,.;/|";
 
-char At(std::string_view s, size_t i) { return i < s.size() ? s[i] : '\0'; }
 bool IsPad(char c) { return c == ' ' || c == '\0'; }
-bool SameUpper(char a, char b) { return FoldByte(uint8_t(a)) == FoldByte(uint8_t(b)); }
-
-// The 4-position test of a user-id pattern ('?' one character, '*' the rest) against a text.
-bool PatternMatches(std::string_view pattern, std::string_view text) {
-  for (size_t i = 0; i < kIdWidth; ++i) {
-    char p = At(pattern, i), t = At(text, i);
-    if (p == '*') return true;
-    if (IsPad(p)) return IsPad(t);
-    if (p != '?' && !SameUpper(p, t)) return false;
-  }
-  return true;
-}
-
-// The same test with the wildcards on the record's side: a user-list token against a user id.
-bool TokenMatches(std::string_view token, std::string_view text) {
-  for (size_t i = 0; i < kIdWidth; ++i) {
-    char t = At(text, i), k = At(token, i);
-    if (t == '*') return true;
-    if (IsPad(t)) return IsPad(k);
-    if (t != '?' && !SameUpper(t, k)) return false;
-  }
-  return true;
-}
-
-bool UserListAccepts(std::string_view list, std::string_view text) {
-  size_t i = 0;
-  while (i < list.size()) {
-    size_t start = list.find_first_not_of(kUserSeparators, i);
-    if (start == std::string_view::npos) break;
-    size_t end = list.find_first_of(kUserSeparators, start);
-    if (end == std::string_view::npos) end = list.size();
-    if (TokenMatches(list.substr(start, end - start), text)) return true;
-    i = end;
-  }
-  return false;
-}
 
 // "%-4.4s": a user id blank-padded and cut to 4 characters.
 std::string PaddedId(std::string_view id) {
@@ -233,12 +196,12 @@ std::string_view CDbTrav::GetKeyText(const uint8_t* record) {
 }
 
 bool CDbTrav::MatchesPrefix(std::string_view keyText) {
-  return !prefixMatch_ || PatternMatches(prefix_, keyText);
+  return !prefixMatch_ || UserPatternMatches(prefix_, keyText);
 }
 
 bool CDbTrav::IsUserVisible(std::string_view keyText, bool restricted) {
   if (std::all_of(keyText.begin(), keyText.end(), IsPad)) return true;
-  if (!ownUserId_.empty() && PatternMatches(ownUserId_, keyText)) return true;
+  if (!ownUserId_.empty() && UserPatternMatches(ownUserId_, keyText)) return true;
   if (strict_ && restricted) return false;
   if (allUsers_) return true;
   return !userList_.empty() && UserListAccepts(userList_, keyText);

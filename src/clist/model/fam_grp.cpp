@@ -349,4 +349,9 @@ const uint8_t* CFamGrp::GetStepRecord(bool forward, int* length, CBatchProgressD
   return GetRecord(length);
 }
 
+std::unique_ptr<CDbTrav> CopyCursor(CDbTrav& cursor) {
+  if (cursor.GetKind() == 2) return std::make_unique<CFamGrp>(static_cast<CFamGrp&>(cursor));
+  return std::make_unique<CDbTrav>(cursor);
+}
+
 }  // namespace kx::clist

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -105,5 +106,8 @@ class CFamGrp : public CDbTrav {
   // id (0: not shown); a walk passes the other members of those families without reading them.
   std::unordered_map<int32_t, int32_t> headsMet_;
 };
+
+// A copy of a list cursor of either kind, at the same place.
+std::unique_ptr<CDbTrav> CopyCursor(CDbTrav& cursor);
 
 }  // namespace kx::clist

@@ -18,11 +18,6 @@ namespace {
 constexpr int kKeyNameWidth = int(KxDbRec_t::kNameWidth);
 
 // A cursor of the same kind, file, key, visibility and filter.
-std::unique_ptr<CDbTrav> CopyCursor(CDbTrav& cursor) {
-  if (cursor.GetKind() == 2) return std::make_unique<CFamGrp>(static_cast<CFamGrp&>(cursor));
-  return std::make_unique<CDbTrav>(cursor);
-}
-
 // The database name at the start of a row's name, folded as the key orders it.
 std::string KeyNameOf(const uint8_t* name) {
   return FoldKey(std::string_view(reinterpret_cast<const char*>(name), kKeyNameWidth));

@@ -360,7 +360,11 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{3, 3, "T12345678"}, ColumnCase{3, 5, "Marc Leduc"}, ColumnCase{3, 7, "12345678901234"},
         ColumnCase{3, 8, "4185550199"}, ColumnCase{3, 14, "R"}, ColumnCase{3, 21, "anne@example.ca"},
         ColumnCase{4, 4, "046454321RC"}, ColumnCase{4, 9, "4185550199"}, ColumnCase{4, 15, "R"},
-        ColumnCase{4, 16, "3-12 rue Principale"}, ColumnCase{4, 27, "ok"}));
+        ColumnCase{4, 16, "3-12 rue Principale"}, ColumnCase{4, 27, "ok"}),
+    [](const ::testing::TestParamInfo<ColumnCase>& info) {
+      return "Plan" + std::to_string(info.param.plan) + "Column" +
+             std::to_string(info.param.column);
+    });
 
 TEST(RowBuilder, ColumnValuesWithoutSummaryAndOfUnknownClients) {
   ListPractice p;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <vector>
 
@@ -57,7 +58,21 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"at the bottom edge", {0, 0, {10, 768, 610, 1000}},
                   Placement(ShowState::Normal, kPlaceSetMinPosition, {10, 768, 610, 1000})},
         StateCase{"below the bottom edge", {0, 0, {10, 900, 610, 1000}},
-                  Placement(ShowState::Normal, kPlaceSetMinPosition, {10, 768, 610, 868})}));
+                  Placement(ShowState::Normal, kPlaceSetMinPosition, {10, 768, 610, 868})}),
+    [](const ::testing::TestParamInfo<StateCase>& info) {
+      // The case's words run together, each beginning with a capital.
+      std::string name;
+      bool capital = true;
+      for (const char* c = info.param.name; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+          capital = true;
+          continue;
+        }
+        name += capital ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        capital = false;
+      }
+      return name;
+    });
 
 class ChildFrameTest : public ::testing::Test {
  protected:

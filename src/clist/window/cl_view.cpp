@@ -109,6 +109,7 @@ CClView::CClView(WindowFactory& factory, Window* parent, CClDoc* doc, SuiteConte
   headerFont_.height = 12;
   headerFont_.pitch = FontPitch::Variable;
   headerFont_.family = FontFamily::Swiss;
+  columns_->SetHeaderFont(headerFont_, CHeaderBar::kHeight);
   if (Profile* p = GetProfile()) {
     zoom_ = std::clamp(p->GetInt(kSection, "Zoom", 0), kMinZoom, kMaxZoom);
     if (p->GetInt(kSection, "UseLastFilter", 0) != 0)
@@ -324,6 +325,12 @@ void CClView::DrawRow(Canvas& dc, int32_t row, int32_t top, bool highlighted) {
   CLstRec rec;
   bool lastInFamily = false, marked = false;
   if (doc_) doc_->GetClientListFieldDataForRow(unsigned(std::max(row, 0)), &rec, &lastInFamily, &marked);
+  // A row without a client (an empty list) shows no highlight.
+  if (highlighted) {
+    int32_t fileId = 0, client = 0;
+    highlighted = doc_ && doc_->GetClientForRow(unsigned(std::max(row, 0)), &fileId, &client) &&
+                  client > 0;
+  }
   // A masked social insurance number keeps only its last three digits.
   const cKorvaxPolicy* policy = context_ ? context_->policy : nullptr;
   if (Plan() == kPlanT1 && policy && policy->GetFeatureBit(kFeatureMaskSin) && rec.bytes[64] == '-')

@@ -363,6 +363,17 @@ TEST(ClViewDraw, APaintDrawsTheRowsOfTheClipBoxWithTheActiveRowHighlighted) {
   EXPECT_EQ(band->rect.top, h + 2);
 }
 
+TEST(ClViewDraw, AnEmptyListShowsNoHighlightedRow) {
+  ViewPractice v(0);
+  v.Open();
+  v.Vp().InvalidateAll(false);
+  v.Vp().UpdateNow();
+  ASSERT_FALSE(v.Vp().Paints().empty());
+  const Color highlight = v.desktop.settings.GetColor(SystemColor::Highlight);
+  for (const DrawOp& op : v.Vp().Paints().back().ops)
+    EXPECT_FALSE(op.kind == DrawOp::Fill && op.color == highlight);
+}
+
 TEST(ClViewUpdate, ARowHintRepaintsTheRowAndAnyOtherUpdateTheWholeView) {
   ViewPractice v(40);
   v.Open();

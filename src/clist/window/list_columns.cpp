@@ -162,11 +162,26 @@ void CListColumns::SetFonts(const Font& row, const Font& bold) {
   dirty_ = true;
 }
 
+void CListColumns::SetHeaderFont(const Font& font, int32_t itemHeight) {
+  headerFont_ = font;
+  headerItemHeight_ = itemHeight;
+  dirty_ = true;
+}
+
 int32_t CListColumns::AutoWidth(Canvas& dc, const ColumnDesc& d) const {
   int32_t w = d.sample.empty() ? d.chars * dc.GetTextMetrics().aveCharWidth
                                : dc.TextExtent(d.sample).cx;
   if (w != 0) w += std::abs(d.indent);
   return w;
+}
+
+int32_t CListColumns::TitleWidth(Canvas& dc, const ColumnDesc& d) const {
+  if (!headerFont_ || d.title.empty()) return 0;
+  const Font previous = dc.SetFont(*headerFont_);
+  const int32_t text = dc.TextExtent(d.title).cx;
+  dc.SetFont(previous);
+  const int32_t h = headerItemHeight_;
+  return text + 2 * (h / 4) + h * 3 / 4;
 }
 
 void CListColumns::Layout(Canvas& dc, bool printing) {
@@ -188,7 +203,10 @@ void CListColumns::Layout(Canvas& dc, bool printing) {
     d.left = x;
     if (w < 0) {
       w = AutoWidth(dc, d);
-      if (!printing) screenWidths_[slot] = w;
+      if (!printing) {
+        w = std::max(w, TitleWidth(dc, d));
+        screenWidths_[slot] = w;
+      }
     } else if (w > 0 && printing) {
       const int32_t k = aveCharWidth_;
       w = (w * tm.aveCharWidth + k - 1) / k;

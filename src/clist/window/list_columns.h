@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,9 @@ class CListColumns {
 
   // The view's two zoom fonts; the bold one measures and draws family heads' names.
   void SetFonts(const Font& row, const Font& bold);
+  // The header's font and item height: on the screen an automatic column is then at least as
+  // wide as its whole title in the header (its insets and the sort mark's room included).
+  void SetHeaderFont(const Font& font, int32_t itemHeight);
   const Font& RowFont() const { return rowFont_; }
   const Font& BoldFont() const { return boldFont_; }
 
@@ -134,6 +138,8 @@ class CListColumns {
   void LoadChoice();
   void UseDefaults();
   int32_t AutoWidth(Canvas& dc, const ColumnDesc& d) const;
+  // The room the whole title takes in the header; 0 without a header font.
+  int32_t TitleWidth(Canvas& dc, const ColumnDesc& d) const;
   Color CellColor(int slot, bool highlighted, bool printing, bool highContrast) const;
   void DrawCell(Canvas& dc, const ColumnDesc& d, int32_t top) const;
   std::string CellText(const ColumnDesc& d) const;
@@ -147,6 +153,8 @@ class CListColumns {
   std::vector<int> order_;
   int32_t totalWidth_ = 0;
   Font rowFont_, boldFont_;
+  std::optional<Font> headerFont_;
+  int32_t headerItemHeight_ = 0;
   int32_t aveCharWidth_ = kDefaultAveCharWidth;
   CLockableHeader* header_ = nullptr;
   bool dirty_ = true;

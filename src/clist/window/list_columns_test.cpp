@@ -236,6 +236,28 @@ TEST_F(ListColumnsTest, LayoutPlacesShownColumnsFromTheirWidthBasis) {
   EXPECT_EQ(Col(*t2, 15).right - Col(*t2, 15).left, 14 * 9 + 8);
 }
 
+// With the header's font known, an automatic column is as wide as its whole title, so a long
+// French title is not cut; the fixed widths and the printed layout keep their own.
+TEST_F(ListColumnsTest, AnAutomaticColumnHoldsItsWholeTitleInTheHeader) {
+  settings.language = 'F';
+  auto c = Make(1);
+  c->SetWidth(c->SlotOfTag(4), 60);
+  c->SetHeaderFont(MakeFont(12), 18);
+  HeadlessCanvas dc = Screen();
+  c->Layout(dc);
+  // Headless: the header font draws 6 pixels a character; insets 2 x 4 and the sort mark 13.
+  const ColumnDesc& date = Col(*c, 5);
+  EXPECT_EQ(date.title, "Date de naissance");
+  EXPECT_EQ(date.right - date.left, 17 * 6 + 8 + 13);
+  EXPECT_EQ(Col(*c, 1).right - Col(*c, 1).left, 82);   // the sample is wider than "N° client"
+  EXPECT_EQ(Col(*c, 4).right - Col(*c, 4).left, 60);   // a width of its own stays
+
+  HeadlessCanvas printer({5000, 6600}, {0, 0, 5000, 6600}, nullptr, true);
+  printer.SetFont(MakeFont(16, 700));
+  c->Layout(printer, true);
+  EXPECT_EQ(Col(*c, 5).right - Col(*c, 5).left, 98);  // the sample only
+}
+
 TEST_F(ListColumnsTest, LayoutFollowsAChangedFontAndStaysLazyOtherwise) {
   auto c = Make(1);
   HeadlessCanvas dc = Screen();

@@ -15,6 +15,7 @@
 #include "host/list_session.h"
 #include "host/args.h"
 #include "host/commands.h"
+#include "host/gui/qt_environment.h"
 #include "list_window.h"
 #include "screenshot.h"
 
@@ -24,11 +25,6 @@ namespace {
 constexpr const char* kUsage =
     "usage: kxclients gui --data DIR [--screenshot FILE.png [--type 0..12] [--from client:N]]";
 
-bool HasDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
-}
 
 // The user's settings file: $XDG_CONFIG_HOME/kxclients/kxclients.ini (~/.config when unset).
 std::string ProfilePath() {
@@ -49,14 +45,6 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
   if (type == QtWarningMsg && message.contains(QStringLiteral("propagateSizeHints"))) return;
   if (g_previousHandler) g_previousHandler(type, context, message);
   else std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
-
-// Qt wants a private runtime folder; one of our own when the session has none.
-void EnsureRuntimeFolder() {
-  const char* dir = std::getenv("XDG_RUNTIME_DIR");
-  if (dir && *dir && std::filesystem::is_directory(dir)) return;
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kxclients-runtime-XXXXXX").string();
-  if (char* made = ::mkdtemp(tmpl.data())) setenv("XDG_RUNTIME_DIR", made, 1);
 }
 
 }  // namespace

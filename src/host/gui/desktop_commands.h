@@ -9,7 +9,7 @@
 
 namespace kx::host {
 
-enum class CommandMenu { kNone, kFile, kList, kView, kPreferences, kHelp };
+enum class CommandMenu { kNone, kFile, kList, kBatch, kStatus, kView, kPreferences, kHelp };
 
 // Why a command is off until its action is built.
 enum class NotYet { kNo, kBatch, kPortal, kPrint, kLinks };
@@ -17,7 +17,17 @@ enum class NotYet { kNo, kBatch, kPortal, kPrint, kLinks };
 // The host's own commands (not the list's).
 enum HostCommandId : int {
   kCmdPreferences = 33990,
+  kCmdExportMarked = 32816,
   kCmdQuit = 57665,
+  // The batch actions on the marked clients: a status change of index i of command 32928
+  // (kCmdBatchStatus + i) or 32929 (kCmdBatchStatus + 10 + i), the preparer, the e-file mark,
+  // the deletion and the printing of the list.
+  kCmdBatchStatus = 34100,
+  kCmdBatchPreparer = 34120,
+  kCmdBatchEfile = 34121,
+  kCmdBatchDelete = 34122,
+  kCmdBatchPrint = 34123,
+  kCmdBatchPreview = 34124,
   kCmdExtractMarked = 32854,  // the list's bar: extract the marked clients
   kCmdMergeClients = 32855,   // the list's bar: merge from a transfer file
 };

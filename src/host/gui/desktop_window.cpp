@@ -1,17 +1,24 @@
 #include "desktop_window.h"
 
 #include <QActionGroup>
+#include <QCursor>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
-#include "client_deletion.h"
+#include "clist/exchange/export_dlg.h"
+#include "dialogs.h"
+#include "host/client_deletion.h"
+#include "host/export_run.h"
+#include "suite/kx_db.h"
+#include "desktop_batches.h"
 #include "clist/model/cl_doc.h"
 #include "clist/model/host_messages.h"
 #include "clist/model/list_objects.h"
@@ -26,6 +33,7 @@
 #include "platform/qt/qt_convert.h"
 #include "suite/cp1252.h"
 #include "suite/help.h"
+#include "suite/log_error.h"
 
 namespace kx::host {
 namespace {
@@ -67,9 +75,13 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
   if (profile_.GetString("Client list", "UseLastFilter", "").empty())
     profile_.SetInt("Client list", "UseLastFilter", 1);
   const std::string geometry = profile_.GetString(kDesktopSection, kGeometryKey, "");
-  geometryRestored_ =
-      !geometry.empty() && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
+  geometryRestored_ = !geometry.empty() &&
+                      restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
   clientLabel_ = new QLabel(this);
+  damageLabel_ = new QLabel(this);
+  damageLabel_->setObjectName(QStringLiteral("damageNotice"));
+  damageLabel_->hide();
+  statusBar()->addPermanentWidget(damageLabel_);
   statusBar()->addPermanentWidget(clientLabel_);
 
   host_.OnMessage(clist::kMsgChangeClient, [this](const Message& m) {
@@ -102,6 +114,11 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
     statusBar()->showMessage(T("Client %1 added.", "Client %1 ajout\xC3\xA9.").arg(added), 4000);
     return LResult(1);
   });
+  // A batch changed a client: its row is read again.
+  host_.OnMessage(clist::kMsgClientChanged, [this](const Message& m) {
+    if (session_) session_->Doc().UpdateList(unsigned(m.wParam), int32_t(m.lParam));
+    return LResult(0);
+  });
   host_.OnMessage(clist::kMsgClientActivated, [this](const Message&) {
     ShowStatus();
     return LResult(0);
@@ -110,9 +127,19 @@ DesktopWindow::DesktopWindow(std::string folder, const std::string& profilePath)
 
 DesktopWindow::~DesktopWindow() {
   SetHelpViewer(nullptr);
-  profile_.SetString(kDesktopSection, kGeometryKey, saveGeometry().toBase64().toStdString());
+  // A window never shown (the practice could not be opened) leaves the stored place alone.
+  if (isVisible()) SaveGeometry();
   list_.reset();
   session_.reset();
+}
+
+void DesktopWindow::closeEvent(QCloseEvent* event) {
+  SaveGeometry();
+  QMainWindow::closeEvent(event);
+}
+
+void DesktopWindow::SaveGeometry() {
+  profile_.SetString(kDesktopSection, kGeometryKey, saveGeometry().toBase64().toStdString());
 }
 
 QString DesktopWindow::T(const char* english, const char* french) const {
@@ -125,6 +152,12 @@ void DesktopWindow::SetMessageBox(MessageBox* boxes) {
 }
 
 bool DesktopWindow::OpenList(int plan, std::string* error) {
+  if (list_ && list_->Busy()) {
+    *error = T("Close the status summary first: it is counting this list's clients.",
+               "Fermez d'abord le sommaire des \xC3\xA9tats : il compte les clients de cette liste.")
+                 .toStdString();
+    return false;
+  }
   list_.reset();
   session_.reset();
   HostApp app;
@@ -188,6 +221,7 @@ QAction* DesktopWindow::AddCommand(QMenu* menu, const DesktopCommand& c) {
 void DesktopWindow::BuildMenus() {
   hostActions_[kCmdQuit] = [this] { close(); };
   hostActions_[kCmdPreferences] = [this] { ShowPreferences(); };
+  hostActions_[kCmdExportMarked] = [this] { ExportMarked(); };
   hostActions_[kCmdExtractMarked] = [this] { ExtractMarked(); };
   hostActions_[kCmdMergeClients] = [this] {
     if (session_) session_->Doc().OnMerge();
@@ -208,7 +242,19 @@ void DesktopWindow::BuildMenus() {
     }
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
   };
-  for (const auto& [which, title] : menus) fill(menuBar()->addMenu(title), which);
+  for (const auto& [which, title] : menus) {
+    QMenu* menu = menuBar()->addMenu(title);
+    fill(menu, which);
+    if (which != CommandMenu::kList) continue;
+    // The batch actions on the marked clients, after the list's menu.
+    QMenu* batch = menuBar()->addMenu(T("&Batch", "&Lot"));
+    QMenu* statuses = batch->addMenu(T("Change the &status", "Changer l'&\xC3\xA9tat"));
+    fill(statuses, CommandMenu::kStatus);
+    // The list bar's button opens the same choice.
+    hostActions_[32928] = [statuses] { statuses->exec(QCursor::pos()); };
+    fill(batch, CommandMenu::kBatch);
+  }
+  AddBatchActions();
 
   QMenu* types = menuBar()->addMenu(T("&Return type", "&Type de d\xC3\xA9" "claration"));
   auto* group = new QActionGroup(this);
@@ -239,6 +285,53 @@ void DesktopWindow::BuildMenus() {
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, [this] { UpdateCommands(); });
   timer->start(300);
+}
+
+void DesktopWindow::AddBatchActions() {
+  auto run = [this](const std::function<bool(const DesktopBatchContext&, BatchOutcome*)>& action) {
+    if (!session_) return;
+    DesktopBatchContext context{this, session_.get(), boxes_, language_};
+    BatchOutcome outcome;
+    action(context, &outcome);
+    if (!outcome.finished.empty())
+      statusBar()->showMessage(QString::fromStdString(outcome.finished), 6000);
+    if (!outcome.log.empty()) ShowBatchLog(outcome.log);
+    ShowStatus();
+  };
+  for (int i = 0; i < 16; ++i) {
+    const int command = i < 10 ? 32928 : 32929, index = i < 10 ? i : i - 10;
+    hostActions_[kCmdBatchStatus + i] = [run, command, index] {
+      run([command, index](const DesktopBatchContext& c, BatchOutcome* f) {
+        return RunStatusChange(c, command, index, f);
+      });
+    };
+  }
+  hostActions_[kCmdBatchPreparer] = [run] { run(RunPreparerChange); };
+  hostActions_[kCmdBatchEfile] = [run] { run(RunEfileMark); };
+  hostActions_[kCmdBatchDelete] = [run] { run(RunDeletion); };
+  hostActions_[kCmdBatchPrint] = [run] {
+    run([](const DesktopBatchContext& c, BatchOutcome* f) { return RunPrint(c, false, f); });
+  };
+  hostActions_[32920] = hostActions_[33413] = hostActions_[kCmdBatchPrint];
+  hostActions_[kCmdBatchPreview] = [run] {
+    run([](const DesktopBatchContext& c, BatchOutcome* f) { return RunPrint(c, true, f); });
+  };
+}
+
+void DesktopWindow::ShowBatchLog(const std::vector<std::string>& lines) {
+  if (!batchLog_) {
+    batchLog_ = new QPlainTextEdit;
+    batchLog_->setReadOnly(true);
+    QMdiSubWindow* sub = area_->addSubWindow(batchLog_);
+    sub->setWindowTitle(T("Batch log", "Journal du lot"));
+    sub->resize(520, 320);
+    // The window goes with its text box: the next batch opens a new one.
+  }
+  QString text;
+  for (const std::string& line : lines) text += QString::fromStdString(line) + QLatin1Char('\n');
+  batchLog_->setPlainText(text);
+  if (QWidget* sub = batchLog_->parentWidget()) sub->showNormal();
+  if (list_) area_->setActiveSubWindow(list_->Window().SubWindow());
 }
 
 CommandLook DesktopWindow::LookOf(int command) const {
@@ -307,6 +400,36 @@ void DesktopWindow::ShowPreferences() {
   if (Viewport* v = list_->ListViewport()) v->InvalidateAll(true);
 }
 
+void DesktopWindow::ExportMarked() {
+  if (!session_) return;
+  clist::CClDoc& doc = session_->Doc();
+  std::vector<std::pair<long, long>> clients;
+  for (int32_t client : doc.MarkedClientsList(false)) {
+    const int32_t fileId = doc.Objects()->clients ? doc.Objects()->clients->GetFileId(client) : 0;
+    if (fileId > 0) clients.push_back({fileId, client});
+  }
+  if (clients.empty()) {
+    statusBar()->showMessage(T("Mark the clients to export first.",
+                               "Marquez d'abord les clients \xC3\xA0 exporter."),
+                             4000);
+    return;
+  }
+  clist::ExportDlg dialog(doc.Objects()->settings.plan, language_);
+  // The choices of the last export are offered again.
+  if (lastExport_ && lastExport_->Columns() == dialog.Columns()) dialog = *lastExport_;
+  if (!PresentExport(this, dialog, language_)) return;
+  lastExport_ = std::make_unique<clist::ExportDlg>(dialog);
+  QtProgressDlg progress(this, [this](int id) {
+    return clist::ResourceString(id, language_).value_or(std::string());
+  });
+  doc.SetExportUtf8(dialog.utf8);
+  std::string error;
+  const bool ok = RunExportBatch(doc, clients, dialog.Options(), progress, &error);
+  statusBar()->showMessage(ok ? T("Export finished.", "Exportation termin\xC3\xA9" "e.")
+                              : QString::fromStdString(error),
+                           6000);
+}
+
 void DesktopWindow::OnChangeClient(const void* record) {
   if (!session_) return;
   session_->Doc().SetCurrentClient(static_cast<const clist::ClientTransfer_t*>(record));
@@ -317,6 +440,15 @@ QString DesktopWindow::CurrentClientText() const { return clientLabel_->text(); 
 
 void DesktopWindow::ShowStatus() {
   if (!session_) return;
+  if (int64_t damaged = session_->DamagedRecords(); damaged > 0) {
+    damageLabel_->setText(T("%1 damaged client record(s) passed over; %2 names them",
+                            "%1 fiche(s) client endommag\xC3\xA9""e(s) pass\xC3\xA9""e(s) ; %2 les nomme")
+                              .arg(damaged)
+                              .arg(QString::fromStdString(ErrorLogPath())));
+    damageLabel_->show();
+  } else {
+    damageLabel_->hide();
+  }
   clist::CClDoc& doc = session_->Doc();
   const int32_t client = doc.GetCurrentClient();
   if (client <= 0) {

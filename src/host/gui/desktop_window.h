@@ -7,12 +7,16 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "clist/exchange/export_dlg.h"
 #include "clist/model/suite_context.h"
 #include "desktop_commands.h"
 #include "help_window.h"
@@ -59,10 +63,19 @@ class DesktopWindow : public QMainWindow {
   // Sets every menu action and list bar button from LookOf (also run on a timer).
   void UpdateCommands();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  // Keeps the main window's place and size in the profile.
+  void SaveGeometry();
   QString T(const char* english, const char* french) const;
   std::string ResourceTitle() const;
   void BuildMenus();
+  // The host's batch actions on the marked clients (menu Batch).
+  void AddBatchActions();
+  // The log of the last batch, in a window of the area kept until the user closes it.
+  void ShowBatchLog(const std::vector<std::string>& lines);
   QAction* AddCommand(QMenu* menu, const DesktopCommand& command);
   bool HostCommand(int command);
   void OnChangeClient(const void* record);
@@ -70,6 +83,8 @@ class DesktopWindow : public QMainWindow {
   LResult OnDeleteClient(int32_t client);
   void ShowStatus();
   void ShowPreferences();
+  // Exports the marked clients as the export dialog chooses, with the progress dialog.
+  void ExportMarked();
   // The transfer commands: the presenters of their dialogs, and the extraction of the marked
   // clients (desktop_transfer.cpp).
   void InstallTransferUi();
@@ -86,12 +101,16 @@ class DesktopWindow : public QMainWindow {
   std::unique_ptr<ListWindow> list_;
   QMdiArea* area_ = nullptr;
   QLabel* clientLabel_ = nullptr;
+  // Null again once its window is closed (or while the main window is being destroyed).
+  QPointer<QPlainTextEdit> batchLog_;
+  QLabel* damageLabel_ = nullptr;  // shown once the list passed over damaged records
   char language_ = 'E';
   HelpWindow help_{this};
   bool geometryRestored_ = false;
   std::map<int, QAction*> commands_;
   std::map<int, QAction*> planActions_;
-  std::map<int, std::function<void()>> hostActions_;  // the commands the host carries out
+  std::map<int, std::function<void()>> hostActions_;
+  std::unique_ptr<clist::ExportDlg> lastExport_;  // the last export's choices  // the commands the host carries out
 };
 
 }  // namespace kx::host

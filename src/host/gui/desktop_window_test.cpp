@@ -1,6 +1,9 @@
 // The desktop window end to end on Qt's offscreen platform: a demo practice opened in the real
 // window, driven with keys and clicks as a user would.
 #include "desktop_window.h"
+#include "desktop_commands.h"
+
+#include <functional>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -19,11 +22,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QMessageBox>
 #include <QAbstractButton>
 #include <QProcess>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -63,10 +69,15 @@
 #include "platform/qt/qt_viewport.h"
 #include "host_services.h"
 #include "suite/client_db.h"
+#include "suite/client_db_impl.h"
 #include "suite/kx_db.h"
 #include "suite/scratch_dir.h"
 #include "suite/setup_block.h"
 #include "suite/setup_file.h"
+#include "suite/practice_clients.h"
+#include "host/csv_reader.h"
+#include <QComboBox>
+#include "suite/sum_file.h"
 
 namespace kx::host {
 namespace {
@@ -93,6 +104,22 @@ class DesktopTest : public ::testing::Test {
     practice_ = nullptr;
   }
   static std::string Folder() { return practice_->Path() + "/practice"; }
+  // A demo practice of the test's own in `dir` (for the tests that change it), its setup block
+  // set to `language` when one is given.
+  static std::string OwnPractice(const ScratchDir& dir, int clients, char language = 0) {
+    DemoOptions o;
+    o.folder = dir.Path() + "/practice";
+    o.clients = clients;
+    EXPECT_TRUE(CreateDemoPractice(o).ok);
+    if (language) {
+      std::string error;
+      auto setup = SetupFile::Open(o.folder, &error);
+      const bool written =
+          setup && setup->Write(SetupBlock::kLanguage.offset, &language, 1, &error) == kSetupDone;
+      EXPECT_TRUE(written) << error;
+    }
+    return o.folder;
+  }
 
   // The window on the practice, shown at 1280 x 800 with the list active.
   // `sized`: at 1280 x 800 whatever the profile holds.
@@ -320,6 +347,50 @@ TEST_F(DesktopTest, ChooseColumnsOpensTheChooserAndItsChoiceChangesTheHeader) {
   EXPECT_GT(header->sectionSize(header->logicalIndexAt(20)), 0);
 }
 
+// Export the marked clients: the dialog's choices make the file, read back through a CSV
+// parser; registering them for the practice program gives each a record.
+TEST_F(DesktopTest, TheMarkedClientsAreExportedAndRegisteredFromTheListMenu) {
+  ScratchDir out;
+  Open();
+  Doc().ToggleMarkForRow(0);
+  Doc().ToggleMarkForRow(1);
+  const std::vector<int32_t> marked = Doc().MarkedClientsList(false);
+  ASSERT_EQ(marked.size(), 2u);
+  const std::string path = out.File("marked.csv");
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    seen = dialog->objectName() == QStringLiteral("exportDialog");
+    auto* mode = dialog->findChild<QComboBox*>(QStringLiteral("mode"));
+    mode->setCurrentIndex(mode->findData(2));
+    dialog->findChild<QLineEdit*>(QStringLiteral("path"))->setText(QString::fromStdString(path));
+    dialog->findChild<QCheckBox*>(QStringLiteral("column1"))->setChecked(true);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  EXPECT_TRUE(window->RunCommand(32816));
+  Settle();
+  EXPECT_TRUE(seen);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  CsvReader csv(text);
+  CsvRecord rec;
+  std::vector<std::string> numbers;
+  while (csv.Next(&rec)) numbers.push_back(rec.fields.at(0));
+  ASSERT_EQ(numbers.size(), 3u) << text;
+  EXPECT_EQ(numbers[1], std::to_string(marked[0]));
+  EXPECT_EQ(numbers[2], std::to_string(marked[1]));
+
+  EXPECT_TRUE(window->RunCommand(33415));
+  PracticeClientInfo info;
+  PracticeClients store(*Doc().Objects()->db, Doc().Objects()->settings.plan);
+  for (int32_t c : marked) {
+    ASSERT_TRUE(store.GetPracticeClientInfo(&info, c)) << c;
+    EXPECT_FALSE(info.Exported());
+    store.DeletePracticeClient(c);  // the shared practice as it was
+  }
+}
+
 TEST_F(DesktopTest, OpenClientShowsItsSummaryWindow) {
   Open();
   const int before = window->Area()->subWindowList().size();
@@ -362,6 +433,18 @@ TEST_F(DesktopTest, HelpShowsTheTopicsPageInTheHelpWindow) {
   window->RunCommand(32914);
   Settle();
   EXPECT_EQ(browser->documentTitle(), QStringLiteral("Find a client"));
+
+  // F1 in a dialog asks for its page too.
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    QApplication::setActiveWindow(dialog);
+    QTest::keyClick(dialog, Qt::Key_F1);
+    dialog->close();
+  });
+  window->RunCommand(kCmdPreferences);
+  Settle();
+  EXPECT_EQ(browser->documentTitle(), QStringLiteral("Preferences"));
 
   // Every topic the module names has a page in both languages.
   for (int topic : {33073, 205, 318, 315, 317, 603, 208, 218, 406, 2039, 32910, 33990})
@@ -428,11 +511,7 @@ TEST_F(DesktopTest, TheFilterEditorLabelsItsDatesAsBirthDateOrYearEnd) {
 // File > New client adds the client the form describes, or says in the form why it cannot.
 TEST_F(DesktopTest, NewClientAddsTheClientFromItsForm) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/practice";
-  o.clients = 50;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
-  Open(o.folder);
+  Open(OwnPractice(own, 50));
   QString refusal;
   QTimer::singleShot(0, [&] {
     QWidget* dialog = QApplication::activeModalWidget();
@@ -479,7 +558,7 @@ TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
   EXPECT_TRUE(window->CommandAction(33068)->isEnabled());
 
   // A command whose action the program does not have yet is off and says why.
-  for (int command : {33086, 33167}) {
+  for (int command : {33086}) {
     SCOPED_TRACE(command);
     EXPECT_FALSE(window->CommandAction(command)->isEnabled());
     EXPECT_FALSE(window->CommandAction(command)->toolTip().isEmpty());
@@ -495,8 +574,7 @@ TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
   std::map<int, QAction*> items;
   for (QAction* a : context->actions()) items[a->data().toInt()] = a;
   ASSERT_TRUE(items.count(33167) && items.count(33219) && items.count(32845));
-  EXPECT_FALSE(items[33167]->isEnabled());
-  EXPECT_FALSE(items[33167]->toolTip().isEmpty());
+  EXPECT_TRUE(items[33167]->isEnabled());
   EXPECT_TRUE(items[33219]->isEnabled());
   EXPECT_TRUE(items[32845]->isEnabled());
 
@@ -505,6 +583,59 @@ TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
   EXPECT_EQ(window->CommandAction(32902)->shortcut(), QKeySequence(QStringLiteral("Ctrl++")));
   EXPECT_TRUE(window->CommandAction(32845)->text().endsWith(QStringLiteral("\tSpace")));
   EXPECT_TRUE(window->CommandAction(32845)->shortcut().isEmpty());
+}
+
+TEST_F(DesktopTest, CloneOpensItsFormWithTheDestinationFieldsFollowingTheChoice) {
+  Open();
+  bool checked = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->objectName(), QStringLiteral("cloneDialog"));
+    auto* number = dialog->findChild<QLineEdit*>(QStringLiteral("number"));
+    auto* existing = dialog->findChild<QRadioButton*>(QStringLiteral("toExisting"));
+    auto* marked = dialog->findChild<QRadioButton*>(QStringLiteral("members1"));
+    ASSERT_TRUE(number && existing && marked);
+    EXPECT_FALSE(number->isEnabled());
+    EXPECT_FALSE(marked->isEnabled());  // nothing marked
+    existing->click();
+    EXPECT_TRUE(number->isEnabled());
+    checked = true;
+    dialog->close();  // cancelled: nothing copied
+  });
+  ASSERT_TRUE(window->RunCommand(33167));
+  Settle();
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(DesktopTest, StatusSummaryCountsInAModelessDialogAndStopsWhenClosed) {
+  Open();
+  QString total;
+  bool modeless = false, switchRefused = false;
+  std::function<void()> poll = [&] {
+    QWidget* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QStringLiteral("statusSummary") && w->isVisible()) dialog = w;
+    if (!dialog) return QTimer::singleShot(20, poll);
+    modeless = QApplication::activeModalWidget() == nullptr;
+    QPushButton* email = nullptr;
+    for (auto* b : dialog->findChildren<QPushButton*>())
+      if (b->text().contains(QStringLiteral("mail"))) email = b;
+    if (!email || !email->isEnabled()) return QTimer::singleShot(20, poll);
+    auto* cell = dialog->findChild<QLabel*>(QStringLiteral("cell_19_4"));
+    if (cell) total = cell->text();
+    // The list it counts stays while it is open.
+    std::string error;
+    switchRefused = !window->OpenList(2, &error) && !error.empty();
+    dialog->close();
+  };
+  QTimer::singleShot(0, poll);
+  ASSERT_TRUE(window->RunCommand(32817));
+  EXPECT_TRUE(modeless);
+  EXPECT_GT(total.toInt(), 0);
+  EXPECT_TRUE(switchRefused);
+  EXPECT_TRUE(window->List()->IsEnabled(32817));  // closed: it may run again
 }
 
 TEST_F(DesktopTest, CtrlFOpensTheJumpDialog) {
@@ -520,6 +651,24 @@ TEST_F(DesktopTest, CtrlFOpensTheJumpDialog) {
   EXPECT_TRUE(opened);
 }
 
+// In a French practice every shown column's title fits its header item whole.
+TEST_F(DesktopTest, FrenchTitlesFitTheirColumns) {
+  ScratchDir own;
+  Open(OwnPractice(own, 30, 'F'));
+  auto* header = window->List()->Window().SubWindow()->findChild<QHeaderView*>();
+  ASSERT_TRUE(header);
+  const QFontMetrics metrics(header->font());
+  int checked = 0;
+  for (int i = 0; i < header->count(); ++i) {
+    if (header->sectionSize(i) == 0) continue;
+    const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+    SCOPED_TRACE(title.toStdString());
+    EXPECT_GE(header->sectionSize(i), metrics.horizontalAdvance(title)) << title.toStdString();
+    ++checked;
+  }
+  EXPECT_GT(checked, 5);
+}
+
 // The summary shows the current client's values under labels in the practice's language.
 TEST_F(DesktopTest, TheSummaryShowsTheClientsValuesInThePracticesLanguage) {
   const struct {
@@ -532,15 +681,7 @@ TEST_F(DesktopTest, TheSummaryShowsTheClientsValuesInThePracticesLanguage) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.language);
     ScratchDir own;
-    DemoOptions o;
-    o.folder = own.Path() + "/p";
-    o.clients = 100;
-    ASSERT_TRUE(CreateDemoPractice(o).ok);
-    std::string error;
-    auto setup = SetupFile::Open(o.folder, &error);
-    ASSERT_TRUE(setup) << error;
-    ASSERT_EQ(setup->Write(SetupBlock::kLanguage.offset, &c.language, 1, &error), kSetupDone);
-    Open(o.folder);
+    Open(OwnPractice(own, 100, c.language));
     const int h = window->List()->View().RowHeight();
     QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 3 * h + 2));
     Settle();
@@ -632,15 +773,12 @@ TEST_F(DesktopTest, TheLastFilterComesBack) {
 // menu, bit 512 masks hyphenated insurance numbers.
 TEST_F(DesktopTest, ThePracticesPolicyReachesTheList) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/practice";
-  o.clients = 20;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  const std::string folder = OwnPractice(own, 20);
   {
-    std::ofstream policy(o.folder + "/policy.ini");
+    std::ofstream policy(folder + "/policy.ini");
     policy << "[Policy]\nFeatureBits0=0x204\n";
   }
-  Open(o.folder);
+  Open(folder);
   const clist::cKorvaxPolicy* policy = window->Session()->Context().policy;
   ASSERT_TRUE(policy);
   EXPECT_TRUE(policy->GetFeatureBit(512));
@@ -658,17 +796,14 @@ TEST_F(DesktopTest, ThePracticesPolicyReachesTheList) {
 // A damaged or foreign client database is named in a message box before the program gives up.
 TEST_F(DesktopTest, ADamagedDatabaseIsToldInAMessageBox) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/practice";
-  o.clients = 20;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  const std::string folder = OwnPractice(own, 20);
   for (const char* extra : {"/clients.db-wal", "/clients.db-shm"})
-    std::remove((o.folder + extra).c_str());
+    std::remove((folder + extra).c_str());
   {
-    std::ofstream db(o.folder + "/clients.db", std::ios::binary | std::ios::trunc);
+    std::ofstream db(folder + "/clients.db", std::ios::binary | std::ios::trunc);
     db << std::string(4096, 'x');
   }
-  window = std::make_unique<DesktopWindow>(o.folder, profileDir.File("kxclients.ini"));
+  window = std::make_unique<DesktopWindow>(folder, profileDir.File("kxclients.ini"));
   window->SetMessageBox(&boxes);
   std::string error;
   EXPECT_FALSE(window->OpenListOrTell(0, &error));
@@ -676,6 +811,38 @@ TEST_F(DesktopTest, ADamagedDatabaseIsToldInAMessageBox) {
   EXPECT_NE(boxes.Boxes()[0].text.find("clients.db"), std::string::npos);
   EXPECT_NE(boxes.Boxes()[0].text.find("damaged"), std::string::npos);
   EXPECT_EQ(boxes.Boxes()[0].style & kMbIconError, unsigned(kMbIconError));
+  // The window never shown keeps no place of its own.
+  window.reset();
+  IniProfile profile(profileDir.File("kxclients.ini"));
+  EXPECT_EQ(profile.GetString("Desktop window", "Geometry", ""), "");
+}
+
+// A client record that disagrees with its name key: the list opens without it and the status
+// bar says that a damaged record was passed over.
+TEST_F(DesktopTest, DamagedRecordsPassedOverAreToldInTheStatusBar) {
+  ScratchDir own;
+  DemoOptions o;
+  o.folder = own.Path() + "/practice";
+  o.clients = 20;
+  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  Open(o.folder);
+  auto* notice = window->findChild<QLabel*>(QStringLiteral("damageNotice"));
+  ASSERT_TRUE(notice);
+  EXPECT_TRUE(notice->isHidden());
+  window.reset();
+  {
+    std::string error;
+    auto db = ClientDb::Open(ClientDb::PathInFolder(o.folder), ClientDb::Mode::kOpenExisting, &error);
+    ASSERT_TRUE(db) << error;
+    ASSERT_TRUE(db->impl().Exec(
+        "UPDATE rec_1_2025 SET rec = substr(rec,1,8) || X'41414141' || substr(rec,13) "
+        "WHERE client = (SELECT client FROM rec_1_2025 ORDER BY k1 LIMIT 1)"));
+  }
+  Open(o.folder);
+  notice = window->findChild<QLabel*>(QStringLiteral("damageNotice"));
+  ASSERT_TRUE(notice);
+  EXPECT_FALSE(notice->isHidden());
+  EXPECT_TRUE(notice->text().startsWith(QStringLiteral("1 damaged client record"))) << notice->text().toStdString();
 }
 
 // A message box speaks the list's language: its title and its buttons.
@@ -716,11 +883,7 @@ TEST(QtMessageBoxTest, TitleAndButtonsFollowTheLanguage) {
 // Deletion changes the practice: a small one of its own.
 TEST_F(DesktopTest, DeletingAClientAsksFirstAndRemovesItFromThePractice) {
   ScratchDir own;
-  DemoOptions o;
-  o.folder = own.Path() + "/p";
-  o.clients = 200;
-  ASSERT_TRUE(CreateDemoPractice(o).ok);
-  Open(o.folder);
+  Open(OwnPractice(own, 200));
   std::string error;
   ASSERT_TRUE(window->OpenList(2, &error)) << error;  // corporations: no families
   Settle();
@@ -743,6 +906,71 @@ TEST_F(DesktopTest, DeletingAClientAsksFirstAndRemovesItFromThePractice) {
   Settle();
   EXPECT_FALSE(window->Session()->Db().Clients(2, year)->Exists(client));
 
+}
+
+// The batch menu on the marked clients: a status change reaches every marked client's
+// records and their rows show the new status; a deletion asks once for the whole batch.
+TEST_F(DesktopTest, BatchMenuChangesAndDeletesTheMarkedClients) {
+  ScratchDir own;
+  Open(OwnPractice(own, 200));
+  std::string error;
+  ASSERT_TRUE(window->OpenList(2, &error)) << error;  // corporations: no families
+  Settle();
+  const int year = Doc().Objects()->settings.year;
+  auto status = [&](unsigned row) {
+    CLstRec rec;
+    bool last = false, marked = false;
+    Doc().GetClientListFieldDataForRow(row, &rec, &last, &marked);
+    return Trimmed(rec.Get(CLstRec::kStatus1));
+  };
+  auto stored = [&](int32_t client) {
+    CLstRec rec;
+    Doc().GetClientListPrintData(0, client, &rec);
+    return Trimmed(rec.Get(CLstRec::kStatus1));
+  };
+  auto bits = [&](int32_t client) {
+    CSumRec sum;
+    KxDbRec_t rec;
+    if (!window->Session()->Db().Clients(2, year)->GetKxDbRec(client, &rec) ||
+        window->Session()->Db().Summaries(2)->Open(year)->Read(rec.SumIndex(), &sum) != 0)
+      return ~0u;
+    return sum.Status();
+  };
+  // Two rows of clients in progress (their "In progress" bit set), after row 0.
+  std::vector<unsigned> rows;
+  for (unsigned r = 1; r < 40 && rows.size() < 2; ++r)
+    if (const uint32_t w = bits(ClientOnRow(r)); w != ~0u && (w & 2u)) rows.push_back(r);
+  ASSERT_EQ(rows.size(), 2u);
+  const int32_t a = ClientOnRow(rows[0]), b = ClientOnRow(rows[1]), other = ClientOnRow(0);
+  const std::string otherBefore = status(0), before = status(rows[0]);
+  for (unsigned r : rows) ASSERT_TRUE(Doc().ToggleMarkForRow(r));
+
+  // 32929, index 2: every status cleared.
+  ASSERT_TRUE(window->RunCommand(kCmdBatchStatus + 12));
+  Settle();
+  for (unsigned r : rows) {
+    EXPECT_EQ(bits(ClientOnRow(r)), 0u) << r;
+    EXPECT_EQ(status(r), stored(ClientOnRow(r))) << r;  // the row was read again
+    EXPECT_NE(status(r), before) << r;
+  }
+  EXPECT_EQ(status(0), otherBefore);
+  EXPECT_NE(bits(other), 0u);
+  // The batch's log stays in a window of its own.
+  QString log;
+  for (QMdiSubWindow* sub : window->Area()->subWindowList())
+    if (auto* text = qobject_cast<QPlainTextEdit*>(sub->widget())) log = text->toPlainText();
+  EXPECT_TRUE(log.contains(QStringLiteral("Changing the status of client %1").arg(a))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("Status change finished.")));
+  EXPECT_FALSE(window->statusBar()->currentMessage().isEmpty());
+
+  boxes.Answer(kIdYes);
+  const size_t shown = boxes.Boxes().size();
+  ASSERT_TRUE(window->RunCommand(kCmdBatchDelete));
+  Settle();
+  EXPECT_EQ(boxes.Boxes().size(), shown + 1);  // one question for the batch
+  EXPECT_FALSE(window->Session()->Db().Clients(2, year)->Exists(a));
+  EXPECT_FALSE(window->Session()->Db().Clients(2, year)->Exists(b));
+  EXPECT_TRUE(window->Session()->Db().Clients(2, year)->Exists(other));
 }
 
 // The program itself: a screenshot without a display, and its refusals.

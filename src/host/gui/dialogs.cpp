@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,17 +15,25 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
+#include "clist/exchange/export_dlg.h"
+#include "clist/exchange/practice_export_dlg.h"
+#include "clist/batch/clone_dlg.h"
+#include "clist/common/resource_strings.h"
 #include "clist/filters/filter_catalogue.h"
 #include "clist/filters/filter_edit_dlg.h"
 #include "clist/filters/filter_select_dlg.h"
 #include "clist/filters/filter_status_pick_dlg.h"
 #include "clist/model/activation_dlg.h"
+#include "clist/model/cl_doc.h"
 #include "clist/transfer/extract_dlgs.h"
 #include "clist/transfer/merge_client_dlg.h"
 #include "clist/model/jump_dlg.h"
@@ -39,8 +48,14 @@ QString T(char lang, const char* english, const char* french) {
   return QString::fromUtf8(lang == 'F' ? french : english);
 }
 
-// OK, Cancel and Help; OK runs `accept` and closes only when it answers true.
-QDialogButtonBox* Buttons(QDialog& dlg, char lang, int helpTopic, std::function<bool()> accept) {
+void Refuse(QWidget* parent, const std::string& message) {
+  QMessageBox::warning(parent, QString(), ToQString(message));
+}
+
+}  // namespace
+
+QDialogButtonBox* DialogButtons(QDialog& dlg, char lang, int helpTopic,
+                                std::function<bool()> accept) {
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
                                    QDialogButtonBox::Help);
   box->button(QDialogButtonBox::Cancel)->setText(T(lang, "Cancel", "Annuler"));
@@ -51,14 +66,11 @@ QDialogButtonBox* Buttons(QDialog& dlg, char lang, int helpTopic, std::function<
   QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
   QObject::connect(box, &QDialogButtonBox::helpRequested, &dlg,
                    [helpTopic] { KorvaxHelp(helpTopic); });
+  // F1 asks for the same help as the button.
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &dlg);
+  QObject::connect(f1, &QShortcut::activated, &dlg, [helpTopic] { KorvaxHelp(helpTopic); });
   return box;
 }
-
-void Refuse(QWidget* parent, const std::string& message) {
-  QMessageBox::warning(parent, QString(), ToQString(message));
-}
-
-}  // namespace
 
 bool PresentJump(QWidget* parent, clist::CDlgCLstJmp& dialog, const clist::JumpDialogEnv& env) {
   const char lang = env.language;
@@ -87,7 +99,7 @@ bool PresentJump(QWidget* parent, clist::CDlgCLstJmp& dialog, const clist::JumpD
     kindLayout->addWidget(b);
   }
   layout->addWidget(kinds);
-  layout->addWidget(Buttons(dlg, lang, clist::CDlgCLstJmp::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::CDlgCLstJmp::kHelpTopic, [&] {
     dialog.Choose(group->checkedId());
     dialog.text = FromQString(edit->text());
     return dialog.Ok(env);
@@ -129,7 +141,8 @@ bool PresentFilterSelect(QWidget* parent, clist::FilterSelectDlg& dialog, char l
       if (buttons[n]) buttons[n]->setText(ToQString(dialog.Label(n)));
   });
   layout->addWidget(edit, 0, Qt::AlignLeft);
-  layout->addWidget(Buttons(dlg, lang, clist::FilterSelectDlg::kHelpTopic, [] { return true; }));
+  layout->addWidget(
+      DialogButtons(dlg, lang, clist::FilterSelectDlg::kHelpTopic, [] { return true; }));
   return dlg.exec() == QDialog::Accepted;
 }
 
@@ -154,7 +167,7 @@ bool PresentStatusPick(QWidget* parent, clist::FilterStatusPickDlg& dialog, char
     for (auto& [item, box] : boxes) box->setChecked(false);
   });
   layout->addWidget(clear, 0, Qt::AlignLeft);
-  layout->addWidget(Buttons(dlg, lang, clist::FilterStatusPickDlg::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::FilterStatusPickDlg::kHelpTopic, [&] {
     dialog.ClearAll();
     for (auto& [item, box] : boxes)
       if (box->isChecked()) dialog.SetTicked(item, true);
@@ -243,7 +256,7 @@ bool PresentFilterEdit(QWidget* parent, clist::FilterEditDlg& dialog, char lang)
     fieldEdits[E::kValue1 + k] = values[k];
   }
   fieldEdits[E::kExpression] = expression;
-  layout->addWidget(Buttons(dlg, lang, E::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, E::kHelpTopic, [&] {
     dialog.name = FromQString(name->text());
     dialog.userId = FromQString(user->text());
     dialog.statusMode = mode->currentIndex();
@@ -287,7 +300,7 @@ bool PresentActivation(QWidget* parent, clist::CCLInactivateDlg& dialog, char la
   auto* form = new QFormLayout;
   form->addRow(T(lang, "Year:", "Ann\xC3\xA9" "e :"), year);
   layout->addLayout(form);
-  layout->addWidget(Buttons(dlg, lang, clist::CCLInactivateDlg::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::CCLInactivateDlg::kHelpTopic, [&] {
     dialog.state = std::max(group->checkedId(), 0);
     dialog.year = FromQString(year->text());
     return true;
@@ -320,11 +333,201 @@ bool PresentFieldChooser(QWidget* parent, clist::CCListFieldDlg& dialog, char la
     for (auto& [tag, box] : boxes) box->setChecked(dialog.Checked(tag));
   });
   layout->addWidget(defaults, 0, Qt::AlignLeft);
-  layout->addWidget(Buttons(dlg, lang, dialog.TemplateId(), [&] {
+  layout->addWidget(DialogButtons(dlg, lang, dialog.TemplateId(), [&] {
     for (auto& [tag, box] : boxes) dialog.SetChecked(tag, box->isChecked());
     return true;
   }));
   return dlg.exec() == QDialog::Accepted;
+}
+
+bool PresentExport(QWidget* parent, clist::ExportDlg& dialog, char lang) {
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("exportDialog"));
+  dlg.setWindowTitle(T(lang, "Export the marked clients", "Exporter les clients marqu\xC3\xA9s"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* form = new QFormLayout;
+  auto* mode = new QComboBox;
+  mode->setObjectName(QStringLiteral("mode"));
+  for (const auto& [m, name] : clist::ExportDlg::Modes(lang)) {
+    mode->addItem(ToQString(name), m);
+    if (m == dialog.mode) mode->setCurrentIndex(mode->count() - 1);
+  }
+  form->addRow(T(lang, "Export:", "Exportation :"), mode);
+  auto* path = new QLineEdit(ToQString(dialog.path));
+  path->setObjectName(QStringLiteral("path"));
+  auto* browse = new QPushButton(T(lang, "Browse...", "Parcourir..."));
+  QObject::connect(browse, &QPushButton::clicked, &dlg, [&dlg, path, lang] {
+    const QString chosen = QFileDialog::getSaveFileName(&dlg, T(lang, "Export to", "Exporter vers"),
+                                                        path->text());
+    if (!chosen.isEmpty()) path->setText(chosen);
+  });
+  auto* pathRow = new QHBoxLayout;
+  pathRow->addWidget(path, 1);
+  pathRow->addWidget(browse);
+  form->addRow(T(lang, "File:", "Fichier :"), pathRow);
+  layout->addLayout(form);
+  auto* columns = new QGroupBox(T(lang, "Columns", "Colonnes"));
+  auto* grid = new QGridLayout(columns);
+  std::vector<std::pair<int, QCheckBox*>> boxes;
+  const int perColumn = int(dialog.Columns().size() + 2) / 3;
+  for (const auto& [tag, title] : dialog.Columns()) {
+    auto* box = new QCheckBox(ToQString(title));
+    box->setObjectName(QStringLiteral("column%1").arg(tag));
+    box->setChecked(dialog.tags.count(tag) != 0);
+    const int i = int(boxes.size());
+    grid->addWidget(box, i % perColumn, i / perColumn);
+    boxes.push_back({tag, box});
+  }
+  layout->addWidget(columns);
+  auto* append = new QCheckBox(T(lang, "Add to the file", "Ajouter au fichier"));
+  append->setObjectName(QStringLiteral("append"));
+  append->setChecked(dialog.append);
+  auto* utf8 = new QCheckBox(T(lang, "UTF-8 text", "Texte UTF-8"));
+  utf8->setChecked(dialog.utf8);
+  layout->addWidget(append);
+  layout->addWidget(utf8);
+  auto sync = [&dialog, mode, path, columns, append, utf8] {
+    dialog.mode = mode->currentData().toInt();
+    path->setEnabled(dialog.NeedsPath());
+    columns->setEnabled(dialog.mode != 3 && dialog.mode != 4 && dialog.mode != 5 && dialog.mode != 10);
+    append->setEnabled(dialog.mode == 1 || dialog.mode == 2);
+    utf8->setEnabled(dialog.mode == 1 || dialog.mode == 2);
+  };
+  QObject::connect(mode, &QComboBox::currentIndexChanged, &dlg, [sync](int) { sync(); });
+  sync();
+  layout->addWidget(DialogButtons(dlg, lang, clist::CClDoc::kHelpTopic, [&] {
+    dialog.mode = mode->currentData().toInt();
+    dialog.path = FromQString(path->text());
+    dialog.tags.clear();
+    for (auto& [tag, box] : boxes)
+      if (box->isChecked()) dialog.tags.insert(tag);
+    dialog.append = append->isChecked();
+    dialog.utf8 = utf8->isChecked();
+    std::string error;
+    if (dialog.Accept(&error)) return true;
+    Refuse(&dlg, error);
+    return false;
+  }));
+  return dlg.exec() == QDialog::Accepted;
+}
+
+bool PresentClone(QWidget* parent, clist::CCloneDlg& dialog, char lang) {
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("cloneDialog"));
+  dlg.setWindowTitle(T(lang, "Clone into a family", "Cloner dans une famille"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* members = new QGroupBox(T(lang, "Copy", "Copier"));
+  auto* membersLayout = new QVBoxLayout(members);
+  auto* memberGroup = new QButtonGroup(&dlg);
+  const char* const choices[][2] = {{"The highlighted client", "Le client en surbrillance"},
+                                    {"The marked members of its family",
+                                     "Les membres marqu\xC3\xA9s de sa famille"},
+                                    {"The whole family", "Toute la famille"}};
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new QRadioButton(T(lang, choices[i][0], choices[i][1]));
+    b->setObjectName(QStringLiteral("members%1").arg(i));
+    b->setChecked(i == dialog.members);
+    b->setEnabled(i != clist::CCloneDlg::kMarkedMembers || dialog.MarkedChoiceEnabled());
+    memberGroup->addButton(b, i);
+    membersLayout->addWidget(b);
+  }
+  layout->addWidget(members);
+  auto* adjust = new QCheckBox(T(lang, "Adjust the copies' records", "Ajuster les dossiers des copies"));
+  adjust->setObjectName(QStringLiteral("adjust"));
+  adjust->setChecked(dialog.adjust);
+  adjust->setEnabled(dialog.AdjustEnabled());
+  layout->addWidget(adjust);
+  auto* dest = new QGroupBox(T(lang, "Into", "Dans"));
+  auto* destLayout = new QVBoxLayout(dest);
+  auto* destGroup = new QButtonGroup(&dlg);
+  auto* toNew = new QRadioButton(T(lang, "A new family", "Une nouvelle famille"));
+  auto* toExisting = new QRadioButton(T(lang, "An existing family", "Une famille existante"));
+  toNew->setObjectName(QStringLiteral("toNew"));
+  toExisting->setObjectName(QStringLiteral("toExisting"));
+  destGroup->addButton(toNew, clist::CCloneDlg::kNewFamily);
+  destGroup->addButton(toExisting, clist::CCloneDlg::kExistingFamily);
+  destLayout->addWidget(toNew);
+  destLayout->addWidget(toExisting);
+  auto* form = new QFormLayout;
+  auto* label = new QLabel(ToQString(clist::ResourceString(652, lang).value_or("")));
+  auto* number = new QLineEdit(ToQString(dialog.number));
+  number->setObjectName(QStringLiteral("number"));
+  number->setMaxLength(8);
+  form->addRow(label, number);
+  destLayout->addLayout(form);
+  auto* dependants = new QCheckBox(T(lang, "Add the copies as dependants",
+                                     "Ajouter les copies comme personnes \xC3\xA0 charge"));
+  dependants->setObjectName(QStringLiteral("asDependants"));
+  dependants->setChecked(dialog.asDependants);
+  destLayout->addWidget(dependants);
+  layout->addWidget(dest);
+  auto follow = [&] {
+    dialog.ChooseDestination(destGroup->checkedId());
+    const bool on = dialog.DestinationFieldsEnabled();
+    label->setEnabled(on);
+    number->setEnabled(on);
+    dependants->setEnabled(on);
+  };
+  (dialog.destination == clist::CCloneDlg::kExistingFamily ? toExisting : toNew)->setChecked(true);
+  follow();
+  QObject::connect(destGroup, &QButtonGroup::idClicked, &dlg, [&](int) { follow(); });
+  layout->addWidget(DialogButtons(dlg, lang, clist::CCloneDlg::kHelpTopic, [&] {
+    dialog.members = std::max(memberGroup->checkedId(), 0);
+    dialog.adjust = adjust->isChecked();
+    dialog.number = FromQString(number->text());
+    dialog.asDependants = dependants->isChecked();
+    if (const int message = dialog.Validate()) {
+      char text[512];
+      std::snprintf(text, sizeof text, clist::ResourceString(message, lang).value_or("").c_str(),
+                    dialog.DestinationClient());
+      Refuse(&dlg, text);
+      return false;
+    }
+    return true;
+  }));
+  return dlg.exec() == QDialog::Accepted;
+}
+
+int PresentPracticeId(QWidget* parent, clist::PracticeExportDlg& dialog, char lang) {
+  using D = clist::PracticeExportDlg;
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("practiceIdDialog"));
+  dlg.setWindowTitle(T(lang, "Practice client ID", "ID client du cabinet"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* form = new QFormLayout;
+  form->addRow(T(lang, "Client:", "Client :"), new QLabel(ToQString(dialog.ClientText())));
+  form->addRow(T(lang, "Name:", "Nom :"), new QLabel(ToQString(dialog.Name())));
+  form->addRow(T(lang, "Number:", "Num\xC3\xA9ro :"), new QLabel(ToQString(dialog.Number())));
+  auto* id = new QLineEdit;
+  id->setObjectName(QStringLiteral("id"));
+  id->setMaxLength(int(D::kMaxId));
+  form->addRow(T(lang, "ID:", "ID :"), id);
+  layout->addLayout(form);
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  box->button(QDialogButtonBox::Cancel)->setText(T(lang, "Cancel", "Annuler"));
+  QPushButton* skip = box->addButton(T(lang, "Skip", "Passer"), QDialogButtonBox::ActionRole);
+  QPushButton* ok = box->button(QDialogButtonBox::Ok);
+  ok->setEnabled(false);
+  QObject::connect(id, &QLineEdit::textChanged, &dlg, [&dialog, ok](const QString& text) {
+    dialog.SetId(FromQString(text));
+    ok->setEnabled(dialog.OkEnabled());
+  });
+  int answer = D::kCancel;
+  QObject::connect(box, &QDialogButtonBox::accepted, &dlg, [&] {
+    std::string error;
+    if (!dialog.Accept(&error)) return Refuse(&dlg, error);
+    answer = D::kOk;
+    dlg.accept();
+  });
+  QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  QObject::connect(skip, &QPushButton::clicked, &dlg, [&] {
+    answer = D::kSkip;
+    dlg.accept();
+  });
+  layout->addWidget(box);
+  id->setFocus();
+  dlg.exec();
+  return answer;
 }
 
 bool PresentMergeQuestion(QWidget* parent, clist::CMergeThisClientDlg& dialog, char lang) {
@@ -354,7 +557,7 @@ bool PresentMergeQuestion(QWidget* parent, clist::CMergeThisClientDlg& dialog, c
   all->setObjectName(QStringLiteral("mergeAll"));
   all->setChecked(dialog.applyToAll);
   layout->addWidget(all);
-  layout->addWidget(Buttons(dlg, lang, clist::CMergeThisClientDlg::kHelpTopic, [&] {
+  layout->addWidget(DialogButtons(dlg, lang, clist::CMergeThisClientDlg::kHelpTopic, [&] {
     dialog.choice = group->checkedId();
     dialog.applyToAll = all->isChecked();
     return true;

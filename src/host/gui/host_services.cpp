@@ -41,11 +41,13 @@ int QtMessageBox::Show(std::string_view text, std::string_view caption, unsigned
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
     case kMbYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case kMbRetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
   }
   if (french) {
     const std::pair<QMessageBox::StandardButton, const char*> kFrench[] = {
-        {QMessageBox::Yes, "Oui"}, {QMessageBox::No, "Non"}, {QMessageBox::Cancel, "Annuler"}};
+        {QMessageBox::Yes, "Oui"}, {QMessageBox::No, "Non"}, {QMessageBox::Cancel, "Annuler"},
+        {QMessageBox::Retry, "R\xC3\xA9" "essayer"}};
     for (const auto& [button, text] : kFrench)
       if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf8(text));
   }
@@ -53,6 +55,7 @@ int QtMessageBox::Show(std::string_view text, std::string_view caption, unsigned
     case QMessageBox::Cancel: return kIdCancel;
     case QMessageBox::Yes: return kIdYes;
     case QMessageBox::No: return kIdNo;
+    case QMessageBox::Retry: return kIdRetry;
     default: return kIdOk;
   }
 }

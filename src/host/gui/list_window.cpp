@@ -5,11 +5,17 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "clist/exchange/practice_export.h"
 #include "clist/model/list_objects.h"
 #include "host/list_session.h"
 #include "clist/filters/filter_select_dlg.h"
 #include "clist/model/activation_dlg.h"
 #include "dialogs.h"
+#include "stat_sum_window.h"
+#include "clist/batch/clone_clients.h"
+#include "clist/batch/stat_sum_dlg.h"
+#include "clist/batch/clist_printer.h"
+#include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_viewport.h"
@@ -57,9 +63,30 @@ ListWindow::ListWindow(QMdiArea* area, QtWindowFactory& factory, ListSession& se
     return PresentFieldChooser(parent, d, lang);
   };
   ui.contextMenu = [this](const clist::ClMenu& menu, Point at) { ShowContextMenu(menu, at); };
+  ui.registerInPractice = [doc](int32_t client) {
+    if (doc->Objects() && doc->Objects()->db)
+      clist::RegisterPracticeClients(*doc->Objects()->db, doc->Objects()->settings.plan, {client});
+  };
+  ui.cloneIntoFamily = [this, parent, lang](int32_t fileId, int32_t client) {
+    clist::CClDoc& d = session_.Doc();
+    if (!d.Objects()) return 0;
+    clist::CloneEnv env;
+    env.objects = d.Objects();
+    env.box = session_.App().messageBox;
+    env.waitCursor = session_.App().waitCursor;
+    const std::vector<int32_t> marked = d.MarkedClientsList(true);
+    env.marked = std::set<int32_t>(marked.begin(), marked.end());
+    env.present = [parent, lang](clist::CCloneDlg& dlg) { return PresentClone(parent, dlg, lang); };
+    std::vector<int32_t> made;
+    clist::CloneClients(env, fileId, client, &made);
+    return int(made.size());
+  };
   view_->SetUi(std::move(ui));
   doc->SetActivationPresenter([parent, lang](clist::CCLInactivateDlg& d) {
     return PresentActivation(parent, d, lang);
+  });
+  doc->SetPracticeIdPresenter([parent, lang](clist::PracticeExportDlg& d) {
+    return PresentPracticeId(parent, d, lang);
   });
   frame_.SetView(view_->GetViewport(), view_->GetViewport());
   view_->OnInitialUpdate();
@@ -72,11 +99,30 @@ ListWindow::ListWindow(QMdiArea* area, QtWindowFactory& factory, ListSession& se
   frame_.AddCommandTarget([doc](int command) {
     return doc->IsCommandEnabled(command) && doc->OnCommand(command);
   });
+  // The status summary: counted in a modeless dialog over the whole client file.
+  frame_.AddCommandTarget([this, parent, lang](int command) {
+    if (command != clist::CStatSumDlg::kCommand || *statSumRunning_) return false;
+    clist::CClDoc& d = session_.Doc();
+    if (!d.Objects()) return true;
+    // Nothing of this window is touched once the dialog has gone.
+    std::shared_ptr<bool> running = statSumRunning_;
+    *running = true;
+    clist::CStatSumDlg model(*d.Objects(), d.GetSetupHandle());
+    // Print: the system's print dialog, then the summary's page.
+    auto print = [parent, &model, &d] {
+      if (std::unique_ptr<QtPrinter> printer = QtPrinter::WithDialog(parent))
+        model.OnPrint(*printer, clist::FooterOf(d));
+    };
+    RunStatusSummary(parent, model, lang, print);
+    *running = false;
+    return true;
+  });
   frame_.AddCommandTarget(std::move(hostCommands));
 }
 
 ListWindow::~ListWindow() {
   session_.Doc().SetActivationPresenter(nullptr);
+  session_.Doc().SetPracticeIdPresenter(nullptr);
   window_->Destroy();
   frame_.SetView(nullptr, nullptr);
   view_.reset();
@@ -143,6 +189,8 @@ bool IsDocumentCommand(int command) {
 }  // namespace
 
 clist::CClView::CommandState ListWindow::StateOf(int command) const {
+  if (command == clist::CStatSumDlg::kCommand)
+    return {true, !*statSumRunning_ && session_.Doc().Objects() != nullptr, false};
   clist::CClView::CommandState state = view_->QueryCommand(command);
   if (state.handled || !IsDocumentCommand(command)) return state;
   return {true, session_.Doc().IsCommandEnabled(command), false};

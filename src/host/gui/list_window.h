@@ -37,6 +37,8 @@ class ListWindow {
   // Whether the command is enabled now (for the host's menus and tool bar).
   bool IsEnabled(int command) const;
   bool IsChecked(int command) const;
+  // A status summary of this list is open (the list must stay until it is closed).
+  bool Busy() const { return *statSumRunning_; }
 
   // How the host shows a command (its enable, check and tooltip rules); the context menu and
   // the list's bar follow it.
@@ -52,6 +54,8 @@ class ListWindow {
   CommandLook Look(int command) const;
 
   ListSession& session_;
+  // One status summary at a time; shared with the running one.
+  std::shared_ptr<bool> statSumRunning_ = std::make_shared<bool>(false);
   clist::CMDI_FS2_ChildWnd frame_;
   std::unique_ptr<QtFrameWindow> window_;
   std::unique_ptr<clist::CClView> view_;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/csv_import.h"
+#include "dialogs.h"
 #include "platform/qt/qt_convert.h"
-#include "suite/help.h"
 
 namespace kx::host {
 namespace {
@@ -88,14 +88,8 @@ int32_t PresentNewClient(QWidget* parent, ClientDb& db, int plan, int year, char
   error->setStyleSheet(QStringLiteral("color: #b00000"));
   layout->addWidget(error);
 
-  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
-                                   QDialogButtonBox::Help);
-  box->button(QDialogButtonBox::Ok)->setText(T(lang, "Add", "Ajouter"));
-  box->button(QDialogButtonBox::Cancel)->setText(T(lang, "Cancel", "Annuler"));
-  box->button(QDialogButtonBox::Help)->setText(T(lang, "Help", "Aide"));
-  layout->addWidget(box);
   int32_t added = 0;
-  QObject::connect(box, &QDialogButtonBox::accepted, &dlg, [&] {
+  auto* box = DialogButtons(dlg, lang, kHelpTopic, [&] {
     std::string header = "language", values = Quoted(language->currentData().toString());
     for (const auto& [field, edit] : edits) {
       header += std::string(",") + field->column;
@@ -107,17 +101,17 @@ int32_t PresentNewClient(QWidget* parent, ClientDb& db, int plan, int year, char
     const ImportResult result = ImportCsv(db, options, header + "\n" + values + "\n");
     if (result.added == 1 && !result.clients.empty()) {
       added = result.clients.front();
-      dlg.accept();
-      return;
+      return true;
     }
     std::string why = result.error;
     for (const RefusedRow& r : result.refused) why += (why.empty() ? "" : "\n") + r.reason;
     if (why.empty())
       why = lang == 'F' ? "Entrez le nom du client." : "Enter the client's name.";
     error->setText(ToQString(why));
+    return false;
   });
-  QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-  QObject::connect(box, &QDialogButtonBox::helpRequested, &dlg, [] { KorvaxHelp(kHelpTopic); });
+  box->button(QDialogButtonBox::Ok)->setText(T(lang, "Add", "Ajouter"));
+  layout->addWidget(box);
   dlg.exec();
   return added;
 }

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "clist/window/cl_view.h"
+#include "dialogs.h"
 #include "platform/profile.h"
-#include "suite/help.h"
 
 namespace kx::host {
 namespace {
@@ -64,15 +64,7 @@ bool PresentPreferences(QWidget* parent, Profile& profile, char lang) {
   zoom->setValue(profile.GetInt(kSection, "Zoom", 0));
   form->addRow(T(lang, "&Zoom:", "&Zoom :"), zoom);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
-                                       QDialogButtonBox::Help);
-  buttons->button(QDialogButtonBox::Cancel)->setText(T(lang, "Cancel", "Annuler"));
-  buttons->button(QDialogButtonBox::Help)->setText(T(lang, "Help", "Aide"));
-  layout->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-  QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dlg,
-                   [] { KorvaxHelp(kHelpTopic); });
+  layout->addWidget(DialogButtons(dlg, lang, kHelpTopic, [] { return true; }));
   if (dlg.exec() != QDialog::Accepted) return false;
   for (const auto& [key, box] : boxes) profile.SetInt(kSection, key, box->isChecked() ? 1 : 0);
   profile.SetInt(kSection, "Zoom", zoom->value());

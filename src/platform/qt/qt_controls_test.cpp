@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -119,6 +122,39 @@ TEST(QtSystemSettingsTest, SystemColoursComeFromThePaletteRedInTheLowByte) {
   p.setColor(QPalette::Base, QColor(255, 255, 192));
   QApplication::setPalette(p);
   EXPECT_EQ(QtSystemSettings().GetColor(SystemColor::Window), 0xC0FFFFu);
+  QApplication::setPalette(saved);
+}
+
+// The list's grey, yellow and white texts stay readable on the selection: a light palette
+// highlight is darkened (its hue kept), a dark one kept.
+TEST(QtSystemSettingsTest, TheSelectionColourKeepsTheListsTextsReadable) {
+  const QPalette saved = QApplication::palette();
+  const auto luminance = [](QColor c) {
+    auto ch = [](double v) {
+      v /= 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * ch(c.red()) + 0.7152 * ch(c.green()) + 0.0722 * ch(c.blue());
+  };
+  const auto contrast = [&](QColor a, QColor b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  };
+  for (QColor highlight :
+       {QColor(0x30, 0x8C, 0xC6), QColor(0x00, 0x78, 0xD7), QColor(0, 0, 0x80)}) {
+    SCOPED_TRACE(highlight.name().toStdString());
+    QPalette p = saved;
+    p.setColor(QPalette::Highlight, highlight);
+    QApplication::setPalette(p);
+    const Color got = QtSystemSettings().GetColor(SystemColor::Highlight);
+    const QColor band(int(got & 0xFF), int(got >> 8 & 0xFF), int(got >> 16 & 0xFF));
+    for (QColor text : {QColor(0x99, 0x99, 0x99), QColor(0xFF, 0xFF, 0), QColor(Qt::white)})
+      EXPECT_GE(contrast(band, text), 4.5) << text.name().toStdString();
+    EXPECT_NEAR(band.hueF(), highlight.hueF(), 0.02);
+    if (highlight == QColor(0, 0, 0x80)) {
+      EXPECT_EQ(band, highlight);
+    }
+  }
   QApplication::setPalette(saved);
 }
 

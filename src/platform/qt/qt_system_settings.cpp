@@ -27,6 +27,15 @@ double Contrast(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// The list draws fixed text colours on the selection (grey for a client not started, yellow
+// for a waiting status, white): a light selection colour is darkened, keeping its hue, until
+// the grey reads on it as normal text should.
+QColor ReadableSelection(QColor c) {
+  const QColor grey(0x99, 0x99, 0x99);
+  for (int i = 0; i < 20 && Contrast(c, grey) < 4.5; ++i) c = c.darker(115);
+  return c;
+}
+
 }  // namespace
 
 int QtSystemSettings::WheelScrollLines() const {
@@ -49,7 +58,10 @@ Color QtSystemSettings::GetColor(SystemColor which) const {
   switch (which) {
     case SystemColor::Window: return FromQColor(p.color(QPalette::Base));
     case SystemColor::WindowText: return FromQColor(p.color(QPalette::Text));
-    case SystemColor::Highlight: return FromQColor(p.color(QPalette::Highlight));
+    case SystemColor::Highlight:
+      // In high contrast the list's own colours give way to the system's: kept as it is.
+      return FromQColor(HighContrast() ? p.color(QPalette::Highlight)
+                                       : ReadableSelection(p.color(QPalette::Highlight)));
     case SystemColor::HighlightText: return FromQColor(p.color(QPalette::HighlightedText));
     case SystemColor::ButtonFace: return FromQColor(p.color(QPalette::Button));
     case SystemColor::ButtonHighlight: return FromQColor(p.color(QPalette::Light));

@@ -1,5 +1,5 @@
-// A practice for the status summary tests: a document over clients whose summary records carry
-// given status words, preparers and roles.
+// A practice for the batch tests: a document over clients whose summary records carry given
+// status words, preparers, families and roles.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@ struct SumClient {
   int32_t fileId = 0;
   const char* preparer = "ADM";
   bool withSummary = true;
+  bool restricted = false;
 };
 
 inline void AddSumClients(DocPractice& p, int plan, std::initializer_list<SumClient> clients) {
@@ -31,6 +32,7 @@ inline void AddSumClients(DocPractice& p, int plan, std::initializer_list<SumCli
     rec.SetUser(c.preparer);
     rec.SetName("Client");
     rec.SetFileId(c.fileId);
+    rec.SetRestricted(c.restricted);
     SumRec_t sum;
     sum.SetYear(kDocYear);
     sum.Set(SumRec_t::kUser, c.preparer);

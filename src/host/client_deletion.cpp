@@ -1,4 +1,4 @@
-#include "client_deletion.h"
+#include "host/client_deletion.h"
 
 #include "suite/btrieve_status.h"
 #include "suite/btrv_file.h"

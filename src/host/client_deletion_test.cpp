@@ -1,4 +1,4 @@
-#include "client_deletion.h"
+#include "host/client_deletion.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "batch_practice.h"
+#include "batch_test_support.h"
+#include "clist/exchange/export_options.h"
+#include "suite/scratch_dir.h"
+#include "platform/headless_printer.h"
+#include "platform/host_app.h"
+
+namespace kx::clist {
+namespace {
+
+using testing::BatchFile;
+using testing::BatchPractice;
+
+// Hands the job a printer the test keeps.
+class KeptPrinter : public Printer {
+ public:
+  explicit KeptPrinter(HeadlessPrinter& p) : p_(p) {}
+  bool PrintDialog() override { return p_.PrintDialog(); }
+  bool StartDoc(std::string_view n) override { return p_.StartDoc(n); }
+  bool StartPage() override { return p_.StartPage(); }
+  bool EndPage() override { return p_.EndPage(); }
+  bool EndDoc() override { return p_.EndDoc(); }
+  void AbortDoc() override { p_.AbortDoc(); }
+  Canvas& Dc() override { return p_.Dc(); }
+  int DpiX() const override { return p_.DpiX(); }
+  int DpiY() const override { return p_.DpiY(); }
+
+ private:
+  HeadlessPrinter& p_;
+};
+
+class PrintBatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    practice.AddClient(1, {}, "Adams");
+    practice.AddClient(2, {}, "Baker");
+    practice.AddClient(3, {}, "Clark");
+    practice.host.app()->makePrinter = [this] { return std::make_unique<KeptPrinter>(printer); };
+    doc = practice.Open();
+  }
+  bool PageShows(const std::string& text) {
+    for (size_t p = 0; p < printer.Pages().size(); ++p) {
+      auto texts = printer.PageTexts(p);
+      if (std::any_of(texts.begin(), texts.end(),
+                      [&](const std::string& t) { return t.find(text) != std::string::npos; }))
+        return true;
+    }
+    return false;
+  }
+  BatchPractice practice;
+  HeadlessPrinter printer;
+  std::unique_ptr<CClDoc> doc;
+  BatchFile batch;
+};
+
+// The batch's clients, one row each in the list's columns, with the page number alone.
+TEST_F(PrintBatchTest, PrintsTheBatchsClients) {
+  ASSERT_TRUE(doc->BatchProc(batch.Write(32920, {{'P', 1, 1}, {'P', 3, 3}})));
+  ASSERT_EQ(printer.Pages().size(), 1u);
+  EXPECT_TRUE(PageShows("Adams"));
+  EXPECT_TRUE(PageShows("Clark"));
+  EXPECT_FALSE(PageShows("Baker"));
+  EXPECT_TRUE(PageShows("Page 1"));
+  EXPECT_FALSE(PageShows("Page 1 of"));
+  EXPECT_EQ(printer.DocName(), "Korvax");
+  EXPECT_EQ(batch.progress.TitleId(), 58743);
+  EXPECT_EQ(batch.progress.Log(), (std::vector<std::string>{"Printing client 1",
+                                                            "Printing client 3", "Finished."}));
+}
+
+// A cancel ends the report at the next client; the page begun is finished and the document
+// ended.
+TEST_F(PrintBatchTest, CancelKeepsWhatWasPrinted) {
+  batch.progress.CancelAfter(1);
+  EXPECT_FALSE(doc->BatchProc(batch.Write(33413, {{'P', 1, 1}, {'P', 2, 2}, {'P', 3, 3}})));
+  EXPECT_TRUE(printer.Ended());
+  EXPECT_TRUE(PageShows("Adams"));
+  EXPECT_FALSE(PageShows("Baker"));
+  EXPECT_EQ(batch.progress.StatusLine(1), "Cancelled.");
+}
+
+// An option asking for an export goes to the keyword exporter instead of the printer; one that
+// cannot run (no output named) ends the action, the dialog told it was not cancelled.
+TEST_F(PrintBatchTest, ExportKindsGoToTheExporter) {
+  ScratchDir out;
+  ExportOptionBlock option;
+  option.SetMode(2);
+  option.Select(1);
+  option.SetPath(out.File("list.csv"));
+  EXPECT_TRUE(doc->BatchProc(batch.Write(32920, {{'P', 1, 1}, {'P', 2, 2}}, {},
+                                         {option.bytes, option.bytes + ExportOptionBlock::kSize})));
+  EXPECT_TRUE(printer.Pages().empty());
+  const std::string text = FileBytes(out.File("list.csv"));
+  EXPECT_NE(text.find("\n1,\n2,\n"), std::string::npos) << text;
+  ASSERT_FALSE(batch.progress.Log().empty());
+  EXPECT_EQ(batch.progress.Log().back(), "Export to " + out.File("list.csv") + " finished.");
+  // A file that cannot be opened ends the batch with false.
+  option.SetPath(out.File("no/such/folder/list.csv"));
+  EXPECT_FALSE(doc->BatchProc(batch.Write(32920, {{'P', 1, 1}}, {},
+                                          {option.bytes, option.bytes + ExportOptionBlock::kSize})));
+}
+
+}  // namespace
+}  // namespace kx::clist

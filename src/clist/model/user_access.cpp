@@ -1,0 +1,63 @@
+#include "clist/model/user_access.h"
+
+#include <algorithm>
+
+#include "suite/fold.h"
+
+namespace kx::clist {
+namespace {
+
+constexpr size_t kIdWidth = 4;
+constexpr char kUserSeparators[] = " ,.;/|";
+
+char At(std::string_view s, size_t i) { return i < s.size() ? s[i] : '\0'; }
+bool IsPad(char c) { return c == ' ' || c == '\0'; }
+bool SameUpper(char a, char b) { return FoldByte(uint8_t(a)) == FoldByte(uint8_t(b)); }
+
+// The pattern test with the wildcards on the client's side: a user-list token against an id.
+bool TokenMatches(std::string_view token, std::string_view text) {
+  for (size_t i = 0; i < kIdWidth; ++i) {
+    char t = At(text, i), k = At(token, i);
+    if (t == '*') return true;
+    if (IsPad(t)) return IsPad(k);
+    if (t != '?' && !SameUpper(t, k)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool UserPatternMatches(std::string_view pattern, std::string_view text) {
+  for (size_t i = 0; i < kIdWidth; ++i) {
+    char p = At(pattern, i), t = At(text, i);
+    if (p == '*') return true;
+    if (IsPad(p)) return IsPad(t);
+    if (p != '?' && !SameUpper(p, t)) return false;
+  }
+  return true;
+}
+
+bool UserListAccepts(std::string_view list, std::string_view text) {
+  size_t i = 0;
+  while (i < list.size()) {
+    size_t start = list.find_first_not_of(kUserSeparators, i);
+    if (start == std::string_view::npos) break;
+    size_t end = list.find_first_of(kUserSeparators, start);
+    if (end == std::string_view::npos) end = list.size();
+    if (TokenMatches(list.substr(start, end - start), text)) return true;
+    i = end;
+  }
+  return false;
+}
+
+bool UserMayReach(const UserAccess& user, std::string_view clientUser, bool restricted,
+                  bool strict) {
+  const std::string_view id = clientUser.substr(0, std::min(clientUser.size(), kIdWidth));
+  if (std::all_of(id.begin(), id.end(), IsPad)) return true;
+  if (!user.ownId.empty() && UserPatternMatches(user.ownId, id)) return true;
+  if (strict && restricted) return false;
+  if (user.allUsers) return true;
+  return !user.userList.empty() && UserListAccepts(user.userList, id);
+}
+
+}  // namespace kx::clist

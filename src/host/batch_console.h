@@ -1,0 +1,34 @@
+// A batch run from the terminal: the batch control file handed to BatchProc with this
+// process's own progress dialog. Its log lines and closing status line go to standard output
+// (UTF-8), its bar to standard error when that is a terminal, and Ctrl+C cancels at the next
+// client.
+#pragma once
+
+#include <string>
+
+namespace kx::clist {
+class CClDoc;
+}
+
+namespace kx::host {
+
+// Runs a copy of the file at `path` whose header names the dialog (the file itself is left as
+// it is). 0 when the action ran to its end, 1 when the file was refused, the action failed or
+// was cancelled (with a message on stderr after `prefix`).
+int RunBatchFile(clist::CClDoc& doc, const std::string& path, const std::string& prefix);
+
+// A temporary file's path, removed when the object goes.
+class TempPath {
+ public:
+  explicit TempPath(const std::string& stem);
+  ~TempPath();
+  TempPath(const TempPath&) = delete;
+  TempPath& operator=(const TempPath&) = delete;
+  const std::string& Path() const { return path_; }
+  bool ok() const { return !path_.empty(); }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace kx::host

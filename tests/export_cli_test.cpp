@@ -1,0 +1,68 @@
+// kxclients export from the command line: the file it writes, its exit statuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "e2e_support.h"
+#include "host/csv_reader.h"
+#include "suite/scratch_dir.h"
+#include "suite/xml_test_support.h"
+
+namespace kx::e2e {
+namespace {
+
+TEST(ExportCliTest, ExportsTheNamedClientsAndRefusesBadArguments) {
+  ScratchDir dir;
+  std::string data = PracticeIn(dir);
+  ASSERT_EQ(MakeDemo(dir, "--clients 0").status, 0);
+  WriteFile(dir.File("c.csv"),
+            "client,surname,given,city\n"
+            "10,\"C\xC3\xB4t\xC3\xA9 & <Fils>\",\"Am\xC3\xA9lie \"\"Mimi\"\"\",\"Laval, Nord\"\n"
+            "11,Roy,Luc,Montr\xC3\xA9" "al\n");
+  ASSERT_EQ(Kx(dir, "import --data " + data + " --plan T1 --year 2025 " + dir.File("c.csv")).status, 0);
+
+  const std::string out = dir.File("out.csv");
+  Outcome r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 --mode 2 --columns 1,2,3,19"
+                      " --clients 10,11 --out " + out + " --utf8");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Client 10"), std::string::npos) << r.err;
+  std::string text = FileBytes(out);
+  ASSERT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
+  const std::string body = text.substr(3);
+  host::CsvReader csv(body);
+  host::CsvRecord rec;
+  std::vector<std::vector<std::string>> rows;
+  while (csv.Next(&rec)) rows.push_back(rec.fields);
+  ASSERT_EQ(rows.size(), 3u) << body;
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"10", "C\xC3\xB4t\xC3\xA9 & <Fils>",
+                                               "Am\xC3\xA9lie \"Mimi\"", "Laval  Nord", ""}));
+
+  // Client XML of every client in the list.
+  r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 --mode 6 --columns 2,19 --all"
+              " --out " + dir.File("out.xml"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto x = testing::ParseXml(FileBytes(dir.File("out.xml")));
+  ASSERT_TRUE(x.ok);
+  EXPECT_EQ(x.Text("ns0:ClientInfo/City"), "Laval, Nord");
+
+  struct Bad {
+    std::string args;
+    int status;
+  } bad[] = {
+      {"--mode 2 --clients 10", 2},                       // no --out
+      {"--mode 2 --all --clients 10 --out x", 2},         // both sources
+      {"--mode 2 --columns 1,x --clients 10 --out x", 2},
+      {"--mode 2 --clients 99 --out " + out, 1},          // not in the list
+      {"--mode 1 --clients 10 --out " + dir.File("no/such/dir/x.txt"), 1},
+      {"--mode 4 --clients 10", 1},                       // no integration folder
+  };
+  for (const Bad& b : bad) {
+    r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 " + b.args);
+    EXPECT_EQ(r.status, b.status) << b.args << "\n" << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace kx::e2e
