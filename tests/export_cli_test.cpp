@@ -28,6 +28,9 @@ TEST(ExportCliTest, ExportsTheNamedClientsAndRefusesBadArguments) {
                       " --clients 10,11 --out " + out + " --utf8");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("Client 10"), std::string::npos) << r.err;
+  // Its progress is titled as an export, not as a printout.
+  EXPECT_NE(r.err.find("Exporting the clients"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Printing"), std::string::npos) << r.err;
   std::string text = FileBytes(out);
   ASSERT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
   const std::string body = text.substr(3);
