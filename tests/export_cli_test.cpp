@@ -60,11 +60,17 @@ TEST(ExportCliTest, ExportsTheNamedClientsAndRefusesBadArguments) {
       {"--mode 2 --clients 99 --out " + out, 1},          // not in the list
       {"--mode 1 --clients 10 --out " + dir.File("no/such/dir/x.txt"), 1},
       {"--mode 4 --clients 10", 1},                       // no integration folder
+      {"--mode 3 --clients 10", 1},                       // no file-cabinet folder
+      {"--mode 5 --clients 10 --out " + dir.File("kw.xml"), 1},  // no keyword request file
   };
   for (const Bad& b : bad) {
     r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 " + b.args);
     EXPECT_EQ(r.status, b.status) << b.args << "\n" << r.err;
+    if (b.status == 1) {
+      EXPECT_EQ(r.out.find("export finished"), std::string::npos) << r.out;
+    }
   }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("kw.xml")));
 }
 
 }  // namespace
