@@ -128,6 +128,7 @@ int RunBatch(const Words& words) {
   if (!args.ok()) return Usage(args.error());
   if (args.Positional().empty()) return Usage("batch run, write or show");
   const std::string verb = args.Positional()[0];
+  if (verb == "help") return PrintUsage(kUsage);
   if (verb == "show") {
     if (!args.OnlyKnown({"json"})) return Usage(args.error());
     return Show(args);

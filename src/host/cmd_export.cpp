@@ -23,7 +23,9 @@
 #include "host/session_args.h"
 #include "host/list_page.h"
 #include "host/terminal_progress.h"
+#include "suite/file_cabinet.h"
 #include "suite/kx_db.h"
+#include "suite/setup_file.h"
 
 namespace kx::host {
 namespace {
@@ -127,6 +129,16 @@ int RunExport(const Words& words) {
   if (!list) return Fail(nullptr, error);
   clist::CClDoc& doc = list->Doc();
   const clist::Settings& settings = doc.Objects()->settings;
+  if (*mode == clist::kExportFileCabinet) {
+    // Without the file cabinet's folder no client could be registered.
+    SetupBlock block;
+    auto setup = SetupFile::OpenWhole(*args.Get("data"), &error);
+    if (!setup || setup->ReadAll(&block, &error) != 0) return Fail(list.get(), error);
+    if (FileCabinet(block).GetFileCabinetDataDirectory(false, false).empty())
+      return Fail(list.get(), "mode 3 registers the clients in the file cabinet, whose folder is "
+                              "not set (kxclients setup --set file-cabinet-folder=DIR); nothing "
+                              "was registered");
+  }
 
   // The clients, with their families.
   std::vector<std::pair<long, long>> clients;
@@ -154,8 +166,13 @@ int RunExport(const Words& words) {
   TerminalProgressDlg progress(std::move(po));
   doc.SetExportUtf8(args.Has("utf8"));
   std::string failure;
-  const bool ok = RunExportBatch(doc, clients, options, progress, &failure);
+  bool ok = RunExportBatch(doc, clients, options, progress, &failure);
   std::fprintf(stderr, "%s", list->TakeBoxes(kPrefix).c_str());
+  // An error shown on the way (a keyword request file missing or damaged) is a failed export.
+  if (ok && list->ErrorShown()) {
+    ok = false;
+    failure = "the export did not run to its end";
+  }
   if (!ok) {
     std::fprintf(stderr, "%s%s\n", kPrefix, failure.c_str());
     return 1;

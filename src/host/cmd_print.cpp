@@ -113,7 +113,10 @@ int RunPrint(const Words& words) {
     return 1;
   }
   int rc = RunBatchFile(doc, file.Path(), kPrefix);
-  if (rc == 0) std::printf("pdf: %s\n", pdf.c_str());
+  if (rc == 0)
+    std::printf("pdf: %s\n", pdf.c_str());
+  else
+    std::fprintf(stderr, "%sthe list was not printed to %s\n", kPrefix, pdf.c_str());
   return rc;
 }
 

@@ -43,4 +43,10 @@ std::string HeadlessListSession::TakeBoxes(std::string_view prefix) {
   return out;
 }
 
+bool HeadlessListSession::ErrorShown() const {
+  for (const auto& box : app_.boxes.Boxes())
+    if ((box.style & 0xF0u) == kMbIconError) return true;
+  return false;
+}
+
 }  // namespace kx::host
