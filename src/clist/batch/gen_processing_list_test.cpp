@@ -28,10 +28,10 @@ namespace kx::clist {
 namespace {
 
 using testing::AddSumClients;
+using testing::Bit;
 using testing::DocPractice;
 using testing::SumClient;
 
-constexpr uint32_t Bit(int n) { return 1u << n; }
 constexpr uint32_t kCalculated = 1u << kStBitCalculated;
 
 struct Header {
