@@ -66,10 +66,7 @@ std::optional<From> ParseFrom(const std::string& text) {
   return std::nullopt;
 }
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "%s%s\n%s\n", kPrefix, message.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& message) { return UsageError(kPrefix, message, kUsage); }
 
 // The list types that show the list sorted by a column.
 bool IsColumnSortType(int type) { return type == 11 || type == 12; }
