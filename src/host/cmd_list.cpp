@@ -79,9 +79,7 @@ bool IsColumn(int plan, int column) {
 
 // The message boxes the module showed, then the failure (its folder names as given).
 int Fail(HeadlessListSession* list, const std::string& message) {
-  if (list) std::fprintf(stderr, "%s", list->TakeBoxes(kPrefix).c_str());
-  std::fprintf(stderr, "%s%s\n", kPrefix, message.c_str());
-  return 1;
+  return FailAfterBoxes(list, kPrefix, message);
 }
 
 }  // namespace
