@@ -48,11 +48,15 @@ bool MarkEfileCodesAction(BatchRun& run) {
   bool done = ForEachBatchClient(run, [&](const BatchClient& e) {
     KxDbRec_t rec;
     CSumRec sum;
-    if (!sums || !o->clients || !o->clients->GetKxDbRec(int32_t(e.client), &rec) ||
+    if (!sums || !o->db || !o->clients || !o->clients->GetKxDbRec(int32_t(e.client), &rec) ||
         sums->Read(rec.SumIndex(), &sum) != kBtrOk || sum.Client() != int32_t(e.client))
       return;
     sum.SetInputs(MarkReturns(o->settings.plan, sum.Inputs(), uint8_t(e.code)));
-    if (sums->Write(sum) != kBtrOk) return;
+    ClientDb::Transaction tx(*o->db);
+    if (!tx.ok() || sums->Write(sum) != kBtrOk || !tx.Commit()) {
+      BatchLogIfHeldByAnother(run);
+      return;
+    }
     if (o->window) o->window->RefreshClient(int32_t(e.client));
     BatchLog(run, BatchText(run, 161, e.client));
   });

@@ -82,26 +82,42 @@ struct ShortBusyWait {
 
 // Another program holding a write transaction for the whole batch: each client's line says
 // that another program is changing the clients, naming the file, and no client is changed.
-TEST(StatusBatchBusyTest, ClientsHeldByAnotherProgramAreLeftAsTheyWereAndTheLogSaysWhy) {
-  ShortBusyWait wait;
-  BatchPractice practice;
-  for (int32_t c : {1, 2}) practice.AddClient(c, {.dataBits = Bits({3, 5})});
-  auto doc = practice.Open();
-  const std::string path = ClientDb::PathInFolder(practice.Folder());
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  BatchFile batch;
-  doc->BatchProc(batch.Write(32929, {{'P', 1, 1}, {'P', 2, 2}}, {{1, 2}}));  // clear every bit
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-  const std::string held = "Another program is changing the practice's clients in " + path +
-                           ": nothing was changed. Try again when it has finished.";
-  EXPECT_EQ(batch.progress.Log(),
-            (std::vector<std::string>{"Changing the status of client 1", held,
-                                      "Changing the status of client 2", held,
-                                      "Status change finished."}));
-  for (int32_t c : {1, 2}) EXPECT_EQ(practice.Read(c).dataBits, Bits({3, 5})) << c;
+TEST(BatchBusyTest, ClientsHeldByAnotherProgramAreLeftAsTheyWereAndTheLogSaysWhy) {
+  struct Case {
+    int command;
+    char code;
+    std::vector<std::string> before;  // the action's own line before each client's change
+    std::string finish;
+  };
+  const Case cases[] = {
+      {32929, 'P', {"Changing the status of client 1", "Changing the status of client 2"},
+       "Status change finished."},
+      {32802, 3, {"", ""}, "E-file marks set."},
+  };
+  for (const Case& c : cases) {
+    ShortBusyWait wait;
+    BatchPractice practice;
+    for (int32_t n : {1, 2}) practice.AddClient(n, {.dataBits = Bits({3, 5})});
+    auto doc = practice.Open();
+    const std::string path = ClientDb::PathInFolder(practice.Folder());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    BatchFile batch;
+    doc->BatchProc(batch.Write(c.command, {{c.code, 1, 1}, {c.code, 2, 2}}, {{1, 2}}));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    const std::string held = "Another program is changing the practice's clients in " + path +
+                             ": nothing was changed. Try again when it has finished.";
+    std::vector<std::string> expected;
+    for (const std::string& line : c.before) {
+      if (!line.empty()) expected.push_back(line);
+      expected.push_back(held);
+    }
+    expected.push_back(c.finish);
+    EXPECT_EQ(batch.progress.Log(), expected) << c.command;
+    for (int32_t n : {1, 2}) EXPECT_EQ(practice.Read(n).dataBits, Bits({3, 5})) << c.command;
+  }
 }
 
 }  // namespace
