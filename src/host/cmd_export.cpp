@@ -129,6 +129,14 @@ int RunExport(const Words& words) {
   if (!list) return Fail(nullptr, error);
   clist::CClDoc& doc = list->Doc();
   const clist::Settings& settings = doc.Objects()->settings;
+  // The text modes write the chosen columns: without one every client's line would be empty
+  // (the billing file of the custom edition is the exception).
+  const bool textMode = *mode == clist::kExportFixedWidth ||
+                        *mode == clist::kExportCommaSeparated || *mode >= 12;
+  const bool billing = *mode == clist::kExportCommaSeparated &&
+                       doc.Objects()->editions.IsQuintrelVersion();
+  if (textMode && !billing && !options.AnySelected())
+    return Usage("--columns TAG,... is needed for mode " + std::to_string(*mode));
   if (*mode == clist::kExportFileCabinet) {
     // Without the file cabinet's folder no client could be registered.
     SetupBlock block;
