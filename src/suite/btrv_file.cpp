@@ -106,6 +106,7 @@ struct CBtrvEx::Impl {
   bool itemsReady = false;  // the item table exists
   int64_t seenVersion = INT64_MIN;
   int64_t seenRollbacks = 0;
+  int64_t syncedEpoch = -1;  // the connection's epoch of the last check, while it holds
 
   // The record last read or written, and its stored key values.
   int32_t curPos = 0;
@@ -199,6 +200,8 @@ struct CBtrvEx::Impl {
   // Notices changes that this object did not make: another program's commits (the data
   // version moves) and rolled-back transactions of this connection.
   void Sync() {
+    if (m.Held() && syncedEpoch == m.heldEpoch && m.rollbacks == seenRollbacks) return;
+    syncedEpoch = m.Held() ? m.heldEpoch : -1;
     int64_t v = m.DataVersion();
     if (v == seenVersion && m.rollbacks == seenRollbacks) return;
     bool outside = v != seenVersion;
@@ -469,7 +472,7 @@ struct CBtrvEx::Impl {
   // ---- walks that read on ------------------------------------------------------------------
 
   // A walk can be kept running: a read snapshot or a transaction is held.
-  bool CanWalk() const { return m.readOpen || m.txDepth > 0; }
+  bool CanWalk() const { return m.Held(); }
 
   // A seek or a read of an end whose bound statement (reading on in the key's order from the
   // record sought) is kept running as the walk: its first sound row is the result. The walk

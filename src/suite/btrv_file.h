@@ -8,6 +8,10 @@
 // ties by client number. A record's physical position is stable for its lifetime.
 // Results are BtrStatus codes. All changes to the file go through this object (its counts
 // for the percentages follow them); changes by other programs are noticed and re-read.
+// The counts are kept in the database when the object goes, and the next one takes them while
+// the file's own change counter says they are current. Inside a ClientDb::ReadScope or
+// Transaction, steps on a key read on from the previous read instead of seeking again: hold
+// one around a page of rows or a walk of the file.
 #pragma once
 
 #include <cstdint>

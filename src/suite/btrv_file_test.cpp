@@ -557,6 +557,25 @@ TEST_F(BtrvFileTest, ChangesThroughAnotherConnectionAreNoticed) {
   EXPECT_EQ(Walk(1).front(), 1);
 }
 
+TEST_F(BtrvFileTest, AnotherConnectionsChangesAppearWhenTheSnapshotEnds) {
+  for (int c = 100; c < 300; ++c) Add(Rec(c, "M" + std::to_string(c)));
+  std::mt19937 rng(13);
+  PercentageCheck before = PercentageCheck::OfFile(f);
+  std::string error;
+  auto other = ClientDb::Open(path, ClientDb::Mode::kOpenExisting, &error);
+  ASSERT_TRUE(other) << error;
+  CBtrvEx* g = other->RecordFile(kPlanT1, kYear);
+  {
+    ClientDb::ReadScope scope(*db);
+    before.Check(1, rng, "in the snapshot");
+    int32_t pos;
+    for (int c = 1; c <= 30; ++c) ASSERT_EQ(g->Insert(Rec(c, "A").bytes, &pos), kBtrOk);
+    before.Check(1, rng, "in the snapshot, after the other's inserts");
+  }
+  PercentageCheck::OfFile(f).Check(1, rng, "after the snapshot");
+  EXPECT_EQ(f->RecordCount(), 230);
+}
+
 TEST_F(BtrvFileTest, RecordAtPercentageRecountsWhenTheFileChangedBehindIt) {
   for (int c = 1; c <= 200; ++c) Add(Rec(c, "N"));
   KxDbRec_t r;

@@ -29,8 +29,12 @@ struct ClientDb::Impl {
   // Statements left running inside a held read snapshot or a transaction (walks that read on
   // through an index); all are reset before the snapshot or the transaction ends.
   std::set<Stmt*> held;
-  int64_t heldEpoch = 0;  // moves on at every such reset
+  // Moves on at every such reset: at the end of each snapshot and transaction, at each rollback
+  // and each Exec. While a snapshot or transaction is held and it stays, nothing another
+  // program did can appear and the schema is as it was, so caches need not check again.
+  int64_t heldEpoch = 0;
   void ReleaseHeld();
+  bool Held() const { return readOpen || txDepth > 0; }
   std::map<std::pair<int, int>, std::unique_ptr<CBtrvEx>> recordFiles;
   std::map<int, std::unique_ptr<CSumFileMgr>> summaries;
   std::map<int, std::unique_ptr<CFamFileMgr>> families;

@@ -218,13 +218,18 @@ struct CSumFileMgr::Impl {
   // (another program's change or a rollback of this one moves one of the two).
   std::map<int, bool> exists;
   int64_t seenSchema = -1, seenRollbacks = -1;
+  int64_t checkedEpoch = -1;  // the connection's epoch of the last schema check, while it holds
 
   bool Exists(int year) {
     ClientDb::Impl& m = db.impl();
-    int64_t schema = -2;
-    if (Stmt* st = m.Cached("PRAGMA schema_version")) {
-      if (st->Step() == SQLITE_ROW) schema = st->Int(0);
-      st->Reset();
+    int64_t schema = seenSchema;
+    if (!m.Held() || checkedEpoch != m.heldEpoch) {
+      schema = -2;
+      if (Stmt* st = m.Cached("PRAGMA schema_version")) {
+        if (st->Step() == SQLITE_ROW) schema = st->Int(0);
+        st->Reset();
+      }
+      checkedEpoch = m.Held() ? m.heldEpoch : -1;
     }
     if (schema != seenSchema || m.rollbacks != seenRollbacks) {
       exists.clear();

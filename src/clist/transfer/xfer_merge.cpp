@@ -187,11 +187,11 @@ int Merger::Check(const XferMemberRec& m, bool exists, const KxDbRec_t& old) {
     if (FoldKey(GetFixedText(m.Name20(), 20)) != FoldKey(old.Name()) &&
         m.Reserved52() != int32_t(GetLE32(old.bytes + XferMemberRec::kDbReserved52)))
       return kCodeNameDiffers;
-    if (o_.plan == kPlanT1 && old.FileId() != m.FileId()) return kCodeOtherFamily;
+    if (o_.plan == kPlanT1 && old.FileId() != fileId_) return kCodeOtherFamily;
     if (old.Relationship() != 1 && old.Relationship() != 2 && role != 3 && role != 4)
       return kCodeRoleConflict;
   }
-  std::vector<std::pair<int32_t, int>> roles = FamilyRoles(m.FileId());
+  std::vector<std::pair<int32_t, int>> roles = FamilyRoles(fileId_);
   if (o_.plan == kPlanT1 && role != 1 &&
       std::none_of(roles.begin(), roles.end(), [](const auto& x) { return x.second == 1; }))
     return role == 2 ? kCodeNoHeadForSpouse : kCodeNoHead;
@@ -209,11 +209,16 @@ int Merger::Check(const XferMemberRec& m, bool exists, const KxDbRec_t& old) {
 }
 
 void Merger::OnFamily(int32_t fileId) {
+  // A family begun before this one and never ended is dropped whole.
   inFamily_ = true;
   fileId_ = fileId;
   merged_.clear();
   fam_.reset();
   newFamily_ = false;
+  pending_.clear();
+  summaries_.clear();
+  pagesGone_.clear();
+  std::erase_if(decisions_, [](const auto& d) { return !d.second.asked; });
 }
 
 void Merger::OnYear(int year) {
@@ -265,6 +270,7 @@ void Merger::OnMember(const XferMemberRec& m) {
   if (added) {
     NewMember p;
     m.FillDbRec(p.rec.bytes);
+    p.rec.SetFileId(fileId_);  // the family it joins, whatever a damaged member record says
     p.rec.SetRelationship(curRole_);
     p.role = curRole_;
     pending_.push_back(p);
@@ -287,7 +293,7 @@ void Merger::OnMember(const XferMemberRec& m) {
   if (MergedMember* e = Entry(cur_)) {
     if (e->result == 0 || e->result == 2) e->result = result ? result : e->result;
   } else {
-    merged_.push_back({cur_, m.FileId(), result, name});
+    merged_.push_back({cur_, fileId_, result, name});
   }
 }
 
@@ -508,6 +514,8 @@ MergeResult Merger::Run(XferReader& in) {
       Fail(in.Code());
       break;
     }
+    // Nothing outside a family is taken.
+    if (!inFamily_ && rec.tag != XferTag::kFamily && rec.tag != XferTag::kStop) continue;
     switch (rec.tag) {
       case XferTag::kFamily: OnFamily(XferIntRec::Value(rec.bytes.data())); break;
       case XferTag::kYear: OnYear(XferIntRec::Value(rec.bytes.data())); break;

@@ -365,6 +365,25 @@ TEST_F(XferTest, RandomDamageEndsTheMergeAndLeavesNoMemberWithoutItsRecord) {
   }
 }
 
+// Records outside a family, and a family that another begins before its end, leave nothing.
+TEST_F(XferTest, RecordsOutsideAFamilyAndAFamilyNeverEndedLeaveNothing) {
+  ASSERT_EQ(Extract(*src, file, {{200, 200}}).code, 0);
+  const std::string one = FileBytes(file);
+  ASSERT_EQ(Extract(*src, file, {{300, 300}, {300, 301}}).code, 0);
+  const std::string two = FileBytes(file);
+  const std::vector<Span> spans = Spans(file);
+  // Family 300 without its "EXT", followed by family 200 whole; then family 200's records with
+  // its "EXF" left out.
+  const std::string body1 = one.substr(XferVolumeHeader::kSize);
+  const std::string body2 = two.substr(XferVolumeHeader::kSize, spans.back().begin - XferVolumeHeader::kSize);
+  WriteBytes(file, two.substr(0, XferVolumeHeader::kSize) + body2 + body1 + body1.substr(12));
+  MergeResult r = Merge(file);
+  EXPECT_EQ(r.families, 1);
+  Snapshot got = Snap(*dst, kPlanT1, kXferYear);
+  EXPECT_EQ(got.dbRecs.size(), 1u);
+  EXPECT_EQ(got.dbRecs.count(200), 1u);
+}
+
 TEST(MergeClientDlgTest, EachChoiceAndApplyToAll) {
   struct Case {
     int choice;

@@ -152,6 +152,12 @@ void DesktopWindow::SetMessageBox(MessageBox* boxes) {
 }
 
 bool DesktopWindow::OpenList(int plan, std::string* error) {
+  if (list_ && list_->Busy()) {
+    *error = T("Close the status summary first: it is counting this list's clients.",
+               "Fermez d'abord le sommaire des \xC3\xA9tats : il compte les clients de cette liste.")
+                 .toStdString();
+    return false;
+  }
   list_.reset();
   session_.reset();
   HostApp app;

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QRadioButton>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QSpinBox>
@@ -50,6 +51,10 @@
 #include "clist/model/host_messages.h"
 #include "clist/model/list_objects.h"
 #include "clist/model/lst_rec.h"
+#include "clist/transfer/extract_dlgs.h"
+#include "clist/transfer/transfer_ui.h"
+#include "clist/transfer/xfer_volumes.h"
+#include "host/commands.h"
 #include "host/demo_practice.h"
 #include "host/list_session.h"
 #include "list_window.h"
@@ -607,7 +612,7 @@ TEST_F(DesktopTest, CloneOpensItsFormWithTheDestinationFieldsFollowingTheChoice)
 TEST_F(DesktopTest, StatusSummaryCountsInAModelessDialogAndStopsWhenClosed) {
   Open();
   QString total;
-  bool modeless = false;
+  bool modeless = false, switchRefused = false;
   std::function<void()> poll = [&] {
     QWidget* dialog = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -620,12 +625,17 @@ TEST_F(DesktopTest, StatusSummaryCountsInAModelessDialogAndStopsWhenClosed) {
     if (!email || !email->isEnabled()) return QTimer::singleShot(20, poll);
     auto* cell = dialog->findChild<QLabel*>(QStringLiteral("cell_19_4"));
     if (cell) total = cell->text();
+    // The list it counts stays while it is open.
+    std::string error;
+    switchRefused = !window->OpenList(2, &error) && !error.empty();
     dialog->close();
   };
   QTimer::singleShot(0, poll);
   ASSERT_TRUE(window->RunCommand(32817));
   EXPECT_TRUE(modeless);
   EXPECT_GT(total.toInt(), 0);
+  EXPECT_TRUE(switchRefused);
+  EXPECT_TRUE(window->List()->IsEnabled(32817));  // closed: it may run again
 }
 
 TEST_F(DesktopTest, CtrlFOpensTheJumpDialog) {
@@ -1054,6 +1064,89 @@ TEST_F(GuiCommandTest, RefusesWhatItCannotDo) {
   EXPECT_EQ(Run({"--data", QString::fromStdString(empty.Path()), "--screenshot", "x.png"}, &out,
                 &err),
             1);
+}
+
+// The merge question shown now (the progress dialog may be up as well).
+QWidget* VisibleDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->objectName() == QStringLiteral("mergeQuestion")) return w;
+  return nullptr;
+}
+
+// Merge clients: the file chosen, then the merge question until "Replace all clients",
+// and the practice gets the families of the file.
+TEST_F(DesktopTest, MergeClientsAsksForTheFileThenForEachClientUntilAnAnswerForAll) {
+  ScratchDir from, to;
+  DemoOptions o;
+  o.folder = from.Path();
+  o.clients = 40;
+  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  o.folder = to.Path();
+  o.clients = 0;
+  ASSERT_TRUE(CreateDemoPractice(o).ok);
+  const std::string file = from.File("families.kxt");
+  ASSERT_EQ(RunExtract({"--data", from.Path(), "--plan", "T1", "--all", "--out", file}), 0);
+  Open(to.Path());
+  // The file dialog is the platform's; the test names the file in its place.
+  int fileDialogs = 0, questions = 0;
+  clist::GetTransferUi().chooseMergeFile = [&](const std::string&) -> std::optional<std::string> {
+    if (fileDialogs++) return std::nullopt;
+    return file;
+  };
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QWidget* modal = VisibleDialog();
+    if (modal && !modal->property("driven").toBool()) {
+      // The first client is replaced alone, the next answers for all.
+      modal->setProperty("driven", true);
+      ++questions;
+      modal->findChild<QRadioButton*>(questions == 1 ? QStringLiteral("mergeChoice1")
+                                                     : QStringLiteral("mergeChoice4"))->click();
+      QMetaObject::invokeMethod(modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                                "click", Qt::QueuedConnection);
+    }
+  });
+  driver.start(20);
+  EXPECT_TRUE(window->RunCommand(32855));
+  driver.stop();
+  EXPECT_EQ(fileDialogs, 1);
+  EXPECT_EQ(questions, 2);
+  std::string error;
+  auto a = ClientDb::Open(ClientDb::PathInFolder(from.Path()), ClientDb::Mode::kReadOnly, &error);
+  auto b = ClientDb::Open(ClientDb::PathInFolder(to.Path()), ClientDb::Mode::kReadOnly, &error);
+  ASSERT_TRUE(a && b) << error;
+  int64_t want = 0, got = 0;
+  a->Clients(1, 2025)->WalkPhysical([&](const KxDbRec_t&, int32_t) { return ++want; });
+  b->Clients(1, 2025)->WalkPhysical([&](const KxDbRec_t&, int32_t) { return ++got; });
+  EXPECT_GT(want, 10);
+  EXPECT_EQ(got, want);
+  EXPECT_GT(Doc().GetDbRowCount(), 0);
+}
+
+// Extract clients: the marked clients' families go into the file chosen.
+TEST_F(DesktopTest, ExtractClientsWritesTheMarkedClientsFamiliesToTheFileChosen) {
+  Open();
+  ASSERT_TRUE(Doc().ToggleMarkForRow(0));
+  ASSERT_TRUE(Doc().ToggleMarkForRow(2));
+  const std::vector<int32_t> marked = Doc().MarkedClientsList(false);
+  ScratchDir out;
+  const std::string file = out.File("marked.kxt");
+  int fileDialogs = 0;
+  clist::GetTransferUi().chooseExtractFile = [&](clist::CExtractFileDlg& d) {
+    ++fileDialogs;
+    d.path = file;
+    return true;
+  };
+  EXPECT_TRUE(window->RunCommand(32854));
+  EXPECT_EQ(fileDialogs, 1);
+  clist::XferReader in;
+  ASSERT_EQ(in.Open(file, 1, nullptr), 0);
+  std::set<int32_t> members;
+  clist::XferRecord rec;
+  while (in.Next(&rec) == clist::XferReader::Status::kRecord)
+    if (rec.tag == clist::XferTag::kMember) members.insert(int32_t(GetLE32(rec.bytes.data() + 12)));
+  EXPECT_EQ(in.Code(), 0);
+  for (int32_t c : marked) EXPECT_EQ(members.count(c), 1u) << c;
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ class ListWindow {
   // Whether the command is enabled now (for the host's menus and tool bar).
   bool IsEnabled(int command) const;
   bool IsChecked(int command) const;
+  // A status summary of this list is open (the list must stay until it is closed).
+  bool Busy() const { return *statSumRunning_; }
 
   // How the host shows a command (its enable, check and tooltip rules); the context menu and
   // the list's bar follow it.
