@@ -63,6 +63,7 @@ TEST(ExportCliTest, ExportsTheNamedClientsAndRefusesBadArguments) {
       {"--mode 1 --clients 10 --out " + dir.File("none.txt"), 2},  // text without a column
       {"--mode 2 --clients 10 --out " + dir.File("none.txt"), 2},
       {"--mode 12 --clients 10 --out " + dir.File("none.txt"), 2},
+      {"--mode 2 --columns 1 --all --type 11 --out " + dir.File("none.txt"), 2},  // a column sort
       {"--mode 3 --clients 10", 1},                       // no file-cabinet folder
       {"--mode 5 --clients 10 --out " + dir.File("kw.xml"), 1},  // no keyword request file
   };

@@ -97,7 +97,8 @@ int RunExport(const Words& words) {
   std::optional<int> plan = clist::ParsePlan(*args.Get("plan"));
   if (!plan) return Usage("--plan is T1, T2, T3 or T5013");
   auto mode = args.GetInt("mode", 1, 99);
-  const int type = int(args.GetInt("type", 0, clist::kMaxListType).value_or(0));
+  // Types 11 and 12 show the list in a column's order, which an export does not choose.
+  const int type = int(args.GetInt("type", 0, 10).value_or(0));
   const int filter = int(args.GetInt("filter", 0, clist::kFilterMaxEntries - 1).value_or(0));
   if (!args.ok()) return Usage(args.error());
   if (args.Has("clients") == args.Has("all")) return Usage("give --clients N,... or --all");
