@@ -139,6 +139,8 @@ TEST_F(BatchCliTest, PdfThatCannotBeWrittenFailsThePrint) {
   if (p.status == 1 && Has(p.err, "without Qt")) GTEST_SKIP() << p.err;
   EXPECT_EQ(p.status, 1) << p.out;
   EXPECT_FALSE(Has(p.out, "pdf: ")) << p.out;
+  EXPECT_FALSE(Has(p.out, "Finished.")) << p.out;
+  EXPECT_TRUE(Has(p.out, "The list was not printed.")) << p.out;
   EXPECT_TRUE(Has(p.err, pdf)) << p.err;
 }
 
