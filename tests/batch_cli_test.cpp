@@ -128,5 +128,17 @@ TEST_F(BatchCliTest, PrintedPdfHoldsTheClientsRows) {
   EXPECT_TRUE(Has(out, "Korvax T1 v"));
 }
 
+// A PDF that cannot be written is a failure, never "pdf: FILE" and exit status 0.
+TEST_F(BatchCliTest, PdfThatCannotBeWrittenFailsThePrint) {
+  auto clients = FirstClients(1);
+  ASSERT_EQ(clients.size(), 1u);
+  const std::string pdf = Dir().File("no-such-folder/list.pdf");
+  Outcome p = Run("print", "--plan T1 --clients " + clients[0] + " --pdf " + pdf);
+  if (p.status == 1 && Has(p.err, "without Qt")) GTEST_SKIP() << p.err;
+  EXPECT_EQ(p.status, 1) << p.out;
+  EXPECT_FALSE(Has(p.out, "pdf: ")) << p.out;
+  EXPECT_TRUE(Has(p.err, pdf)) << p.err;
+}
+
 }  // namespace
 }  // namespace kx::e2e

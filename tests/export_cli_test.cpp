@@ -28,6 +28,9 @@ TEST(ExportCliTest, ExportsTheNamedClientsAndRefusesBadArguments) {
                       " --clients 10,11 --out " + out + " --utf8");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("Client 10"), std::string::npos) << r.err;
+  // Its progress is titled as an export, not as a printout.
+  EXPECT_NE(r.err.find("Exporting the clients"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Printing"), std::string::npos) << r.err;
   std::string text = FileBytes(out);
   ASSERT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
   const std::string body = text.substr(3);
@@ -54,14 +57,25 @@ TEST(ExportCliTest, ExportsTheNamedClientsAndRefusesBadArguments) {
       {"--mode 2 --clients 10", 2},                       // no --out
       {"--mode 2 --all --clients 10 --out x", 2},         // both sources
       {"--mode 2 --columns 1,x --clients 10 --out x", 2},
-      {"--mode 2 --clients 99 --out " + out, 1},          // not in the list
-      {"--mode 1 --clients 10 --out " + dir.File("no/such/dir/x.txt"), 1},
+      {"--mode 2 --columns 1 --clients 99 --out " + out, 1},          // not in the list
+      {"--mode 1 --columns 1 --clients 10 --out " + dir.File("no/such/dir/x.txt"), 1},
       {"--mode 4 --clients 10", 1},                       // no integration folder
+      {"--mode 1 --clients 10 --out " + dir.File("none.txt"), 2},  // text without a column
+      {"--mode 2 --clients 10 --out " + dir.File("none.txt"), 2},
+      {"--mode 12 --clients 10 --out " + dir.File("none.txt"), 2},
+      {"--mode 2 --columns 1 --all --type 11 --out " + dir.File("none.txt"), 2},  // a column sort
+      {"--mode 3 --clients 10", 1},                       // no file-cabinet folder
+      {"--mode 5 --clients 10 --out " + dir.File("kw.xml"), 1},  // no keyword request file
   };
   for (const Bad& b : bad) {
     r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 " + b.args);
     EXPECT_EQ(r.status, b.status) << b.args << "\n" << r.err;
+    if (b.status == 1) {
+      EXPECT_EQ(r.out.find("export finished"), std::string::npos) << r.out;
+    }
   }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("kw.xml")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("none.txt")));
 }
 
 }  // namespace

@@ -27,6 +27,10 @@ TEST(HelpCliTest, EveryCommandAnswersHelpWithItsOwnUsage) {
       EXPECT_EQ(r.err, "");
     }
   }
+  // The word the command list points at ("batch help") answers as --help does.
+  Outcome b = Kx(dir, "batch help");
+  EXPECT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(b.out.rfind("usage: kxclients batch", 0), 0u) << b.out;
   Outcome r = Kx(dir, "help nosuch");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("unknown command"), std::string::npos);

@@ -31,10 +31,7 @@ constexpr const char* kUsage =
     "       kxclients batch show FILE [--json]";
 constexpr const char* kPrefix = "kxclients batch: ";
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "%s%s\n%s\n", kPrefix, message.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& message) { return UsageError(kPrefix, message, kUsage); }
 
 std::string Hex(const uint8_t* p, size_t n) {
   static const char* digits = "0123456789abcdef";
@@ -128,6 +125,7 @@ int RunBatch(const Words& words) {
   if (!args.ok()) return Usage(args.error());
   if (args.Positional().empty()) return Usage("batch run, write or show");
   const std::string verb = args.Positional()[0];
+  if (verb == "help") return PrintUsage(kUsage);
   if (verb == "show") {
     if (!args.OnlyKnown({"json"})) return Usage(args.error());
     return Show(args);

@@ -23,7 +23,9 @@
 #include "host/session_args.h"
 #include "host/list_page.h"
 #include "host/terminal_progress.h"
+#include "suite/file_cabinet.h"
 #include "suite/kx_db.h"
+#include "suite/setup_file.h"
 
 namespace kx::host {
 namespace {
@@ -34,15 +36,10 @@ constexpr const char* kUsage =
     "         [--out PATH] [--append] [--utf8] [--lang E|F]";
 constexpr const char* kPrefix = "kxclients export: ";
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "%s%s\n%s\n", kPrefix, message.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& message) { return UsageError(kPrefix, message, kUsage); }
 
 int Fail(HeadlessListSession* list, const std::string& message) {
-  if (list) std::fprintf(stderr, "%s", list->TakeBoxes(kPrefix).c_str());
-  std::fprintf(stderr, "%s%s\n", kPrefix, message.c_str());
-  return 1;
+  return FailAfterBoxes(list, kPrefix, message);
 }
 
 // Numbers separated by commas, each within lo..hi; false when one is not.
@@ -95,7 +92,8 @@ int RunExport(const Words& words) {
   std::optional<int> plan = clist::ParsePlan(*args.Get("plan"));
   if (!plan) return Usage("--plan is T1, T2, T3 or T5013");
   auto mode = args.GetInt("mode", 1, 99);
-  const int type = int(args.GetInt("type", 0, clist::kMaxListType).value_or(0));
+  // Types 11 and 12 show the list in a column's order, which an export does not choose.
+  const int type = int(args.GetInt("type", 0, 10).value_or(0));
   const int filter = int(args.GetInt("filter", 0, clist::kFilterMaxEntries - 1).value_or(0));
   if (!args.ok()) return Usage(args.error());
   if (args.Has("clients") == args.Has("all")) return Usage("give --clients N,... or --all");
@@ -127,6 +125,24 @@ int RunExport(const Words& words) {
   if (!list) return Fail(nullptr, error);
   clist::CClDoc& doc = list->Doc();
   const clist::Settings& settings = doc.Objects()->settings;
+  // The text modes write the chosen columns: without one every client's line would be empty
+  // (the billing file of the custom edition is the exception).
+  const bool textMode = *mode == clist::kExportFixedWidth ||
+                        *mode == clist::kExportCommaSeparated || *mode >= 12;
+  const bool billing = *mode == clist::kExportCommaSeparated &&
+                       doc.Objects()->editions.IsQuintrelVersion();
+  if (textMode && !billing && !options.AnySelected())
+    return Usage("--columns TAG,... is needed for mode " + std::to_string(*mode));
+  if (*mode == clist::kExportFileCabinet) {
+    // Without the file cabinet's folder no client could be registered.
+    SetupBlock block;
+    auto setup = SetupFile::OpenWhole(*args.Get("data"), &error);
+    if (!setup || setup->ReadAll(&block, &error) != 0) return Fail(list.get(), error);
+    if (FileCabinet(block).GetFileCabinetDataDirectory(false, false).empty())
+      return Fail(list.get(), "mode 3 registers the clients in the file cabinet, whose folder is "
+                              "not set (kxclients setup --set file-cabinet-folder=DIR); nothing "
+                              "was registered");
+  }
 
   // The clients, with their families.
   std::vector<std::pair<long, long>> clients;
@@ -154,8 +170,13 @@ int RunExport(const Words& words) {
   TerminalProgressDlg progress(std::move(po));
   doc.SetExportUtf8(args.Has("utf8"));
   std::string failure;
-  const bool ok = RunExportBatch(doc, clients, options, progress, &failure);
+  bool ok = RunExportBatch(doc, clients, options, progress, &failure);
   std::fprintf(stderr, "%s", list->TakeBoxes(kPrefix).c_str());
+  // An error shown on the way (a keyword request file missing or damaged) is a failed export.
+  if (ok && list->ErrorShown()) {
+    ok = false;
+    failure = "the export did not run to its end";
+  }
   if (!ok) {
     std::fprintf(stderr, "%s%s\n", kPrefix, failure.c_str());
     return 1;

@@ -1,5 +1,7 @@
 #include "headless_list_session.h"
 
+#include <cstdio>
+
 #include "clist/common/settings.h"
 #include "clist/model/host_messages.h"
 #include "clist/model/list_objects.h"
@@ -41,6 +43,18 @@ std::string HeadlessListSession::TakeBoxes(std::string_view prefix) {
   for (; boxesTaken_ < boxes.size(); ++boxesTaken_)
     out += std::string(prefix) + Cp1252ToUtf8(boxes[boxesTaken_].text) + "\n";
   return out;
+}
+
+bool HeadlessListSession::ErrorShown() const {
+  for (const auto& box : app_.boxes.Boxes())
+    if ((box.style & 0xF0u) == kMbIconError) return true;
+  return false;
+}
+
+int FailAfterBoxes(HeadlessListSession* list, const char* prefix, const std::string& message) {
+  if (list) std::fprintf(stderr, "%s", list->TakeBoxes(prefix).c_str());
+  std::fprintf(stderr, "%s%s\n", prefix, message.c_str());
+  return 1;
 }
 
 }  // namespace kx::host

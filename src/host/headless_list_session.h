@@ -31,6 +31,8 @@ class HeadlessListSession {
   const std::optional<clist::ClientTransfer_t>& LastChange() const { return lastChange_; }
   // The message boxes shown since the last call, as UTF-8 lines, each after `prefix`.
   std::string TakeBoxes(std::string_view prefix = "");
+  // Whether a box shown since the session opened was an error message.
+  bool ErrorShown() const;
   // A line after `prefix` when the list's client file held damaged records (passed over):
   // the file, how many, and the log that names them; empty otherwise.
   std::string DamageNotice(std::string_view prefix = "");
@@ -43,5 +45,9 @@ class HeadlessListSession {
   std::optional<clist::ClientTransfer_t> lastChange_;
   size_t boxesTaken_ = 0;
 };
+
+// Prints the message boxes `list` showed (when there is a session), then "<prefix><message>",
+// on standard error, for a command that fails; returns 1.
+int FailAfterBoxes(HeadlessListSession* list, const char* prefix, const std::string& message);
 
 }  // namespace kx::host

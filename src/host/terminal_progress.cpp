@@ -126,11 +126,18 @@ void TerminalProgressDlg::FillAtomicProgressBar() {
 
 void TerminalProgressDlg::PostToLog(std::string_view line) {
   current_ = std::string(line);
-  WriteLine(line);
+  const bool shown = lastStatus_ == line;
+  lastStatus_.clear();
+  lastLog_ = current_;
+  if (!shown) WriteLine(line);
 }
 
 void TerminalProgressDlg::TransactionStatusMessage(std::string_view text, int) {
-  WriteLine(text);
+  // The line just logged, given again as the status (a batch's closing line), is on screen.
+  const bool shown = lastLog_ == text;
+  lastLog_.clear();
+  lastStatus_ = std::string(text);
+  if (!shown) WriteLine(text);
 }
 
 void TerminalProgressDlg::ClearStatusLines() {}

@@ -61,6 +61,8 @@ class TerminalProgressDlg : public CBatchProgressDlg {
 
   TerminalProgressOptions opt_;
   std::string title_, current_;
+  // The line last written as a status or as a log line, while nothing else came after it.
+  std::string lastStatus_, lastLog_;
   int count_ = 0, done_ = 0, atomicSteps_ = 0, atomicDone_ = 0;
   bool cancelled_ = false;
   bool ownsInterrupt_ = false;

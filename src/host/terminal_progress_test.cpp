@@ -58,6 +58,23 @@ TEST(TerminalProgressTest, LinesOnlyWhenNotATerminal) {
             "Termin\xC3\xA9\n#58743\n");
 }
 
+// A batch's closing line is set as the status and posted to the log, in either order: the
+// terminal shows it once. Log lines that repeat are each shown.
+TEST(TerminalProgressTest, ClosingLineGivenAsStatusAndLogIsWrittenOnce) {
+  for (bool statusFirst : {true, false}) {
+    SCOPED_TRACE(statusFirst);
+    std::string out;
+    TerminalProgressDlg dlg(Captured(&out, false));
+    dlg.Init(1131, 1);
+    dlg.PostToLog("client 17");
+    dlg.PostToLog("client 17");
+    if (statusFirst) dlg.TransactionStatusMessage("Termin\xE9");
+    dlg.PostToLog("Termin\xE9");
+    if (!statusFirst) dlg.TransactionStatusMessage("Termin\xE9");
+    EXPECT_EQ(out, "Changement d'\xC3\xA9tat\nclient 17\nclient 17\nTermin\xC3\xA9\n");
+  }
+}
+
 TEST(TerminalProgressTest, LongLinesAreCutToTheTerminalWidth) {
   std::string out;
   auto o = Captured(&out, true);

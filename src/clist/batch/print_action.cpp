@@ -23,7 +23,6 @@ constexpr double kListLeftMargin = 0.5;
 bool CClDoc::BatchPrintClist(CBatchCtrlRdr* reader) {
   if (!reader) return false;
   BatchRun run{*this, *reader, BatchProgressOf(*reader), reader->GetBatchCtrl()->Command()};
-  if (run.progress) run.progress->Init(58743, reader->GetBatchCtrl()->Count());
   // The output kind and name of the export's option block (its mode and path).
   ExportOptionBlock option;
   int kind = 0;
@@ -32,6 +31,8 @@ bool CClDoc::BatchPrintClist(CBatchCtrlRdr* reader) {
     kind = option.Mode();
     name = option.Path();
   }
+  if (run.progress)
+    run.progress->Init(kind < 1 ? 58743 : kStrExportingClients, reader->GetBatchCtrl()->Count());
   bool ran = true;
   if (kind < 1) {
     HostApp* app = App();

@@ -96,7 +96,11 @@ bool CRowPrint::PreRun() {
   header_ = MakeFont(headerSize, true, false);
   foot_ = MakeFont(footerSize, false, false);
   footerHeight_ = LineStep(CharHeight(footerSize));
-  if (!printer_.StartDoc(name)) return false;
+  // A document the printer cannot start (a PDF file that cannot be made) is a failed job.
+  if (!printer_.StartDoc(name)) {
+    aborted_ = true;
+    return false;
+  }
   dialogAccepted_ = 1;
   return true;
 }
@@ -131,7 +135,7 @@ bool CRowPrint::RunPageSet() {
 }
 
 void CRowPrint::EndRun() {
-  if (!aborted_) printer_.EndDoc();
+  if (!aborted_ && !printer_.EndDoc()) aborted_ = true;
 }
 
 bool CRowPrint::NewPage() {
