@@ -57,6 +57,8 @@ TEST_F(BatchCliTest, StatusChangeFromTheCommandLineChangesAndAuditsTheClients) {
     const std::string list = s.out.substr(bits, s.out.find(']', bits) - bits);
     EXPECT_TRUE(Has(list + ",", " 2,") || Has(list + ",", "[2,")) << list;
     EXPECT_TRUE(Has(s.out, "{\"event\": 16,")) << s.out;
+    // The preparer's id without the blanks that pad its field.
+    EXPECT_FALSE(Has(s.out, " \", \"name\":")) << s.out;
   }
   Outcome a = Run("audit", "--plan T1 --tsv --client " + clients[0]);
   ASSERT_EQ(a.status, 0) << a.err;
