@@ -78,4 +78,9 @@ int PrintUsage(const char* usage) {
   return 0;
 }
 
+int UsageError(const char* prefix, const std::string& message, const char* usage) {
+  std::fprintf(stderr, "%s%s\n%s\n", prefix, message.c_str(), usage);
+  return 2;
+}
+
 }  // namespace kx::host

@@ -39,5 +39,8 @@ class Args {
 // Prints a command's usage on standard output (after "usage: " when it does not begin so),
 // for --help; returns 0.
 int PrintUsage(const char* usage);
+// Prints "<prefix><message>" and then the usage on standard error, for arguments a command
+// cannot use; returns 2, a usage error's exit status.
+int UsageError(const char* prefix, const std::string& message, const char* usage);
 
 }  // namespace kx::host

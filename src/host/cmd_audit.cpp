@@ -16,10 +16,7 @@ namespace {
 constexpr const char* kUsage = "usage: kxclients audit --data DIR [--plan P] [--client N] [--tsv]";
 constexpr const char* kPrefix = "kxclients audit: ";
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "%s%s\n%s\n", kPrefix, message.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& message) { return UsageError(kPrefix, message, kUsage); }
 
 }  // namespace
 

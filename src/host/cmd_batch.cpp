@@ -31,10 +31,7 @@ constexpr const char* kUsage =
     "       kxclients batch show FILE [--json]";
 constexpr const char* kPrefix = "kxclients batch: ";
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "%s%s\n%s\n", kPrefix, message.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& message) { return UsageError(kPrefix, message, kUsage); }
 
 std::string Hex(const uint8_t* p, size_t n) {
   static const char* digits = "0123456789abcdef";

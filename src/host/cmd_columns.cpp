@@ -23,10 +23,7 @@ constexpr const char* kUsage =
     "  once, the others by a walk of the whole list (in the desktop window only with\n"
     "  Preferences > User interface > Sort by every column)";
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "kxclients columns: %s\n%s\n", why.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& why) { return UsageError("kxclients columns: ", why, kUsage); }
 
 }  // namespace
 

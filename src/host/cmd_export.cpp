@@ -36,15 +36,10 @@ constexpr const char* kUsage =
     "         [--out PATH] [--append] [--utf8] [--lang E|F]";
 constexpr const char* kPrefix = "kxclients export: ";
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "%s%s\n%s\n", kPrefix, message.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& message) { return UsageError(kPrefix, message, kUsage); }
 
 int Fail(HeadlessListSession* list, const std::string& message) {
-  if (list) std::fprintf(stderr, "%s", list->TakeBoxes(kPrefix).c_str());
-  std::fprintf(stderr, "%s%s\n", kPrefix, message.c_str());
-  return 1;
+  return FailAfterBoxes(list, kPrefix, message);
 }
 
 // Numbers separated by commas, each within lo..hi; false when one is not.

@@ -24,10 +24,7 @@ constexpr const char* kUsage =
     "usage: kxclients jump --data DIR --plan T1|T2|T3|T5013 --kind name|number|sin|bn|phone TEXT\n"
     "         [--type 0..12] [--tsv]";
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "kxclients jump: %s\n%s\n", message.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& message) { return UsageError("kxclients jump: ", message, kUsage); }
 
 std::optional<int> KindOf(const std::string& word) {
   if (word == "name") return clist::kSearchName;

@@ -66,10 +66,7 @@ std::optional<From> ParseFrom(const std::string& text) {
   return std::nullopt;
 }
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "%s%s\n%s\n", kPrefix, message.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& message) { return UsageError(kPrefix, message, kUsage); }
 
 // The list types that show the list sorted by a column.
 bool IsColumnSortType(int type) { return type == 11 || type == 12; }
@@ -82,9 +79,7 @@ bool IsColumn(int plan, int column) {
 
 // The message boxes the module showed, then the failure (its folder names as given).
 int Fail(HeadlessListSession* list, const std::string& message) {
-  if (list) std::fprintf(stderr, "%s", list->TakeBoxes(kPrefix).c_str());
-  std::fprintf(stderr, "%s%s\n", kPrefix, message.c_str());
-  return 1;
+  return FailAfterBoxes(list, kPrefix, message);
 }
 
 }  // namespace

@@ -26,10 +26,7 @@ constexpr const char* kPrefix = "kxclients print: ";
 constexpr int kPrintCommand = 32920;
 constexpr int kPageRows = 200;
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "%s%s\n%s\n", kPrefix, message.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& message) { return UsageError(kPrefix, message, kUsage); }
 
 // Every client of the list as it is sorted and filtered, a page of rows at a time.
 bool WholeList(clist::CClDoc& doc, std::vector<BatchRequest::Entry>* out) {

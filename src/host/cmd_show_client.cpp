@@ -31,10 +31,7 @@ constexpr const char* kUsage =
     "usage: kxclients show-client --data DIR --plan P [--year Y] --client N [--json]";
 constexpr const char* kPrefix = "kxclients show-client: ";
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "%s%s\n%s\n", kPrefix, message.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& message) { return UsageError(kPrefix, message, kUsage); }
 
 std::string BitList(uint32_t word) {
   std::string out = "[";

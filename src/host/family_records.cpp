@@ -45,7 +45,17 @@ ClientRecord MakePermanentRecord(int plan, const KxDbRec_t& rec, const SumRec_t&
   perm.Set(P::kLanguage, s.French() ? "2" : "1");
   // Kept in step with the restricted bits of the database and summary records.
   if (rec.Restricted() || s.Restricted()) perm.Set(P::kRestricted, "1");
-  const std::string addrProvince = std::to_string(s.AddrProvince());
+  // The mailing address under the keyword numbers of the plan.
+  struct AddressIds {
+    int street, apartment, city, province, postal;
+  };
+  auto addAddress = [&](const AddressIds& ids) {
+    add(ids.street, s.Get(SumRec_t::kStreet));
+    add(ids.apartment, s.Get(SumRec_t::kApartment));
+    add(ids.city, s.Get(SumRec_t::kCity));
+    add(ids.province, std::to_string(s.AddrProvince()));
+    add(ids.postal, s.Get(SumRec_t::kPostal));
+  };
   if (plan == kPlanT1) {
     perm.Set(P::kSurname, s.Get(SumRec_t::kSurname));
     perm.Set(P::kGiven, s.Get(SumRec_t::kGiven));
@@ -55,11 +65,7 @@ ClientRecord MakePermanentRecord(int plan, const KxDbRec_t& rec, const SumRec_t&
     perm.Set(P::kSex, extras.sex);
     perm.Set(P::kProvince, clist::ProvinceLetters(plan, s.Province()));
     perm.Set(P::kRelation, std::to_string(rec.Relationship()));
-    add(1016, s.Get(SumRec_t::kStreet));
-    add(14622, s.Get(SumRec_t::kApartment));
-    add(1017, s.Get(SumRec_t::kCity));
-    add(7001, addrProvince);
-    add(1019, s.Get(SumRec_t::kPostal));
+    addAddress({1016, 14622, 1017, 7001, 1019});
     add(12173, s.Get(SumRec_t::kCountry));
     add(1020, s.Get(SumRec_t::kPhone1));
     add(1055, s.Get(SumRec_t::kPhone2));
@@ -76,11 +82,7 @@ ClientRecord MakePermanentRecord(int plan, const KxDbRec_t& rec, const SumRec_t&
       add(30001, contactSurname);
       add(30486, contactGiven);
       add(30062, "1");
-      add(30013, s.Get(SumRec_t::kStreet));
-      add(30035, s.Get(SumRec_t::kApartment));
-      add(30014, s.Get(SumRec_t::kCity));
-      add(30015, addrProvince);
-      add(30017, s.Get(SumRec_t::kPostal));
+      addAddress({30013, 30035, 30014, 30015, 30017});
       add(30031, s.Get(SumRec_t::kPhone1));
     } else {
       char account[24];
@@ -88,11 +90,7 @@ ClientRecord MakePermanentRecord(int plan, const KxDbRec_t& rec, const SumRec_t&
                     plan == kPlanT2 ? "RC" : "RZ");
       add(20030, account);
       add(20170, "1");  // head office
-      add(20180, s.Get(SumRec_t::kStreet));
-      add(20185, s.Get(SumRec_t::kApartment));
-      add(20190, s.Get(SumRec_t::kCity));
-      add(20200, addrProvince);
-      add(20220, s.Get(SumRec_t::kPostal));
+      addAddress({20180, 20185, 20190, 20200, 20220});
       add(20250, s.Get(SumRec_t::kPhone1));
       if (plan == kPlanT2) {
         add(20240, s.Get(SumRec_t::kContact));

@@ -1,5 +1,7 @@
 #include "headless_list_session.h"
 
+#include <cstdio>
+
 #include "clist/common/settings.h"
 #include "clist/model/host_messages.h"
 #include "clist/model/list_objects.h"
@@ -47,6 +49,12 @@ bool HeadlessListSession::ErrorShown() const {
   for (const auto& box : app_.boxes.Boxes())
     if ((box.style & 0xF0u) == kMbIconError) return true;
   return false;
+}
+
+int FailAfterBoxes(HeadlessListSession* list, const char* prefix, const std::string& message) {
+  if (list) std::fprintf(stderr, "%s", list->TakeBoxes(prefix).c_str());
+  std::fprintf(stderr, "%s%s\n", prefix, message.c_str());
+  return 1;
 }
 
 }  // namespace kx::host

@@ -46,4 +46,8 @@ class HeadlessListSession {
   size_t boxesTaken_ = 0;
 };
 
+// Prints the message boxes `list` showed (when there is a session), then "<prefix><message>",
+// on standard error, for a command that fails; returns 1.
+int FailAfterBoxes(HeadlessListSession* list, const char* prefix, const std::string& message);
+
 }  // namespace kx::host

@@ -39,16 +39,22 @@ class BatchFile {
   int Write(int command, std::initializer_list<BatchEntry> entries,
             std::initializer_list<std::pair<int, int32_t>> reserves = {},
             const std::vector<uint8_t>& option1 = {}) {
+    _tag_BatchCtrl_t h;
+    h.SetCommand(command);
+    h.SetFormat(3);
+    for (auto [i, v] : reserves) h.SetReserve(unsigned(i), v);
+    h.SetCount(int32_t(entries.size()));
+    return Write(h, entries, option1);
+  }
+  // Writes the file with the caller's header (the progress dialog set here) and opens it,
+  // for reading and writing when `writable`; the handle.
+  int Write(_tag_BatchCtrl_t h, std::initializer_list<BatchEntry> entries,
+            const std::vector<uint8_t>& option1 = {}, bool writable = false) {
     if (fd_ >= 0) ::close(fd_);
     std::string path = dir_.File("batch.ctl");
     CBatchCtrlWtr w;
     w.Init(path.c_str(), true, nullptr);
-    _tag_BatchCtrl_t h;
-    h.SetCommand(command);
-    h.SetFormat(3);
     h.SetProgressDlg(dialogId_);
-    for (auto [i, v] : reserves) h.SetReserve(unsigned(i), v);
-    h.SetCount(int32_t(entries.size()));
     w.WriteBatchCtrl(&h, _tag_BatchCtrl_t::kSize, !option1.empty());
     if (!option1.empty()) {
       std::vector<uint8_t> o = option1;
@@ -56,7 +62,7 @@ class BatchFile {
     }
     for (const BatchEntry& e : entries) w.WriteClient(e.code, e.fileId, e.client, e.text);
     w.EndClients();
-    fd_ = ::open(path.c_str(), O_RDONLY);
+    fd_ = ::open(path.c_str(), writable ? O_RDWR : O_RDONLY);
     return fd_;
   }
   int Handle() const { return fd_; }

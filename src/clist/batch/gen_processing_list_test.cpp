@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +7,7 @@
 #include <vector>
 
 #include "clist/batch/batch_ctrl_rdr.h"
-#include "clist/batch/batch_ctrl_wtr.h"
+#include "clist/batch/batch_test_support.h"
 #include "clist/batch/proc_list.h"
 #include "clist/model/list_mark.h"
 #include "clist/model/list_row.h"
@@ -17,7 +16,6 @@
 #include "clist/common/resource_strings.h"
 #include "clist/model/list_objects.h"
 #include "platform/headless_progress.h"
-#include "platform/live_objects.h"
 #include "suite/byte_layout.h"
 #include "suite/client_records.h"
 #include "suite/fam_file.h"
@@ -30,10 +28,10 @@ namespace kx::clist {
 namespace {
 
 using testing::AddSumClients;
+using testing::Bit;
 using testing::DocPractice;
 using testing::SumClient;
 
-constexpr uint32_t Bit(int n) { return 1u << n; }
 constexpr uint32_t kCalculated = 1u << kStBitCalculated;
 
 struct Header {
@@ -52,45 +50,28 @@ void PrintTo(const Entry& e, std::ostream* os) {
 }
 
 // A batch file with the caller's header, handed to GenProcessingList, read back.
-class ProcListRun {
+class ProcListRun : public testing::BatchFile {
  public:
-  ProcListRun() : dialogId_(LiveObjects::Add<CBatchProgressDlg>(&progress)) {}
-  ~ProcListRun() {
-    if (fd_ >= 0) ::close(fd_);
-    LiveObjects::Remove(dialogId_);
-  }
   // `option1`: the first option block, when given.
   bool Run(CClDoc& doc, const Header& h, unsigned* count, const std::vector<uint8_t>& option1 = {}) {
-    const std::string path = dir_.File("batch.ctl");
-    {
-      CBatchCtrlWtr w;
-      w.Init(path.c_str(), true, nullptr);
-      _tag_BatchCtrl_t t;
-      t.SetListSelection(h.source);
-      t.SetListKind(h.kind);
-      t.SetGrouping(h.grouping);
-      t.SetRequestKind(h.requestKind);
-      t.SetCommand(h.command);
-      t.SetReserve(0, h.reserve0);
-      t.SetListOption(h.allMembers ? 1 : 0);
-      t.SetFormat(2);
-      t.SetProgressDlg(dialogId_);
-      w.WriteBatchCtrl(&t, _tag_BatchCtrl_t::kSize, !option1.empty());
-      if (!option1.empty()) {
-        std::vector<uint8_t> block = option1;
-        w.WriteOption(block.data(), unsigned(block.size()), false);
-      }
-      w.EndClients();
-    }
-    before_ = FileBytes(path);
-    fd_ = ::open(path.c_str(), O_RDWR);
-    return doc.GenProcessingList(fd_, count, nullptr);
+    _tag_BatchCtrl_t t;
+    t.SetListSelection(h.source);
+    t.SetListKind(h.kind);
+    t.SetGrouping(h.grouping);
+    t.SetRequestKind(h.requestKind);
+    t.SetCommand(h.command);
+    t.SetReserve(0, h.reserve0);
+    t.SetListOption(h.allMembers ? 1 : 0);
+    t.SetFormat(2);
+    const int fd = Write(t, {}, option1, true);
+    before_ = FileBytes(Path());
+    return doc.GenProcessingList(fd, count, nullptr);
   }
   std::vector<Entry> Entries() {
     CBatchCtrlRdr r;
     int err = 0;
     std::vector<Entry> out;
-    if (!r.Init(fd_, &err)) return out;
+    if (!r.Init(Handle(), &err)) return out;
     long f = 0, c = 0;
     char code = 0;
     for (bool ok = r.GetFirstClient(&f, &c, &code); ok; ok = r.GetNextClient(&f, &c, &code))
@@ -102,14 +83,9 @@ class ProcListRun {
     for (const Entry& e : Entries()) out.push_back(e.client);
     return out;
   }
-  bool Unchanged() const { return FileBytes(dir_.File("batch.ctl")) == before_; }
-
-  HeadlessProgressDlg progress;
+  bool Unchanged() const { return FileBytes(Path()) == before_; }
 
  private:
-  ScratchDir dir_;
-  uint32_t dialogId_;
-  int fd_ = -1;
   std::string before_;
 };
 

@@ -12,6 +12,9 @@
 
 namespace kx::clist::testing {
 
+// A status word with only bit `n` set.
+constexpr uint32_t Bit(int n) { return 1u << n; }
+
 struct SumClient {
   int32_t client = 0;
   uint32_t status = 0;

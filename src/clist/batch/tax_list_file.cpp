@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -26,11 +27,11 @@ void TaxListFile::Entry(const TaxListEntry& e) {
 }
 
 std::vector<uint8_t> TaxListFile::Bytes() const {
-  std::vector<uint8_t> out(kHeaderSize);
+  std::vector<uint8_t> out(kHeaderSize + body_.size());
   PutLE16(out.data(), countSet_ ? count_ : uint16_t(entries_));
   out[2] = uint8_t(language_);
   out[3] = byte_;
-  out.insert(out.end(), body_.begin(), body_.end());
+  std::copy(body_.begin(), body_.end(), out.begin() + kHeaderSize);
   return out;
 }
 

@@ -130,15 +130,8 @@ bool FileCabinetExport(const ExportContext& ctx, ExportBatch& batch) {
 
 bool PracticeManagementExport(const ExportContext& ctx, ExportBatch& batch) {
   PracticeExportContext p;
-  p.db = ctx.db;
-  p.plan = ctx.plan;
-  p.year = ctx.year;
-  p.summaryYearsBack = ctx.summaryYearsBack;
-  p.language = ctx.language;
+  static_cast<ExportSession&>(p) = ctx;
   if (ctx.setup) p.setup = PracticeSetup::From(*ctx.setup);
-  p.messageBox = ctx.messageBox;
-  p.progress = ctx.progress;
-  p.askId = ctx.askId;
   return RunPracticeExport(p, batch).ok;
 }
 

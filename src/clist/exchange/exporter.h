@@ -10,18 +10,14 @@
 
 #include "clist/exchange/export_batch.h"
 #include "clist/exchange/export_options.h"
+#include "clist/exchange/export_session.h"
 #include "clist/model/lst_rec.h"
 
 namespace kx {
-class ClientDb;
 class SetupBlock;
-class CBatchProgressDlg;
-class MessageBox;
-}  // namespace kx
+}
 
 namespace kx::clist {
-
-class PracticeExportDlg;
 
 // Output modes.
 enum ExportMode : int {
@@ -34,22 +30,14 @@ enum ExportMode : int {
 };
 
 // Where an export runs.
-struct ExportContext {
-  ClientDb* db = nullptr;
-  int plan = 1;
-  int year = 0;         // the list's year
-  int programYear = 0;  // the program year of the list's year and plan
-  int summaryYearsBack = 0;
-  char language = 'E';
+struct ExportContext : ExportSession {
+  int programYear = 0;                // the program year of the list's year and plan
   std::string dataPath;               // the data folder, ending with "/"
   const SetupBlock* setup = nullptr;  // the setup values the exports read
   bool customBilling = false;         // the custom billing edition
   bool utf8 = false;                  // text files in UTF-8 (with a byte-order mark)
   // The list row of a client (the document's print data).
   std::function<bool(int32_t fileId, int32_t client, CLstRec*)> rowData;
-  CBatchProgressDlg* progress = nullptr;
-  MessageBox* messageBox = nullptr;
-  std::function<int(PracticeExportDlg&)> askId;  // the practice ID dialog
 };
 
 // Runs the export that `options` asks for over `batch`. True when it ran to its end; false

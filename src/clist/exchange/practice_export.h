@@ -6,24 +6,19 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "clist/exchange/export_batch.h"
+#include "clist/exchange/export_session.h"
 #include "clist/xml/xml_document.h"
 #include "suite/practice_clients.h"
 
 namespace kx {
-class ClientDb;
 class SetupBlock;
-class CBatchProgressDlg;
-class MessageBox;
-}  // namespace kx
+}
 
 namespace kx::clist {
-
-class PracticeExportDlg;
 
 // The preferences of the export (setup block).
 struct PracticeSetup {
@@ -35,20 +30,9 @@ struct PracticeSetup {
   static PracticeSetup From(const SetupBlock& block);
 };
 
-// Where the export runs: the practice, the list's return type and year, the interface
-// language and the user interface it may use (any of them may be null).
-struct PracticeExportContext {
-  ClientDb* db = nullptr;
-  int plan = 1;
-  int year = 0;
-  int summaryYearsBack = 0;
-  char language = 'E';
+// Where the export runs, with the export's preferences.
+struct PracticeExportContext : ExportSession {
   PracticeSetup setup;
-  MessageBox* messageBox = nullptr;
-  CBatchProgressDlg* progress = nullptr;
-  // Shows the ID dialog; returns its answer (PracticeExportDlg::kOk, kSkip or kCancel). Unset:
-  // every client that would need the dialog is passed over.
-  std::function<int(PracticeExportDlg&)> askId;
 };
 
 // The XML document of one export.

@@ -14,17 +14,6 @@ char At(std::string_view s, size_t i) { return i < s.size() ? s[i] : '\0'; }
 bool IsPad(char c) { return c == ' ' || c == '\0'; }
 bool SameUpper(char a, char b) { return FoldByte(uint8_t(a)) == FoldByte(uint8_t(b)); }
 
-// The pattern test with the wildcards on the client's side: a user-list token against an id.
-bool TokenMatches(std::string_view token, std::string_view text) {
-  for (size_t i = 0; i < kIdWidth; ++i) {
-    char t = At(text, i), k = At(token, i);
-    if (t == '*') return true;
-    if (IsPad(t)) return IsPad(k);
-    if (t != '?' && !SameUpper(t, k)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool UserPatternMatches(std::string_view pattern, std::string_view text) {
@@ -44,7 +33,8 @@ bool UserListAccepts(std::string_view list, std::string_view text) {
     if (start == std::string_view::npos) break;
     size_t end = list.find_first_of(kUserSeparators, start);
     if (end == std::string_view::npos) end = list.size();
-    if (TokenMatches(list.substr(start, end - start), text)) return true;
+    // The wildcards are on the client's side: its id is the pattern.
+    if (UserPatternMatches(text, list.substr(start, end - start))) return true;
     i = end;
   }
   return false;

@@ -52,6 +52,24 @@ void Refuse(QWidget* parent, const std::string& message) {
   QMessageBox::warning(parent, QString(), ToQString(message));
 }
 
+// A check box for each list column ("column<tag>", with its title), laid out down three
+// columns of `grid`; checked as `checked` says.
+std::vector<std::pair<int, QCheckBox*>> AddColumnBoxes(
+    QGridLayout* grid, const std::vector<std::pair<int, std::string>>& columns,
+    const std::function<bool(int)>& checked) {
+  std::vector<std::pair<int, QCheckBox*>> boxes;
+  const int perColumn = int(columns.size() + 2) / 3;
+  for (const auto& [tag, title] : columns) {
+    auto* box = new QCheckBox(ToQString(title));
+    box->setObjectName(QStringLiteral("column%1").arg(tag));
+    box->setChecked(checked(tag));
+    const int i = int(boxes.size());
+    grid->addWidget(box, i % perColumn, i / perColumn);
+    boxes.push_back({tag, box});
+  }
+  return boxes;
+}
+
 }  // namespace
 
 QDialogButtonBox* DialogButtons(QDialog& dlg, char lang, int helpTopic,
@@ -315,17 +333,9 @@ bool PresentFieldChooser(QWidget* parent, clist::CCListFieldDlg& dialog, char la
                                           : ToQString(dialog.title));
   auto* layout = new QVBoxLayout(&dlg);
   auto* grid = new QGridLayout;
-  std::vector<std::pair<int, QCheckBox*>> boxes;
-  const std::vector<int> tags = dialog.Tags();
-  const int perColumn = int(tags.size() + 2) / 3;
-  for (int tag : tags) {
-    auto* box = new QCheckBox(ToQString(dialog.Label(tag, lang)));
-    box->setObjectName(QStringLiteral("column%1").arg(tag));
-    box->setChecked(dialog.Checked(tag));
-    const int i = int(boxes.size());
-    grid->addWidget(box, i % perColumn, i / perColumn);
-    boxes.push_back({tag, box});
-  }
+  std::vector<std::pair<int, std::string>> columns;
+  for (int tag : dialog.Tags()) columns.emplace_back(tag, dialog.Label(tag, lang));
+  const auto boxes = AddColumnBoxes(grid, columns, [&](int tag) { return dialog.Checked(tag); });
   layout->addLayout(grid);
   auto* defaults = new QPushButton(T(lang, "Defaults", "Par d\xC3\xA9" "faut"));
   QObject::connect(defaults, &QPushButton::clicked, &dlg, [&] {
@@ -368,16 +378,8 @@ bool PresentExport(QWidget* parent, clist::ExportDlg& dialog, char lang) {
   layout->addLayout(form);
   auto* columns = new QGroupBox(T(lang, "Columns", "Colonnes"));
   auto* grid = new QGridLayout(columns);
-  std::vector<std::pair<int, QCheckBox*>> boxes;
-  const int perColumn = int(dialog.Columns().size() + 2) / 3;
-  for (const auto& [tag, title] : dialog.Columns()) {
-    auto* box = new QCheckBox(ToQString(title));
-    box->setObjectName(QStringLiteral("column%1").arg(tag));
-    box->setChecked(dialog.tags.count(tag) != 0);
-    const int i = int(boxes.size());
-    grid->addWidget(box, i % perColumn, i / perColumn);
-    boxes.push_back({tag, box});
-  }
+  const auto boxes = AddColumnBoxes(grid, dialog.Columns(),
+                                    [&](int tag) { return dialog.tags.count(tag) != 0; });
   layout->addWidget(columns);
   auto* append = new QCheckBox(T(lang, "Add to the file", "Ajouter au fichier"));
   append->setObjectName(QStringLiteral("append"));
