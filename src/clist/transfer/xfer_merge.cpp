@@ -456,7 +456,13 @@ bool Merger::CommitYear() {
     if (ok) ok = tx.Commit();
   }
   if (!ok) {
-    Log(Format(Text(kCodeDbError), fileId_));
+    if (db_.HeldByAnother()) {
+      char line[1024];
+      std::snprintf(line, sizeof line, Text(kStrClientsHeldByAnother).c_str(), db_.Path().c_str());
+      Log(line);
+    } else {
+      Log(Format(Text(kCodeDbError), fileId_));
+    }
     Fail(kCodeDbError);
   } else if (fam_ && s_.notify) {
     for (const CFamMem& m : fam_->Members()) s_.notify(kMsgClientMerged, m.client);

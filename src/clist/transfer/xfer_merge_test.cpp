@@ -1,6 +1,7 @@
 #include "clist/transfer/xfer_merge.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -132,6 +133,30 @@ TEST_F(XferTest, RoundTripIntoAnEmptyPracticeGivesTheSamePractice) {
   EXPECT_EQ(progress.Transactions(), int(entries.size()));
   EXPECT_NE(std::find(progress.Log().begin(), progress.Log().end(), "Added #102  TREMBLAY, LEO"),
             progress.Log().end());
+}
+
+// Another program holding the practice for the whole merge: the log says so, naming the file,
+// and the practice is left as it was.
+TEST_F(XferTest, APracticeHeldByAnotherProgramIsLeftAsItWasAndTheLogSaysWhy) {
+  ASSERT_EQ(Extract(*src, file, AllEntries(*src, kPlanT1, kXferYear)).code, 0);
+  const auto before = Describe(Snap(*dst, kPlanT1, kXferYear));
+  dst.reset();
+  ClientDb::SetBusyWait(50);
+  dst = OpenDb(dstDir.Path());
+  ClientDb::SetBusyWait(30000);
+  const std::string path = ClientDb::PathInFolder(dstDir.Path());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  HeadlessProgressDlg progress;
+  MergeResult r = Merge(file, CMergeThisClientDlg::kReplaceAll, &progress);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_NE(r.code, 0);
+  const std::string held = "Another program is changing the practice's clients in " + path +
+                           ": nothing was changed. Try again when it has finished.";
+  EXPECT_NE(std::find(progress.Log().begin(), progress.Log().end(), held), progress.Log().end());
+  EXPECT_EQ(Describe(Snap(*dst, kPlanT1, kXferYear)), before);
 }
 
 TEST_F(XferTest, WithoutAllSectionsTheOptionalOnesStayBehindAndReturnsAreToBeDoneAgain) {
