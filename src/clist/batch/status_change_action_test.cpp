@@ -86,13 +86,19 @@ TEST(BatchBusyTest, ClientsHeldByAnotherProgramAreLeftAsTheyWereAndTheLogSaysWhy
   struct Case {
     int command;
     char code;
+    std::vector<uint8_t> option;
+    std::vector<std::string> start;   // the action's lines before the first client
     std::vector<std::string> before;  // the action's own line before each client's change
-    std::string finish;
+    std::vector<std::string> finish;
   };
+  const std::vector<uint8_t> pattern = {0, 0, 0, 0, 0, 'b', '*', 0, 0, 0};
   const Case cases[] = {
-      {32929, 'P', {"Changing the status of client 1", "Changing the status of client 2"},
-       "Status change finished."},
-      {32802, 3, {"", ""}, "E-file marks set."},
+      {32929, 'P', {}, {},
+       {"Changing the status of client 1", "Changing the status of client 2"},
+       {"Status change finished."}},
+      {32802, 3, {}, {}, {"", ""}, {"E-file marks set."}},
+      {32922, 'P', pattern, {"Changing the accountant of the clients"}, {"", ""},
+       {"Accountant change finished.", "0 clients changed."}},
   };
   for (const Case& c : cases) {
     ShortBusyWait wait;
@@ -104,19 +110,22 @@ TEST(BatchBusyTest, ClientsHeldByAnotherProgramAreLeftAsTheyWereAndTheLogSaysWhy
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     BatchFile batch;
-    doc->BatchProc(batch.Write(c.command, {{c.code, 1, 1}, {c.code, 2, 2}}, {{1, 2}}));
+    doc->BatchProc(batch.Write(c.command, {{c.code, 1, 1}, {c.code, 2, 2}}, {{1, 2}}, c.option));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     const std::string held = "Another program is changing the practice's clients in " + path +
                              ": nothing was changed. Try again when it has finished.";
-    std::vector<std::string> expected;
+    std::vector<std::string> expected = c.start;
     for (const std::string& line : c.before) {
       if (!line.empty()) expected.push_back(line);
       expected.push_back(held);
     }
-    expected.push_back(c.finish);
+    expected.insert(expected.end(), c.finish.begin(), c.finish.end());
     EXPECT_EQ(batch.progress.Log(), expected) << c.command;
-    for (int32_t n : {1, 2}) EXPECT_EQ(practice.Read(n).dataBits, Bits({3, 5})) << c.command;
+    for (int32_t n : {1, 2}) {
+      EXPECT_EQ(practice.Read(n).dataBits, Bits({3, 5})) << c.command;
+      EXPECT_EQ(practice.Read(n).sumUser, "ADM") << c.command;
+    }
   }
 }
 
