@@ -129,6 +129,11 @@ TEST_F(TransferCliTest, RefusesUnusableArguments) {
   EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--out", file}), 2);
   EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--clients", "1", "--out", file}), 2);
   EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--out", file, "--years", "2025-2024"}), 2);
+  // The list types sorted by a column are refused rather than extracting nobody.
+  for (const char* type : {"11", "12"}) {
+    EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--type", type, "--out", file}), 2) << type;
+    EXPECT_FALSE(std::filesystem::exists(file)) << type;
+  }
   EXPECT_EQ(RunMerge({"--data", dst.Path(), "--plan", "T1", file, "--answer", "maybe"}), 2);
   EXPECT_EQ(RunMerge({"--data", dst.Path(), "--plan", "T1", work.File("none.kxt"), "--answer", "skip"}), 1);
   EXPECT_EQ(RunTransfer({"show"}), 2);
