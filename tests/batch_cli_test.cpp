@@ -57,6 +57,8 @@ TEST_F(BatchCliTest, StatusChangeFromTheCommandLineChangesAndAuditsTheClients) {
     const std::string list = s.out.substr(bits, s.out.find(']', bits) - bits);
     EXPECT_TRUE(Has(list + ",", " 2,") || Has(list + ",", "[2,")) << list;
     EXPECT_TRUE(Has(s.out, "{\"event\": 16,")) << s.out;
+    // The preparer's id without the blanks that pad its field.
+    EXPECT_FALSE(Has(s.out, " \", \"name\":")) << s.out;
   }
   Outcome a = Run("audit", "--plan T1 --tsv --client " + clients[0]);
   ASSERT_EQ(a.status, 0) << a.err;
@@ -137,6 +139,8 @@ TEST_F(BatchCliTest, PdfThatCannotBeWrittenFailsThePrint) {
   if (p.status == 1 && Has(p.err, "without Qt")) GTEST_SKIP() << p.err;
   EXPECT_EQ(p.status, 1) << p.out;
   EXPECT_FALSE(Has(p.out, "pdf: ")) << p.out;
+  EXPECT_FALSE(Has(p.out, "Finished.")) << p.out;
+  EXPECT_TRUE(Has(p.out, "The list was not printed.")) << p.out;
   EXPECT_TRUE(Has(p.err, pdf)) << p.err;
 }
 

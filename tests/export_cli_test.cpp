@@ -57,9 +57,13 @@ TEST(ExportCliTest, ExportsTheNamedClientsAndRefusesBadArguments) {
       {"--mode 2 --clients 10", 2},                       // no --out
       {"--mode 2 --all --clients 10 --out x", 2},         // both sources
       {"--mode 2 --columns 1,x --clients 10 --out x", 2},
-      {"--mode 2 --clients 99 --out " + out, 1},          // not in the list
-      {"--mode 1 --clients 10 --out " + dir.File("no/such/dir/x.txt"), 1},
+      {"--mode 2 --columns 1 --clients 99 --out " + out, 1},          // not in the list
+      {"--mode 1 --columns 1 --clients 10 --out " + dir.File("no/such/dir/x.txt"), 1},
       {"--mode 4 --clients 10", 1},                       // no integration folder
+      {"--mode 1 --clients 10 --out " + dir.File("none.txt"), 2},  // text without a column
+      {"--mode 2 --clients 10 --out " + dir.File("none.txt"), 2},
+      {"--mode 12 --clients 10 --out " + dir.File("none.txt"), 2},
+      {"--mode 2 --columns 1 --all --type 11 --out " + dir.File("none.txt"), 2},  // a column sort
       {"--mode 3 --clients 10", 1},                       // no file-cabinet folder
       {"--mode 5 --clients 10 --out " + dir.File("kw.xml"), 1},  // no keyword request file
   };
@@ -71,6 +75,7 @@ TEST(ExportCliTest, ExportsTheNamedClientsAndRefusesBadArguments) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("kw.xml")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("none.txt")));
 }
 
 }  // namespace

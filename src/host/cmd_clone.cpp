@@ -24,10 +24,7 @@ constexpr const char* kUsage =
     "         [--no-adjust]";
 constexpr const char* kPrefix = "kxclients clone: ";
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "%s%s\n%s\n", kPrefix, message.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& message) { return UsageError(kPrefix, message, kUsage); }
 
 // The boxes of the command on standard error with their numbers: a question of the whole family
 // is answered OK, a refusal Cancel.

@@ -92,7 +92,8 @@ int RunExport(const Words& words) {
   std::optional<int> plan = clist::ParsePlan(*args.Get("plan"));
   if (!plan) return Usage("--plan is T1, T2, T3 or T5013");
   auto mode = args.GetInt("mode", 1, 99);
-  const int type = int(args.GetInt("type", 0, clist::kMaxListType).value_or(0));
+  // Types 11 and 12 show the list in a column's order, which an export does not choose.
+  const int type = int(args.GetInt("type", 0, 10).value_or(0));
   const int filter = int(args.GetInt("filter", 0, clist::kFilterMaxEntries - 1).value_or(0));
   if (!args.ok()) return Usage(args.error());
   if (args.Has("clients") == args.Has("all")) return Usage("give --clients N,... or --all");
@@ -124,6 +125,14 @@ int RunExport(const Words& words) {
   if (!list) return Fail(nullptr, error);
   clist::CClDoc& doc = list->Doc();
   const clist::Settings& settings = doc.Objects()->settings;
+  // The text modes write the chosen columns: without one every client's line would be empty
+  // (the billing file of the custom edition is the exception).
+  const bool textMode = *mode == clist::kExportFixedWidth ||
+                        *mode == clist::kExportCommaSeparated || *mode >= 12;
+  const bool billing = *mode == clist::kExportCommaSeparated &&
+                       doc.Objects()->editions.IsQuintrelVersion();
+  if (textMode && !billing && !options.AnySelected())
+    return Usage("--columns TAG,... is needed for mode " + std::to_string(*mode));
   if (*mode == clist::kExportFileCabinet) {
     // Without the file cabinet's folder no client could be registered.
     SetupBlock block;

@@ -36,11 +36,6 @@ constexpr const char* kListUsage =
 constexpr const char* kCalcUsage =
     "usage: kxclients calc-list --data DIR --plan T1 [--year Y] --client N [--plans MASK]";
 
-int Usage(const char* prefix, const char* usage, const std::string& message) {
-  std::fprintf(stderr, "%s%s\n%s\n", prefix, message.c_str(), usage);
-  return 2;
-}
-
 int Fail(const char* prefix, HeadlessListSession* list, const std::string& message) {
   if (list) std::fprintf(stderr, "%s", list->TakeBoxes(prefix).c_str());
   if (!message.empty()) std::fprintf(stderr, "%s%s\n", prefix, message.c_str());
@@ -73,7 +68,7 @@ std::unique_ptr<HeadlessListSession> OpenList(const Args& args, int plan, std::o
 
 int RunProcessingList(const Words& words) {
   const char* prefix = "kxclients processing-list: ";
-  auto usage = [&](const std::string& m) { return Usage(prefix, kListUsage, m); };
+  auto usage = [&](const std::string& m) { return UsageError(prefix, m, kListUsage); };
   Args args(words, {"all-members"});
   if (args.HelpAsked()) return PrintUsage(kListUsage);
   if (!args.ok()) return usage(args.error());
@@ -171,7 +166,7 @@ int RunProcessingList(const Words& words) {
 
 int RunCalcList(const Words& words) {
   const char* prefix = "kxclients calc-list: ";
-  auto usage = [&](const std::string& m) { return Usage(prefix, kCalcUsage, m); };
+  auto usage = [&](const std::string& m) { return UsageError(prefix, m, kCalcUsage); };
   Args args(words, {});
   if (args.HelpAsked()) return PrintUsage(kCalcUsage);
   if (!args.ok()) return usage(args.error());

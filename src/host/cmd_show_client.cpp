@@ -106,7 +106,8 @@ int RunShowClient(const Words& words) {
   const uint32_t dataBits = hasData ? data.LE32(ClientRecord::Data::kStatus) : 0;
   const int fedState = efile.Usable() ? efile.FederalState(*plan) : 0;
   const int provState = efile.Usable() ? efile.ProvincialState(*plan) : 0;
-  const std::string user = rec.User();
+  std::string user = rec.User();
+  user.erase(user.find_last_not_of(' ') + 1);  // the id without its field's padding
   const std::string name = hasSum ? sum.DisplayName(*plan) : rec.Name();
   const std::vector<AuditEvent> audit = ListAuditEvents(*o->db, *plan, id);
   const auto keywords = hasData ? data.EntryList() : std::vector<std::pair<int, std::string>>{};

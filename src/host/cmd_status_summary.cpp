@@ -26,10 +26,7 @@ constexpr const char* kUsage =
     "         [--tsv] [--html FILE] [--pdf FILE] [--email]";
 constexpr const char* kPrefix = "kxclients status-summary: ";
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "%s%s\n%s\n", kPrefix, message.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& message) { return UsageError(kPrefix, message, kUsage); }
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "%s%s\n", kPrefix, message.c_str());

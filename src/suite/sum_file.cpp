@@ -181,14 +181,21 @@ CSumFileReader::CSumFileReader(CSumFile* file, uint32_t after) : state_(std::mak
 
 CSumFileReader::~CSumFileReader() = default;
 
-bool CSumFileReader::Next(uint32_t* index, CSumRec* out) {
+bool CSumFileReader::Next(uint32_t* index, CSumRec* out) { return NextWanted(index, out, nullptr); }
+
+bool CSumFileReader::NextWanted(uint32_t* index, CSumRec* out,
+                                const std::function<bool(const uint8_t*, size_t)>& wanted) {
   Stmt& st = state_->st;
-  do {
+  for (;;) {
     if (!st.ok() || st.Step() != SQLITE_ROW) return false;
+    std::string_view stored = st.Blob(1);
     *index = uint32_t(st.Int(0));
-  } while (!state_->file->Sound(*index, st.Blob(1)));
-  FromStored(st.Blob(1), out);
-  return true;
+    if (!state_->file->Sound(*index, stored)) continue;
+    if (wanted && !wanted(reinterpret_cast<const uint8_t*>(stored.data()), stored.size()))
+      continue;
+    FromStored(stored, out);
+    return true;
+  }
 }
 
 int CSumFile::Write(const SumRec_t& rec) {

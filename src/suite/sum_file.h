@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -62,6 +63,10 @@ class CSumFileReader {
   CSumFileReader& operator=(const CSumFileReader&) = delete;
   // The next record and its number; false past the last (or on a read error).
   bool Next(uint32_t* index, CSumRec* out);
+  // The same, passing over the records for which `wanted` is false: it sees each record as
+  // stored (`size` bytes; the record's bytes beyond them are zeros) before it is copied out.
+  bool NextWanted(uint32_t* index, CSumRec* out,
+                  const std::function<bool(const uint8_t* bytes, size_t size)>& wanted);
 
  private:
   struct State;

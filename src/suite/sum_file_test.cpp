@@ -148,6 +148,19 @@ TEST_F(SumFileTest, NextWalksInNumberOrderAndDeleteRemoves) {
   }
   CSumFileReader none(mgr->Open(kYear - 5), 0);
   EXPECT_FALSE(none.Next(&index, &r));
+  // Records passed over as stored: the test sees their bytes, the caller only the wanted ones.
+  CSumFileReader picky(f, 0);
+  std::vector<size_t> sizes;
+  auto client99 = [&](const uint8_t* bytes, size_t size) {
+    sizes.push_back(size);
+    return size >= 4 && GetLE32(bytes) == 99;
+  };
+  ASSERT_TRUE(picky.NextWanted(&index, &r, client99));
+  EXPECT_EQ(index, 20u);
+  EXPECT_EQ(r.Client(), 99);
+  EXPECT_FALSE(picky.NextWanted(&index, &r, client99));
+  ASSERT_EQ(sizes.size(), 2u);
+  for (size_t n : sizes) EXPECT_LE(n, SumRec_t::kSize);
 }
 
 TEST_F(SumFileTest, ChangesInsideATransactionThatCouldNotBeginAreRefused) {

@@ -60,7 +60,7 @@ bool CClDoc::BatchPrintClist(CBatchCtrlRdr* reader) {
   else if (!cancelled && kind == 4)
     line = BatchText(run, kStrPracticeExportFinished);
   else
-    line = BatchText(run, cancelled ? 58742 : 58741);
+    line = BatchText(run, cancelled ? 58742 : ran ? 58741 : kStrListNotPrinted);
   BatchFinish(run, line);
   return ran && !cancelled;
 }

@@ -321,6 +321,7 @@ constexpr ResourceStringEntry kTable[] = {
     {90503, "FAILED"},
     {90504, "Export of data to KX Practice finished."},
     {90505, "Exporting the clients"},
+    {90506, "The list was not printed."},
     {90600, "Not started"},
     {90601, "Started"},
     {90602, "Complete or calculated"},

@@ -329,6 +329,7 @@ constexpr ResourceStringEntry kTable[] = {
     {90503, "\xC9" "CHEC"},
     {90504, "Exportation des donn\xE9" "es vers KX Practice termin\xE9" "e."},
     {90505, "Exportation des clients"},
+    {90506, "La liste n'a pas \xE9t\xE9 imprim\xE9" "e."},
     {90600, "Non commenc\xE9"},
     {90601, "Commenc\xE9"},
     {90602, "Termin\xE9 ou calcul\xE9"},

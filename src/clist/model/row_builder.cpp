@@ -58,19 +58,25 @@ bool ParseNineDigits(std::string_view text, int32_t& number) {
   return true;
 }
 
-bool PhoneHolds(const SumRec_t& s, const std::string& pattern) {
+// Whether one of the telephone numbers of a summary record, given as its first `size` bytes
+// (the rest zeros), holds the digits of the pattern.
+bool PhoneHolds(const uint8_t* bytes, size_t size, const std::string& pattern) {
   for (SumRec_t::Text f : {SumRec_t::kPhone1, SumRec_t::kPhone2, SumRec_t::kPhone3}) {
     // The field's digits, at most kMaxPhoneDigits, as Digits gives them.
     char digits[kMaxPhoneDigits];
     size_t n = 0;
-    for (size_t i = 0; i < f.width && n < kMaxPhoneDigits; ++i) {
-      char c = char(s.bytes[f.offset + i]);
+    for (size_t i = f.offset; i < f.offset + f.width && i < size && n < kMaxPhoneDigits; ++i) {
+      char c = char(bytes[i]);
       if (c == 0) break;
       if (c >= '0' && c <= '9') digits[n++] = c;
     }
     if (std::string_view(digits, n).find(pattern) != std::string_view::npos) return true;
   }
   return false;
+}
+
+bool PhoneHolds(const SumRec_t& s, const std::string& pattern) {
+  return PhoneHolds(s.bytes, SumRec_t::kSize, pattern);
 }
 
 std::string Letters(uint8_t bits) {
@@ -523,19 +529,26 @@ bool BuildFamilyBase::FindByPhone(int32_t& fileId, int32_t& client, std::string_
     return LookupAccepts(rec, refused);
   };
 
+  // Only the records whose telephones hold the pattern can match: the others are passed over
+  // as read, without a copy.
+  const std::function<bool(const uint8_t*, size_t)> holds = [&](const uint8_t* b, size_t n) {
+    return PhoneHolds(b, n, pattern);
+  };
   struct Walk {
     CSumFileReader reader;
     uint32_t index = 0;
     CSumRec rec;
     bool live = false;
-    void Advance(uint32_t limit) { live = reader.Next(&index, &rec) && index < limit; }
+    void Advance(uint32_t limit, const std::function<bool(const uint8_t*, size_t)>& wanted) {
+      live = reader.NextWanted(&index, &rec, wanted) && index < limit;
+    }
   };
   for (int pass = 1; pass <= 2; ++pass) {
     uint32_t from = pass == 1 ? startNumber - 1 : 0;
     uint32_t limit = pass == 1 ? UINT32_MAX : startNumber;
     Walk a{{current, from}, from, {}, false}, b{{before, from}, from, {}, false};
-    a.Advance(limit);
-    b.Advance(limit);
+    a.Advance(limit, holds);
+    b.Advance(limit, holds);
     while (a.live || b.live) {
       // At equal numbers the list year's record comes first.
       bool takeA = a.live && (!b.live || a.index <= b.index);
@@ -545,7 +558,7 @@ bool BuildFamilyBase::FindByPhone(int32_t& fileId, int32_t& client, std::string_
         client = rec.Client();
         return true;
       }
-      w.Advance(limit);
+      w.Advance(limit, holds);
     }
   }
   return false;
