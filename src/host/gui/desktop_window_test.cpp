@@ -151,6 +151,17 @@ class DesktopTest : public ::testing::Test {
     return Trimmed(rec.Get(CLstRec::kName));
   }
   QScrollBar* VBar() { return area->verticalScrollBar(); }
+  // The status word of the client's summary record in the return type `type`; ~0 when it
+  // cannot be read.
+  uint32_t SummaryStatus(int type, int32_t client) {
+    const int year = Doc().Objects()->settings.year;
+    CSumRec sum;
+    KxDbRec_t rec;
+    if (!window->Session()->Db().Clients(type, year)->GetKxDbRec(client, &rec) ||
+        window->Session()->Db().Summaries(type)->Open(year)->Read(rec.SumIndex(), &sum) != 0)
+      return ~0u;
+    return sum.Status();
+  }
 
   static ScratchDir* practice_;
   ScratchDir profileDir;
@@ -928,14 +939,7 @@ TEST_F(DesktopTest, BatchMenuChangesAndDeletesTheMarkedClients) {
     Doc().GetClientListPrintData(0, client, &rec);
     return Trimmed(rec.Get(CLstRec::kStatus1));
   };
-  auto bits = [&](int32_t client) {
-    CSumRec sum;
-    KxDbRec_t rec;
-    if (!window->Session()->Db().Clients(2, year)->GetKxDbRec(client, &rec) ||
-        window->Session()->Db().Summaries(2)->Open(year)->Read(rec.SumIndex(), &sum) != 0)
-      return ~0u;
-    return sum.Status();
-  };
+  auto bits = [&](int32_t client) { return SummaryStatus(2, client); };
   // Two rows of clients in progress (their "In progress" bit set), after row 0.
   std::vector<unsigned> rows;
   for (unsigned r = 1; r < 40 && rows.size() < 2; ++r)
@@ -982,15 +986,7 @@ TEST_F(DesktopTest, TheBatchDialogShowsItsLogAsItGrowsAndCancelStopsAtTheNextCli
   std::string error;
   ASSERT_TRUE(window->OpenList(2, &error)) << error;
   Settle();
-  const int year = Doc().Objects()->settings.year;
-  auto bits = [&](int32_t client) {
-    CSumRec sum;
-    KxDbRec_t rec;
-    if (!window->Session()->Db().Clients(2, year)->GetKxDbRec(client, &rec) ||
-        window->Session()->Db().Summaries(2)->Open(year)->Read(rec.SumIndex(), &sum) != 0)
-      return ~0u;
-    return sum.Status();
-  };
+  auto bits = [&](int32_t client) { return SummaryStatus(2, client); };
   const QString changing = QStringLiteral("Changing the status of client ");
   auto clientLines = [&](const QString& log) {
     QStringList lines;
