@@ -45,11 +45,15 @@ bool ClientDb::Impl::Exec(const std::string& sql) {
 
 bool ClientDb::Impl::Run(const std::string& sql) {
   Stmt* st = Cached(sql);
+  lastRc = SQLITE_ERROR;
   if (!st) return false;
   int rc = st->Step();
   st->Reset();
+  lastRc = rc;
   return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
+
+bool ClientDb::Impl::LastRunBusy() const { return lastRc == SQLITE_BUSY || lastRc == SQLITE_LOCKED; }
 
 Stmt* ClientDb::Impl::Cached(const std::string& sql) {
   auto it = statements.find(sql);
@@ -182,6 +186,8 @@ ClientDb::~ClientDb() {
 
 const std::string& ClientDb::Path() const { return impl_->path; }
 
+bool ClientDb::HeldByAnother() const { return impl_->heldByOther; }
+
 CBtrvEx* ClientDb::RecordFile(int plan, int year) {
   auto& slot = impl_->recordFiles[{plan, year}];
   if (!slot) slot = std::make_unique<CBtrvEx>(*this, plan, year);
@@ -213,6 +219,7 @@ ClientDb::Transaction::Transaction(ClientDb& db) : db_(db) {
     if (m.readOpen) m.Run("COMMIT");  // a held read snapshot ends before the change
     m.readOpen = false;
     began_ = m.Run("BEGIN IMMEDIATE");
+    m.heldByOther = !began_ && m.LastRunBusy();
     m.txFailed = !began_;
   } else {
     // Inside a transaction that could not begin, a savepoint would start one of its own.
@@ -253,6 +260,7 @@ bool ClientDb::Transaction::Commit() {
   if (m.txDepth == 0) {
     m.ReleaseHeld();
     ok = began_ && !m.txFailed && m.Run("COMMIT");
+    if (began_ && !ok && !m.txFailed && m.LastRunBusy()) m.heldByOther = true;
     if (!ok && began_) {
       m.Run("ROLLBACK");
       ++m.rollbacks;

@@ -37,6 +37,10 @@ class ClientDb {
   ClientDb& operator=(const ClientDb&) = delete;
 
   const std::string& Path() const;
+  // Whether the last change failed because another program held the database for longer
+  // than the busy wait (its transaction could not begin or commit; nothing was written).
+  // Cleared when the next change begins.
+  bool HeldByAnother() const;
 
   // The client record file of a return type and year; created empty when missing and the
   // database is writable; null when it cannot be had. Owned by the database.

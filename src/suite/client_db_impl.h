@@ -24,6 +24,8 @@ struct ClientDb::Impl {
   int readDepth = 0;      // open ReadScope objects
   bool readOpen = false;  // a read snapshot is held
   int64_t rollbacks = 0;  // changes of this connection undone so far: caches of it compare
+  int lastRc = 0;            // what the last Run gave
+  bool heldByOther = false;  // the last change could not begin or commit: the file was busy
 
   std::map<std::string, std::unique_ptr<Stmt>> statements;
   // Statements left running inside a held read snapshot or a transaction (walks that read on
@@ -46,6 +48,8 @@ struct ClientDb::Impl {
   bool Exec(const std::string& sql);
   // Runs one statement prepared once and kept (transaction control on hot paths).
   bool Run(const std::string& sql);
+  // Whether the last Run failed because another connection holds the database.
+  bool LastRunBusy() const;
   // A statement prepared once and kept for the life of the database, reset for reuse.
   // Null when it cannot be prepared.
   Stmt* Cached(const std::string& sql);

@@ -214,6 +214,7 @@ TEST_F(ClientDbTxTest, TransactionThatCannotBeginChangesNothing) {
   {
     ClientDb::Transaction tx(*db);
     EXPECT_FALSE(tx.ok());
+    EXPECT_TRUE(db->HeldByAnother());
     ASSERT_TRUE(other.Exec("COMMIT"));
     // The database is free again, but changes inside the failed transaction must not be
     // written on their own.
@@ -228,6 +229,33 @@ TEST_F(ClientDbTxTest, TransactionThatCannotBeginChangesNothing) {
   EXPECT_FALSE(Has(*db, 1));
   EXPECT_EQ(other.Count("rec_1_2024"), 0);
   EXPECT_EQ(Insert(*db, 1), kBtrOk);  // and the database works again
+}
+
+// A change that waited its time for another program's transaction is told apart from other
+// failures; the next change that gets the database clears it.
+TEST_F(ClientDbTxTest, ChangeBlockedByAnotherWriterSaysSoUntilTheNextChangeBegins) {
+  db.reset();
+  ClientDb::SetBusyWait(50);
+  db = OpenOrFail(path, ClientDb::Mode::kOpenExisting);
+  ClientDb::SetBusyWait(30000);
+  EXPECT_FALSE(db->HeldByAnother());
+  {
+    OtherProgram other(path);
+    ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE; DELETE FROM rec_1_2024"));
+    ClientDb::Transaction tx(*db);
+    EXPECT_FALSE(tx.ok());
+    EXPECT_TRUE(db->HeldByAnother());
+    EXPECT_FALSE(tx.Commit());
+  }
+  {
+    ClientDb::Transaction tx(*db);
+    ASSERT_TRUE(tx.ok());
+    EXPECT_FALSE(db->HeldByAnother());
+    ASSERT_EQ(Insert(*db, 1), kBtrOk);
+    EXPECT_TRUE(tx.Commit());
+  }
+  EXPECT_FALSE(db->HeldByAnother());
+  EXPECT_TRUE(Has(*db, 1));
 }
 
 TEST_F(ClientDbTxTest, ReadScopeHoldsOneSnapshotAndResumesAfterAChange) {

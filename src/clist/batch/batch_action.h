@@ -54,6 +54,9 @@ std::string BatchText(const BatchRun& run, int id, long value);
 std::string BatchText(const BatchRun& run, int id, const std::string& value);
 // A line in the dialog's log (nothing without a dialog).
 void BatchLog(const BatchRun& run, const std::string& line);
+// When the last change of the document's database failed because another program held it,
+// a line in the log saying so and naming the file; true then.
+bool BatchLogIfHeldByAnother(const BatchRun& run);
 // The closing message: the dialog's status line and its log.
 void BatchFinish(const BatchRun& run, const std::string& line);
 

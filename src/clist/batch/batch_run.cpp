@@ -4,6 +4,8 @@
 #include "batch_action.h"
 #include "batch_ctrl_rdr.h"
 #include "clist/model/cl_doc.h"
+#include "clist/model/list_objects.h"
+#include "suite/client_db.h"
 #include "suite/batch_progress.h"
 
 namespace kx::clist {
@@ -40,6 +42,13 @@ std::string BatchText(const BatchRun& run, int id, const std::string& value) {
 
 void BatchLog(const BatchRun& run, const std::string& line) {
   if (run.progress) run.progress->PostToLog(line);
+}
+
+bool BatchLogIfHeldByAnother(const BatchRun& run) {
+  ListObjects* o = run.doc.Objects();
+  if (!o || !o->db || !o->db->HeldByAnother()) return false;
+  BatchLog(run, BatchText(run, kStrClientsHeldByAnother, o->db->Path()));
+  return true;
 }
 
 void BatchFinish(const BatchRun& run, const std::string& line) {

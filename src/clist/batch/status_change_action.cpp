@@ -15,8 +15,9 @@ bool ChangeStatusAction(BatchRun& run) {
   const int selection = h.Reserve(0);
   bool done = ForEachBatchClient(run, [&](const BatchClient& e) {
     BatchLog(run, BatchText(run, 58748, e.client));
-    run.doc.ChangeClientStatusEx(int32_t(e.fileId), int32_t(e.client), code, selection,
-                                 printQueueFlag);
+    if (run.doc.ChangeClientStatusEx(int32_t(e.fileId), int32_t(e.client), code, selection,
+                                     printQueueFlag) != 0)
+      BatchLogIfHeldByAnother(run);
   });
   BatchFinish(run, BatchText(run, done ? 58746 : 58747));
   return done;

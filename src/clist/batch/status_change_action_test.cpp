@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "batch_practice.h"
 #include "batch_test_support.h"
@@ -71,6 +72,36 @@ TEST_F(StatusBatchRun, CancelStopsAtTheNextClient) {
   EXPECT_EQ(practice.Read(2).dataBits, Bits({3, 5}));
   EXPECT_EQ(practice.Read(3).dataBits, Bits({3, 5}));
   EXPECT_EQ(batch.progress.StatusLine(1), "Status change cancelled.");
+}
+
+// Databases opened while it lives wait only briefly for another program's change.
+struct ShortBusyWait {
+  ShortBusyWait() { ClientDb::SetBusyWait(50); }
+  ~ShortBusyWait() { ClientDb::SetBusyWait(30000); }
+};
+
+// Another program holding a write transaction for the whole batch: each client's line says
+// that another program is changing the clients, naming the file, and no client is changed.
+TEST(StatusBatchBusyTest, ClientsHeldByAnotherProgramAreLeftAsTheyWereAndTheLogSaysWhy) {
+  ShortBusyWait wait;
+  BatchPractice practice;
+  for (int32_t c : {1, 2}) practice.AddClient(c, {.dataBits = Bits({3, 5})});
+  auto doc = practice.Open();
+  const std::string path = ClientDb::PathInFolder(practice.Folder());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  BatchFile batch;
+  doc->BatchProc(batch.Write(32929, {{'P', 1, 1}, {'P', 2, 2}}, {{1, 2}}));  // clear every bit
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  const std::string held = "Another program is changing the practice's clients in " + path +
+                           ": nothing was changed. Try again when it has finished.";
+  EXPECT_EQ(batch.progress.Log(),
+            (std::vector<std::string>{"Changing the status of client 1", held,
+                                      "Changing the status of client 2", held,
+                                      "Status change finished."}));
+  for (int32_t c : {1, 2}) EXPECT_EQ(practice.Read(c).dataBits, Bits({3, 5})) << c;
 }
 
 }  // namespace

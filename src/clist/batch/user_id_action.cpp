@@ -41,8 +41,10 @@ bool ChangeUserIdAction(BatchRun& run) {
         !SetFamilyUserId(*o->db, o->settings.plan, o->settings.year, rec.FileId(),
                          int32_t(e.client), newId) ||
         !KXAudit_RecordSysEvent(kAuditUserIdChange, int32_t(e.client), 0, 0, oldId) ||
-        !tx.Commit())
+        !tx.Commit()) {
+      BatchLogIfHeldByAnother(run);
       return;
+    }
     BatchLog(run, BatchText(run, 58677, e.client));
     ++changed;
     run.doc.PostToHost(kMsgClientChanged, 2, LParam(e.client));

@@ -56,6 +56,8 @@ constexpr int kStrDamageStatusItem = 90314;    // %d item
 constexpr int kStrDamageStatusMode = 90315;    // %d mode
 constexpr int kStrDamageKeyword = 90316;       // %d keyword id
 constexpr int kStrDamageAdvice = 90317;
+// A change refused because another program held the practice's database (%s the file).
+constexpr int kStrClientsHeldByAnother = 91620;
 // The title over the progress of a column sort.
 constexpr int kStrSortingByColumn = 90400;
 // The marks refused a single mark or unmark: every entry is in use (%d the entries).
