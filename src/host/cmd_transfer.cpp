@@ -123,7 +123,8 @@ int RunExtract(const Words& words) {
   args.OnlyKnown({"data", "plan", "year", "clients", "all", "type", "filter", "out", "append",
                   "all-sections", "years", "volume-size"});
   auto volumeSize = args.GetInt("volume-size", 64, (1ll << 40));
-  auto listType = args.GetInt("type", 0, 12);
+  // Types 11 and 12 show the list in a column's order, which an extraction does not choose.
+  auto listType = args.GetInt("type", 0, 10);
   auto filter = args.GetInt("filter", 0, 999);
   if (!args.ok()) return Usage("extract", args.error(), kExtractUsage);
   std::optional<int> plan = args.Has("plan") ? clist::ParsePlan(*args.Get("plan")) : std::nullopt;

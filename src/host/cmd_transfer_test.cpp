@@ -7,6 +7,7 @@
 #include "clist/transfer/xfer_test_support.h"
 #include "host/commands.h"
 #include "host/demo_practice.h"
+#include "suite/client_records.h"
 #include "suite/scratch_dir.h"
 
 namespace kx::host {
@@ -63,6 +64,42 @@ TEST_F(TransferCliTest, RoundTripOfADemoPracticeGivesTheSamePractice) {
     const std::string want = Practice(a.get(), plan);
     EXPECT_GT(want.size(), 1000u) << p;
     EXPECT_EQ(Practice(b.get(), plan), want) << p;
+  }
+}
+
+// A client whose status a batch changed, extracted without every section: the list shows the
+// status it had (its summary comes as it was); its client data record asks for the return to be
+// printed again.
+TEST_F(TransferCliTest, AStatusChangedByABatchShowsTheSameAfterAMerge) {
+  auto a = Open(src.Path());
+  const int32_t client = clist::testing::AllEntries(*a, 1, kYear).front().client;
+  a.reset();
+  const std::string c = std::to_string(client);
+  struct Case {
+    const char* index;  // the status batch's action: 1 reviewed, 2 printed
+  };
+  for (Case k : {Case{"1"}, Case{"2"}}) {
+    ASSERT_EQ(RunBatch({"run", "--data", src.Path(), "--plan", "T1", "--command", "32928",
+                        "--reserve", std::string("1=") + k.index, "--clients", c}),
+              0) << k.index;
+    ScratchDir empty;
+    MakeDemo(empty.Path(), 0);
+    const std::string out = work.File(std::string("status") + k.index + ".kxt");
+    ASSERT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", c, "--out", out}), 0);
+    ASSERT_EQ(RunMerge({"--data", empty.Path(), "--plan", "T1", out, "--answer", "merge-all"}), 0);
+    auto from = Open(src.Path()), to = Open(empty.Path());
+    auto want = Snap(*from, 1, kYear), got = Snap(*to, 1, kYear);
+    const std::pair<int, int32_t> sum{kYear, client};
+    ASSERT_TRUE(got.sums.count(sum)) << k.index;
+    EXPECT_EQ(got.sums[sum], want.sums[sum]) << k.index;
+    int dataRecords = 0;
+    for (const auto& [key, bytes] : got.recs) {
+      if (std::get<2>(key) != client || std::get<3>(key) != ClientRecord::kDataType) continue;
+      ++dataRecords;
+      ASSERT_GE(bytes.size(), ClientRecord::Data::kStatus + 4);
+      EXPECT_EQ(GetLE32(bytes.data() + ClientRecord::Data::kStatus) & (1u << 7), 0u) << k.index;
+    }
+    EXPECT_EQ(dataRecords, 1) << k.index;
   }
 }
 
@@ -129,6 +166,11 @@ TEST_F(TransferCliTest, RefusesUnusableArguments) {
   EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--out", file}), 2);
   EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--clients", "1", "--out", file}), 2);
   EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--out", file, "--years", "2025-2024"}), 2);
+  // The list types sorted by a column are refused rather than extracting nobody.
+  for (const char* type : {"11", "12"}) {
+    EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--type", type, "--out", file}), 2) << type;
+    EXPECT_FALSE(std::filesystem::exists(file)) << type;
+  }
   EXPECT_EQ(RunMerge({"--data", dst.Path(), "--plan", "T1", file, "--answer", "maybe"}), 2);
   EXPECT_EQ(RunMerge({"--data", dst.Path(), "--plan", "T1", work.File("none.kxt"), "--answer", "skip"}), 1);
   EXPECT_EQ(RunTransfer({"show"}), 2);

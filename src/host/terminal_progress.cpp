@@ -20,12 +20,13 @@ struct sigaction g_previousInterrupt;
 extern "C" void OnInterrupt(int) { g_interrupted = 1; }
 
 // SA_RESETHAND: after the first Ctrl+C the next one has its default effect, so a batch that
-// stopped listening can still be ended.
+// stopped listening can still be ended. SA_RESTART: a write waiting on a full pipe goes on
+// after the signal instead of failing and losing its line.
 void InstallInterrupt(struct sigaction* previous) {
   struct sigaction sa = {};
   sa.sa_handler = OnInterrupt;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESETHAND;
+  sa.sa_flags = SA_RESETHAND | SA_RESTART;
   sigaction(SIGINT, &sa, previous);
 }
 

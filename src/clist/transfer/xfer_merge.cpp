@@ -16,6 +16,7 @@
 #include "suite/batch_progress.h"
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
+#include "suite/client_records.h"
 #include "suite/fam_file.h"
 #include "suite/fold.h"
 #include "suite/kx_db.h"
@@ -337,12 +338,6 @@ void Merger::OwnSection(int section, const XferDataHead& head) {
   if (raw_.size() != SumRec_t::kSize || year < kFirstSummaryYear || year > kLastSummaryYear) return;
   SumRec_t sum;
   std::copy(raw_.begin(), raw_.end(), sum.bytes);
-  // Without every section the return must be calculated and printed again here.
-  if (!curAll_) {
-    uint32_t clear = 1u << 3 | 1u << 7;
-    if (o_.plan == kPlanT1) clear |= 1u << 4 | 1u << 5;
-    sum.SetStatus(sum.Status() & ~clear);
-  }
   if (p) {
     p->sums.push_back({year, sum});
     return;
@@ -417,6 +412,15 @@ void Merger::OnRecord(const std::vector<uint8_t>& rec) {
     write = dec == kDecReplace || write22_ || !HasRecord(section);
   }
   if (!write) return;
+  // Without every section the return must be calculated and printed again here: the client
+  // data record says so, the summary keeps what the list showed.
+  if (section == kSecClientData && !curAll_ &&
+      raw_.size() >= ClientRecord::Data::kStatus + 4) {
+    uint32_t clear = 1u << 3 | 1u << 7;
+    if (o_.plan == kPlanT1) clear |= 1u << 4 | 1u << 5;
+    uint8_t* word = raw_.data() + ClientRecord::Data::kStatus;
+    PutLE32(word, GetLE32(word) & ~clear);
+  }
   fam_->SetClientRec(cur_, section, raw_.data(), uint32_t(raw_.size()));
   Written();
 }

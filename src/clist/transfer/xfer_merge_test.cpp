@@ -165,13 +165,17 @@ TEST_F(XferTest, WithoutAllSectionsTheOptionalOnesStayBehindAndReturnsAreToBeDon
   Snapshot got = Snap(*dst, kPlanT1, kXferYear), want = Snap(*src, kPlanT1, kXferYear);
   EXPECT_EQ(want.recs.erase({kXferYear, 100, 101, 31}), 1u);
   EXPECT_EQ(want.recs.erase({kXferYear, 300, 300, 12}), 1u);
-  // The returns are to be calculated and printed again: those status bits are cleared.
-  for (auto& [key, bytes] : want.sums) {
-    SumRec_t sum;
-    std::copy(bytes.begin(), bytes.end(), sum.bytes);
-    sum.SetStatus(sum.Status() & ~uint32_t(1u << 3 | 1u << 4 | 1u << 5 | 1u << 7));
-    bytes.assign(sum.bytes, sum.bytes + sum.kSize);
+  // The returns are to be calculated and printed again: the client data records have those
+  // status bits cleared; the summaries, which give the status the list shows, come as they were.
+  int cleared = 0;
+  for (auto& [key, bytes] : want.recs) {
+    if (std::get<3>(key) != ClientRecord::kDataType) continue;
+    uint8_t* word = bytes.data() + ClientRecord::Data::kStatus;
+    const uint32_t bits = GetLE32(word), kept = bits & ~uint32_t(1u << 3 | 1u << 4 | 1u << 5 | 1u << 7);
+    cleared += kept != bits;
+    PutLE32(word, kept);
   }
+  EXPECT_GT(cleared, 0);
   EXPECT_EQ(Describe(got), Describe(want));
 }
 

@@ -14,7 +14,7 @@
 #include "platform/live_objects.h"
 #include "platform/message_box.h"
 #include "platform/qt/qt_printer.h"
-#include "progress_dialog.h"
+#include "batch_log_dialog.h"
 #include "suite/cp1252.h"
 
 namespace kx::host {
@@ -28,15 +28,15 @@ QString T(const DesktopBatchContext& c, const char* english, const char* french)
 }
 
 // The window's dialog, keeping the log and the last status line for after the batch.
-class DesktopBatchDlg : public QtProgressDlg {
+class DesktopBatchDlg : public QtBatchLogDlg {
  public:
-  using QtProgressDlg::QtProgressDlg;
+  using QtBatchLogDlg::QtBatchLogDlg;
   void TransactionStatusMessage(std::string_view text, int line) override {
-    QtProgressDlg::TransactionStatusMessage(text, line);
+    QtBatchLogDlg::TransactionStatusMessage(text, line);
     outcome.finished = Cp1252ToUtf8(text);
   }
   void PostToLog(std::string_view line) override {
-    QtProgressDlg::PostToLog(line);
+    QtBatchLogDlg::PostToLog(line);
     outcome.log.push_back(Cp1252ToUtf8(line));
   }
   BatchOutcome outcome;

@@ -1,7 +1,7 @@
 // The desktop's batch actions on the marked clients of the list, or the highlighted client
 // when none is marked: each is a batch control file written from the marks and run through
-// the list's BatchProc with the window's progress dialog (its bar, the current client and a
-// Cancel that stops at the next client). The clients changed are repainted as the host hears
+// the list's BatchProc with the window's batch dialog (its bar, status lines, the log as it
+// grows and a Cancel that stops at the next client). The clients changed are repainted as the host hears
 // of them (message 32790).
 #pragma once
 

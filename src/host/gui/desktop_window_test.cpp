@@ -151,6 +151,17 @@ class DesktopTest : public ::testing::Test {
     return Trimmed(rec.Get(CLstRec::kName));
   }
   QScrollBar* VBar() { return area->verticalScrollBar(); }
+  // The status word of the client's summary record in the return type `type`; ~0 when it
+  // cannot be read.
+  uint32_t SummaryStatus(int type, int32_t client) {
+    const int year = Doc().Objects()->settings.year;
+    CSumRec sum;
+    KxDbRec_t rec;
+    if (!window->Session()->Db().Clients(type, year)->GetKxDbRec(client, &rec) ||
+        window->Session()->Db().Summaries(type)->Open(year)->Read(rec.SumIndex(), &sum) != 0)
+      return ~0u;
+    return sum.Status();
+  }
 
   static ScratchDir* practice_;
   ScratchDir profileDir;
@@ -928,14 +939,7 @@ TEST_F(DesktopTest, BatchMenuChangesAndDeletesTheMarkedClients) {
     Doc().GetClientListPrintData(0, client, &rec);
     return Trimmed(rec.Get(CLstRec::kStatus1));
   };
-  auto bits = [&](int32_t client) {
-    CSumRec sum;
-    KxDbRec_t rec;
-    if (!window->Session()->Db().Clients(2, year)->GetKxDbRec(client, &rec) ||
-        window->Session()->Db().Summaries(2)->Open(year)->Read(rec.SumIndex(), &sum) != 0)
-      return ~0u;
-    return sum.Status();
-  };
+  auto bits = [&](int32_t client) { return SummaryStatus(2, client); };
   // Two rows of clients in progress (their "In progress" bit set), after row 0.
   std::vector<unsigned> rows;
   for (unsigned r = 1; r < 40 && rows.size() < 2; ++r)
@@ -971,6 +975,96 @@ TEST_F(DesktopTest, BatchMenuChangesAndDeletesTheMarkedClients) {
   EXPECT_FALSE(window->Session()->Db().Clients(2, year)->Exists(a));
   EXPECT_FALSE(window->Session()->Db().Clients(2, year)->Exists(b));
   EXPECT_TRUE(window->Session()->Db().Clients(2, year)->Exists(other));
+}
+
+// The batch dialog while a status change runs on five marked clients: its log grows by one
+// line per client before it closes, and Cancel pressed during the batch stops it at the next
+// client with the clients before it changed and the others as they were.
+TEST_F(DesktopTest, TheBatchDialogShowsItsLogAsItGrowsAndCancelStopsAtTheNextClient) {
+  ScratchDir own;
+  Open(OwnPractice(own, 200));
+  std::string error;
+  ASSERT_TRUE(window->OpenList(2, &error)) << error;
+  Settle();
+  auto bits = [&](int32_t client) { return SummaryStatus(2, client); };
+  const QString changing = QStringLiteral("Changing the status of client ");
+  auto clientLines = [&](const QString& log) {
+    QStringList lines;
+    for (const QString& l : log.split(QLatin1Char('\n')))
+      if (l.startsWith(changing)) lines << l;
+    return lines;
+  };
+  // What the dialog's log held each time the batch let events through.
+  struct Seen {
+    bool visible;
+    QString log;
+  };
+  auto run = [&](int pressCancelAfter) {
+    std::vector<Seen> seen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* dialog = window->findChild<QDialog*>(QStringLiteral("batchProgress"));
+      auto* log = dialog ? dialog->findChild<QPlainTextEdit*>() : nullptr;
+      if (!log) return;
+      seen.push_back({dialog->isVisible(), log->toPlainText()});
+      if (pressCancelAfter > 0 && clientLines(seen.back().log).size() == pressCancelAfter) {
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (buttons && buttons->button(QDialogButtonBox::Cancel)->isEnabled())
+          buttons->button(QDialogButtonBox::Cancel)->click();
+      }
+    });
+    watch.start();
+    window->RunCommand(kCmdBatchStatus + 12);  // 32929, index 2: every status cleared
+    watch.stop();
+    Settle();
+    EXPECT_EQ(window->findChild<QDialog*>(QStringLiteral("batchProgress")), nullptr);
+    return seen;
+  };
+  // Five clients with a status (those of the first batch have none left).
+  auto markFive = [&](std::vector<int32_t>* clients) {
+    Doc().ClearMarks();
+    for (unsigned r = 0; r < 150 && clients->size() < 5; ++r)
+      if (const uint32_t w = bits(ClientOnRow(r)); w != ~0u && w != 0) {
+        ASSERT_TRUE(Doc().ToggleMarkForRow(r));
+        clients->push_back(ClientOnRow(r));
+      }
+    ASSERT_EQ(clients->size(), 5u);
+  };
+
+  std::vector<int32_t> all;
+  markFive(&all);
+  std::vector<Seen> seen = run(0);
+  ASSERT_FALSE(seen.empty());
+  size_t grown = 0;
+  for (const Seen& s : seen) {
+    if (!s.visible) {
+      EXPECT_TRUE(s.log.isEmpty());  // not yet shown: nothing done yet
+    }
+    const auto n = size_t(clientLines(s.log).size());
+    EXPECT_GE(n, grown);  // lines are only added
+    grown = n;
+  }
+  EXPECT_TRUE(seen.back().visible);
+  EXPECT_EQ(grown, 5u);                                // one line per client before it closed
+  EXPECT_TRUE(seen.back().log.contains(QStringLiteral("Status change finished.")));
+  for (int32_t c : all) EXPECT_EQ(bits(c), 0u) << c;
+
+  std::vector<int32_t> some;
+  markFive(&some);
+  std::vector<uint32_t> before;
+  for (int32_t c : some) before.push_back(bits(c));
+  seen = run(2);
+  ASSERT_FALSE(seen.empty());
+  const QStringList done = clientLines(seen.back().log);
+  EXPECT_EQ(done.size(), 2) << seen.back().log.toStdString();
+  for (size_t i = 0; i < some.size(); ++i) {
+    const bool reached = done.contains(changing + QString::number(some[i]));
+    if (reached)
+      EXPECT_EQ(bits(some[i]), 0u) << some[i];
+    else
+      EXPECT_EQ(bits(some[i]), before[i]) << some[i];
+  }
 }
 
 // The program itself: a screenshot without a display, and its refusals.
