@@ -16,7 +16,7 @@
 #include "dialogs.h"
 #include "host/list_session.h"
 #include "platform/qt/qt_convert.h"
-#include "progress_dialog.h"
+#include "batch_log_dialog.h"
 #include "suite/kx_db.h"
 
 namespace kx::host {
@@ -75,7 +75,7 @@ void DesktopWindow::ExtractMarked() {
   std::vector<clist::XferEntry> entries;
   clist::FamilyEntries(*doc.Objects()->clients, marked, &entries, nullptr);
   if (entries.empty()) return;
-  QtProgressDlg progress(this, [this](int id) {
+  QtBatchLogDlg progress(this, [this](int id) {
     return clist::ResourceString(id, language_).value_or(std::string());
   });
   progress.Init(clist::CExtractFileDlg::kTitle, int(entries.size()));

@@ -29,6 +29,7 @@
 #include "list_window.h"
 #include "new_client_dialog.h"
 #include "preferences_dialog.h"
+#include "batch_log_dialog.h"
 #include "progress_dialog.h"
 #include "platform/qt/qt_convert.h"
 #include "suite/cp1252.h"
@@ -419,7 +420,7 @@ void DesktopWindow::ExportMarked() {
   if (lastExport_ && lastExport_->Columns() == dialog.Columns()) dialog = *lastExport_;
   if (!PresentExport(this, dialog, language_)) return;
   lastExport_ = std::make_unique<clist::ExportDlg>(dialog);
-  QtProgressDlg progress(this, [this](int id) {
+  QtBatchLogDlg progress(this, [this](int id) {
     return clist::ResourceString(id, language_).value_or(std::string());
   });
   doc.SetExportUtf8(dialog.utf8);
