@@ -42,6 +42,8 @@ TEST(DemoImportCliTest, AnEmptyPracticeTakesAnImportAndReportsRefusedRows) {
     EXPECT_EQ(r.status, 1) << file << "\n" << r.err;
     EXPECT_NE(r.err.find(file + " cannot be read"), std::string::npos) << r.err;
   }
+  // The reason is given with it.
+  EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
 
   r = Kx(dir, "import --data " + data + " --plan T9 --year 2025 " + dir.File("good.csv"));
   EXPECT_EQ(r.status, 2);

@@ -1,8 +1,10 @@
 // kxclients import: adds clients from a CSV file to a practice.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <iterator>
 #include <string>
 
@@ -46,16 +48,20 @@ int RunImport(const Words& words) {
   }
   const int planNo = plan.value_or(kPlanT1);
   const std::string& file = args.Positional()[0];
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
+  int openError = errno;
   std::string bytes;
   // A folder opens but fails at its first read, which the stream reports by throwing.
   try {
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   } catch (const std::ios_base::failure&) {
+    if (!openError) openError = errno;
     in.setstate(std::ios::badbit);
   }
   if (!in) {
-    std::fprintf(stderr, "kxclients import: %s cannot be read\n", file.c_str());
+    std::fprintf(stderr, "kxclients import: %s cannot be read%s%s\n", file.c_str(),
+                 openError ? ": " : "", openError ? std::strerror(openError) : "");
     return 1;
   }
 
