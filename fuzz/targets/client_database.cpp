@@ -3,6 +3,7 @@
 // ends within as many steps as the file has records.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -42,8 +43,10 @@ std::vector<std::pair<int, int>> RecordFiles(ClientDb& db) {
   return out;
 }
 
-void WalkFile(ClientDb& db, CBtrvEx* f, int plan, int year) {
-  const int64_t bound = f->RecordCount() + 2;
+// `bound` is the most records the file can hold: its count, or its size in bytes when a damaged
+// file cannot count them (every record takes at least a byte).
+void WalkFile(ClientDb& db, CBtrvEx* f, int plan, int year, int64_t fileBytes) {
+  const int64_t bound = std::max(f->RecordCount(), fileBytes) + 2;
   CSumFile* sums = db.Summaries(plan)->Open(year);
   for (int key = 0; key <= 7; ++key) {
     for (bool forward : {true, false}) {
@@ -98,7 +101,7 @@ int ClientDatabase(const uint8_t* data, size_t size) {
   auto db = ClientDb::Open(path, ClientDb::Mode::kOpenExisting, &error);
   if (!db) return 0;
   for (auto [plan, year] : RecordFiles(*db))
-    if (CBtrvEx* f = db->RecordFile(plan, year)) WalkFile(*db, f, plan, year);
+    if (CBtrvEx* f = db->RecordFile(plan, year)) WalkFile(*db, f, plan, year, int64_t(size));
   return 0;
 }
 
