@@ -146,6 +146,7 @@ struct CBtrvEx::Impl {
   // kUnknown before the first ladder, kMismatch once the counter moved otherwise.
   static constexpr int64_t kUnknown = -1, kMismatch = -2;
   int64_t countedVersion = kUnknown;
+  uint64_t changeMark = 0;  // ChangeMark()
 
   Impl(ClientDb& db, int p, int y)
       : owner(db),
@@ -184,6 +185,7 @@ struct CBtrvEx::Impl {
   // ---- freshness -----------------------------------------------------------------------
 
   void DropCaches() {
+    ++changeMark;
     curPos = 0;
     curHasItem = false;
     for (auto& k : marks) k = Mark();
@@ -194,6 +196,7 @@ struct CBtrvEx::Impl {
 
   // An own change reached the table: the counter moved one step with it.
   void Changed() {
+    ++changeMark;
     if (countedVersion >= 0) ++countedVersion;
   }
 
@@ -986,6 +989,11 @@ int CBtrvEx::GetDirect(int key, int32_t pos, uint8_t* rec, int len) {
   if (!ValidKey(key)) return kBtrInvalidKey;
   if (!d.Readable(key) || !d.Load(key, pos)) return kBtrInvalidPosition;
   return Deliver(d.cur, rec, len);
+}
+
+uint64_t CBtrvEx::ChangeMark() {
+  impl_->Sync();
+  return impl_->changeMark;
 }
 
 int CBtrvEx::ReadClient(int32_t client, uint8_t* rec, int len, int32_t* pos) {
