@@ -281,13 +281,14 @@ struct CBtrvEx::Impl {
     curPos = int32_t(st->Int(0));
     curKeys[0] = OrderKey{st->Int(3), {}, int32_t(st->Int(3))};
     for (int k = 1; k <= 7; ++k) {
+      // Assigned in place: the texts keep their room from one row to the next.
       OrderKey& o = curKeys[k];
-      o = OrderKey{};
       o.client = int32_t(st->Int(3));
+      o.num = TextKey(k) ? 0 : st->Int(3 + k);
       if (TextKey(k))
-        o.text = std::string(st->Blob(3 + k));
+        o.text.assign(st->Blob(3 + k));
       else
-        o.num = st->Int(3 + k);
+        o.text.clear();
     }
     curHasItem = key == kExtraKey;
     if (curHasItem) curKeys[kExtraKey] = OrderKey{0, std::string(st->Blob(2)), int32_t(st->Int(11))};
@@ -568,7 +569,8 @@ struct CBtrvEx::Impl {
         marks[key] = Mark();
         return kBtrIoError;
       }
-      marks[key] = Mark{curPos, got};
+      marks[key].pos = curPos;
+      marks[key].key = got;  // in place, as above
       walks[key].lastPos = curPos;
       std::string fault = Fault(key);
       if (fault.empty()) return Give(out, len, pos);
