@@ -145,8 +145,16 @@ CLstRec FillLstRec(const RowContext& ctx, const SumRec_t* sum, const KxDbRec_t& 
   if (date != 0) r.Set(R::kDate, DateField(ctx.plan, date, ctx.French()));
   r.Set(R::kAge, AgeField(ctx.listYear, date));
 
-  auto text = [&](int code) {
-    return StatusText(code, variant, kStatusWidth, ctx.plan, ctx.lang, ctx.strings);
+  auto text = [&](int code) -> const std::string& {
+    const uint64_t key = uint64_t(uint32_t(code)) << 32 | uint64_t(variant & 0xFF) << 16 |
+                         uint64_t(ctx.plan & 0xFF) << 8 | uint8_t(ctx.lang);
+    auto it = ctx.statusTexts.find(key);
+    if (it == ctx.statusTexts.end())
+      it = ctx.statusTexts
+               .emplace(key, StatusText(code, variant, kStatusWidth, ctx.plan, ctx.lang,
+                                        ctx.strings))
+               .first;
+    return it->second;
   };
   r.SetByte(R::kNotStarted, codes.a == 0 || codes.a == 3 ? 1 : 0);
   r.Set(R::kStatus1, text(codes.a));
