@@ -98,6 +98,7 @@ struct CSumFile::Impl {
     int rc = SQLITE_DONE;  // the last step's result
   } walk;
   std::string sqlReadOn;
+  uint32_t lastAsked = 0;  // the number Read was asked last inside a snapshot
 
   // A stored record longer than a summary record is damaged: logged once, and not taken.
   bool Sound(uint32_t index, std::string_view blob) {
@@ -137,12 +138,29 @@ struct CSumFile::Impl {
     if (walk.atRow) walk.at = uint32_t(walk.st->Int(0));
   }
 
+  // One record by its number, sought alone.
+  int ReadOne(uint32_t index, CSumRec* out) {
+    Stmt* st = db.impl().Cached(sqlRead);
+    if (!st) return kBtrNotFound;  // no summary file (any more)
+    st->Bind(1, int64_t(index));
+    int rc = st->Step();
+    bool sound = rc == SQLITE_ROW && Sound(index, st->Blob(0));
+    if (sound) FromStored(st->Blob(0), out);
+    st->Reset();
+    if (rc == SQLITE_ROW) return sound ? kBtrOk : kBtrNotFound;
+    return rc == SQLITE_DONE ? kBtrNotFound : kBtrIoError;
+  }
+
   // Read inside a read snapshot: on from the row the walk stands on when the number is a few
-  // rows ahead, else a new seek of the walk's statement.
+  // rows ahead; a walk begins where the numbers asked rise in small steps (elsewhere a record
+  // sought alone costs less).
   int ReadOn(uint32_t index, CSumRec* out) {
     ClientDb::Impl& m = db.impl();
     const bool current = walk.st && walk.epoch == m.heldEpoch;
+    const bool ahead = index > lastAsked && index - lastAsked <= kReadOnReach;
+    lastAsked = index;
     if (!current || !walk.atRow || index < walk.at || index - walk.at > kReadOnReach) {
+      if (!ahead) return ReadOne(index, out);
       Stmt* st = current ? walk.st : m.Cached(sqlReadOn);
       if (!st) return kBtrNotFound;  // no summary file (any more)
       st->Reset();
@@ -191,15 +209,7 @@ int CSumFile::Year() const { return impl_->year; }
 int CSumFile::Read(uint32_t index, CSumRec* out) {
   const ClientDb::Impl& m = impl_->db.impl();
   if (m.readOpen && m.txDepth == 0) return impl_->ReadOn(index, out);
-  Stmt* st = impl_->db.impl().Cached(impl_->sqlRead);
-  if (!st) return kBtrNotFound;  // no summary file (any more)
-  st->Bind(1, int64_t(index));
-  int rc = st->Step();
-  bool sound = rc == SQLITE_ROW && impl_->Sound(index, st->Blob(0));
-  if (sound) FromStored(st->Blob(0), out);
-  st->Reset();
-  if (rc == SQLITE_ROW) return sound ? kBtrOk : kBtrNotFound;
-  return rc == SQLITE_DONE ? kBtrNotFound : kBtrIoError;
+  return impl_->ReadOne(index, out);
 }
 
 int CSumFile::Next(uint32_t* index, CSumRec* out) {
