@@ -26,7 +26,8 @@ void FamilyRecords::Keep(int32_t fileId, Family family) {
   // The oldest go first; an entry of the queue whose family was forgotten or replaced since
   // only drops out of the queue.
   while (!kept_.empty() &&
-         (families_.size() >= kMaxFamilies || records_ + family.records.size() > kMaxRecords)) {
+         (families_.size() >= kMaxFamilies || records_ + family.records.size() > kMaxRecords ||
+          kept_.size() >= 2 * kMaxFamilies)) {
     auto [oldId, serial] = kept_.front();
     kept_.pop_front();
     auto it = families_.find(oldId);

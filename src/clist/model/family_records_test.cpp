@@ -72,6 +72,32 @@ TEST_P(FamilyRecordsTest, AFamilyKeptIsReadAgainOnceTheFileChanged) {
 
 INSTANTIATE_TEST_SUITE_P(Snapshot, FamilyRecordsTest, ::testing::Bool());
 
+// More families than are kept, read, forgotten and read again in turn: each read still gives
+// the family's own records.
+TEST(FamilyRecordsBoundTest, FamiliesDroppedForRoomAreReadAgainWhole) {
+  Practice p;
+  constexpr int32_t kFamilies = 20000;
+  int32_t next = 0;
+  int64_t count = 0;
+  ASSERT_EQ(p.File()->InsertAll(
+                [&](KxDbRec_t* r) {
+                  if (next >= 2 * kFamilies) return false;
+                  const int32_t client = ++next;
+                  const int role = client % 2 ? kHead : kDep;
+                  *r = RecordOf({client, "", "Family", (client + 1) / 2, role});
+                  return true;
+                },
+                &count),
+            kBtrOk);
+  FamilyRecords kept;
+  ClientDb::ReadScope scope(p.Db());
+  for (int pass = 0; pass < 3; ++pass)
+    for (int32_t f = 1; f <= kFamilies; f += pass + 1) {
+      ASSERT_EQ(Clients(kept.Read(*p.File(), f)), (V{2 * f - 1, 2 * f})) << f;
+      if (f % 3 == 0) kept.Forget(f);
+    }
+}
+
 // In name order the family of 100 is met at its dependant (and read), then at its head: a
 // member another program added in between is shown with it.
 TEST_F(FamilyRecordsTest, AWalkShowsAMemberAddedAfterItsFamilyWasFirstMet) {
