@@ -11,6 +11,7 @@
 #include "clist/transfer/xfer_volumes.h"
 #include "suite/batch_progress.h"
 #include "suite/client_db.h"
+#include "suite/client_records.h"
 #include "suite/fam_file.h"
 #include "suite/kx_db.h"
 #include "suite/log_error.h"
@@ -73,10 +74,6 @@ class FamilyWriter {
   std::vector<std::pair<int, std::vector<uint8_t>>> recs_;
 };
 
-int32_t IntAt(const uint8_t* data, size_t n, size_t off) {
-  return off + 4 <= n ? int32_t(GetLE32(data + off)) : 0;
-}
-
 int FamilyWriter::EmitData(XferTag tag, int section, int32_t version, const uint8_t* data,
                            size_t n) {
   if (n > XferDataHead::kMaxRawLength) return kXferTooLarge;
@@ -118,9 +115,7 @@ int FamilyWriter::Member(CFamFile& fam, const CFamMem& mem, int sumTop, int sumB
   if (int rc = EmitInt(XferTag::kPlan, 0)) return rc;
   for (const auto& [type, data] : recs_) {
     if (!IsMemberSection(type) || (!o_.allSections && IsOptionalSection(type))) continue;
-    int32_t version = type == kSecPermanent    ? IntAt(data.data(), data.size(), 138)
-                      : type == kSecClientData ? IntAt(data.data(), data.size(), 28)
-                                               : 0;
+    const int32_t version = ClientRecord::RevisionOf(type, data.data(), data.size());
     if (int rc = EmitData(XferTag::kRecord, type, version, data.data(), data.size())) return rc;
     if (cancelled) return kXferOk;
   }

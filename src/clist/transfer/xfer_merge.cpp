@@ -39,10 +39,6 @@ constexpr int kCodeNameDiffers = 58649, kCodeNoHeadForSpouse = 58650, kCodeNoHea
 constexpr size_t kDisplayName = 25;
 constexpr int kFirstSummaryYear = 1900, kLastSummaryYear = 2200;
 
-int32_t IntAt(const std::vector<uint8_t>& d, size_t off) {
-  return off + 4 <= d.size() ? int32_t(GetLE32(d.data() + off)) : 0;
-}
-
 std::string Format(const std::string& format, int32_t client) {
   char text[512];
   std::snprintf(text, sizeof text, format.c_str(), client);
@@ -391,7 +387,6 @@ void Merger::OnRecord(const std::vector<uint8_t>& rec) {
 
   bool write;
   if (section == kSecPermanent || section == kSecClientData) {
-    const size_t at = section == kSecPermanent ? 138 : 28;
     std::vector<uint8_t> old;
     uint32_t len = 0;
     uint8_t probe = 0;
@@ -400,7 +395,9 @@ void Merger::OnRecord(const std::vector<uint8_t>& rec) {
       old.resize(len);
       fam_->GetClientRec(cur_, section, old.data(), len, &len);
     }
-    const int32_t in = IntAt(raw_, at), was = IntAt(old, at);
+    // The record's own revision stamp, which it keeps as it is written here.
+    const int32_t in = ClientRecord::RevisionOf(section, raw_.data(), raw_.size()),
+                  was = ClientRecord::RevisionOf(section, old.data(), old.size());
     write = dec == kDecReplace || (!has && !raw_.empty()) || (has && (in > was || (in == 1 && was == 1)));
     (section == kSecPermanent ? write1_ : write22_) = write;
     if (section == kSecPermanent) have1_ = true;

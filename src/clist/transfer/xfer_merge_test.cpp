@@ -11,6 +11,7 @@
 #include "clist/transfer/xfer_codes.h"
 #include "clist/transfer/xfer_test_support.h"
 #include "platform/headless_progress.h"
+#include "suite/clock.h"
 #include "suite/section_map.h"
 
 namespace kx::clist {
@@ -525,10 +526,10 @@ TEST_F(XferTest, MergeKeepsTheNewerPermanentRecordAndItsPriorYearSection) {
   // The target holds family 100 already, with section 1 and 8 records of its own.
   ASSERT_EQ(Extract(*src, file, {{100, 100}, {100, 101}, {100, 102}}).code, 0);
   ASSERT_EQ(Merge(file).code, 0);
-  auto mark = [&](ClientDb& db, int32_t version138, uint8_t fill) {
+  auto mark = [&](ClientDb& db, int32_t revision, uint8_t fill) {
     auto fam = db.Families(kPlanT1)->Open(100, kXferYear, false);
     std::vector<uint8_t> perm(180, fill), prior(60, fill);
-    PutLE32(perm.data() + 138, uint32_t(version138));
+    PutLE32(perm.data() + ClientRecord::Perm::kRevision, uint32_t(revision));
     fam->SetClientRec(101, 1, perm.data(), uint32_t(perm.size()));
     fam->SetClientRec(101, 8, prior.data(), uint32_t(prior.size()));
     ASSERT_TRUE(fam->Commit());
@@ -551,6 +552,55 @@ TEST_F(XferTest, MergeKeepsTheNewerPermanentRecordAndItsPriorYearSection) {
           << "section " << section << " " << c.incoming << " over " << c.existing;
     }
   }
+}
+
+// Both practices hold family 100; each changes some of its records later, through the
+// program's own writers. "Keep the newer" takes, record by record, the one changed last.
+TEST_F(XferTest, KeepTheNewerTakesWhicheverSideChangedARecordLast) {
+  FixedClock clock(1767100000);
+  ScopedClock scoped(clock);
+  const auto entries = std::vector<XferEntry>{{100, 100}, {100, 101}, {100, 102}};
+  // A note added to a member's record; the first one replaces the fixture's bytes.
+  auto edit = [](ClientDb& db, int32_t client, int type, const std::string& note) {
+    auto fam = db.Families(kPlanT1)->Open(100, kXferYear, false);
+    ClientRecord r(type);
+    if (note != "first") {
+      ASSERT_EQ(ClientRecord::Read(*fam, client, type, &r), kBtrOk) << client << " " << type;
+    }
+    ASSERT_TRUE(r.Add(9000, note));
+    r.Write(*fam, client);
+    ASSERT_TRUE(fam->Commit());
+  };
+  auto last = [](ClientDb& db, int32_t client, int type) {
+    auto fam = db.Families(kPlanT1)->Open(100, kXferYear, false);
+    ClientRecord r;
+    EXPECT_EQ(ClientRecord::Read(*fam, client, type, &r), kBtrOk) << client << " " << type;
+    auto list = r.EntryList();
+    return list.empty() || list.back().first != 9000 ? std::string() : list.back().second;
+  };
+  for (int32_t c : {100, 101}) {
+    edit(*src, c, ClientRecord::kPermanentType, "first");
+    edit(*src, c, ClientRecord::kDataType, "first");
+  }
+  ASSERT_EQ(Extract(*src, file, entries).code, 0);
+  ASSERT_EQ(Merge(file).code, 0);
+  clock.Advance(600);  // the practice changes client 100
+  edit(*dst, 100, ClientRecord::kPermanentType, "practice");
+  edit(*dst, 100, ClientRecord::kDataType, "practice");
+  clock.Advance(600);  // then the other office changes client 101, and 100's data record
+  edit(*src, 101, ClientRecord::kPermanentType, "office");
+  edit(*src, 101, ClientRecord::kDataType, "office");
+  edit(*src, 100, ClientRecord::kDataType, "office");
+  ASSERT_EQ(Extract(*src, file, entries).code, 0);
+  ASSERT_EQ(Merge(file, CMergeThisClientDlg::kMergeAll).code, 0);
+  EXPECT_EQ(last(*dst, 101, ClientRecord::kPermanentType), "office");
+  EXPECT_EQ(last(*dst, 101, ClientRecord::kDataType), "office");
+  EXPECT_EQ(last(*dst, 100, ClientRecord::kPermanentType), "practice");
+  EXPECT_EQ(last(*dst, 100, ClientRecord::kDataType), "office");
+  // The same file again changes nothing: what came in keeps the stamps it came with.
+  const Snapshot before = Snap(*dst, kPlanT1, kXferYear);
+  ASSERT_EQ(Merge(file, CMergeThisClientDlg::kMergeAll).code, 0);
+  EXPECT_EQ(Describe(Snap(*dst, kPlanT1, kXferYear)), Describe(before));
 }
 
 TEST_F(XferTest, AnotherReturnTypesFileIsRefusedAtOpening) {
