@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
 
 #include "clist/transfer/xfer_show.h"
 #include "clist/transfer/xfer_test_support.h"
@@ -159,6 +161,37 @@ TEST_F(TransferCliTest, AllOfAListTypeAndFilterTakesItsClientsFamilies) {
   auto a = Open(src.Path()), b = Open(dst.Path());
   EXPECT_EQ(Snap(*b, 2, kYear).dbRecs.size(), Snap(*a, 2, kYear).dbRecs.size());
   EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T2", "--all", "--filter", "998", "--out", file}), 1);
+}
+
+// One client named of each of two families: both families travel whole, and what the
+// terminal shows counts clients all along, the bar as the closing lines.
+TEST_F(TransferCliTest, TheProgressCountsTheClientsTheClosingLinesCount) {
+  auto a = Open(src.Path());
+  std::map<int32_t, std::vector<int32_t>> families;
+  for (const auto& e : clist::testing::AllEntries(*a, 1, kYear)) families[e.fileId].push_back(e.client);
+  a.reset();
+  std::vector<int32_t> named;
+  size_t members = 0;
+  for (const auto& [fileId, clients] : families)
+    if (clients.size() >= 2 && named.size() < 2) {
+      named.push_back(clients.back());
+      members += clients.size();
+    }
+  ASSERT_EQ(named.size(), 2u);
+  const std::string list = std::to_string(named[0]) + "," + std::to_string(named[1]);
+  const std::string n = std::to_string(members);
+  ::testing::internal::CaptureStderr();
+  const int extracted = RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", list, "--out", file});
+  const std::string extractOut = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(extracted, 0) << extractOut;
+  EXPECT_NE(extractOut.find(": " + n + "/" + n + "\n"), std::string::npos) << extractOut;
+  EXPECT_NE(extractOut.find("\n" + n + " clients extracted"), std::string::npos) << extractOut;
+  ::testing::internal::CaptureStderr();
+  const int merged = RunMerge({"--data", dst.Path(), "--plan", "T1", file, "--answer", "replace-all"});
+  const std::string mergeOut = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(merged, 0) << mergeOut;
+  EXPECT_NE(mergeOut.find("Merging clients: " + n + "/" + n + "\n"), std::string::npos) << mergeOut;
+  EXPECT_NE(mergeOut.find("\n" + n + " clients merged."), std::string::npos) << mergeOut;
 }
 
 TEST_F(TransferCliTest, RefusesUnusableArguments) {

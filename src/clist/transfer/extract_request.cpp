@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -10,6 +11,7 @@
 #include "clist/model/cl_doc.h"
 #include "platform/live_objects.h"
 #include "suite/batch_progress.h"
+#include "suite/btrv_file.h"
 #include "suite/kx_db.h"
 
 namespace kx::clist {
@@ -28,8 +30,20 @@ bool FamilyEntries(CKxDb& db, const std::vector<int32_t>& clients, std::vector<X
     families[fileId].push_back(c);
   }
   out->clear();
-  for (int32_t fileId : order)
-    for (int32_t c : families[fileId]) out->push_back({fileId, c});
+  for (int32_t fileId : order) {
+    std::vector<int32_t>& members = families[fileId];
+    if (CBtrvEx* f = db.RecordFile()) {
+      KxDbRec_t r;
+      int32_t pos = 0;
+      int st = f->GetEqual(2, KeyValue::Number(fileId), r.bytes, int(r.kSize), &pos);
+      while (st == kBtrOk && r.FileId() == fileId) {
+        if (std::find(members.begin(), members.end(), r.Client()) == members.end())
+          members.push_back(r.Client());
+        st = f->GetNext(2, &pos, r.bytes, int(r.kSize));
+      }
+    }
+    for (int32_t c : members) out->push_back({fileId, c});
+  }
   return true;
 }
 

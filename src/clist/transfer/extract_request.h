@@ -17,8 +17,10 @@ namespace kx::clist {
 
 class CClDoc;
 
-// The entries of `clients`, grouped by family, the families in the order first met. False, with
-// `missing` the client, when a client has no database record.
+// The entries of the families of `clients`: every member of each family (the family travels
+// whole, so the batch counts the clients the file will hold), the families in the order first
+// met, the clients named first within their family. False, with `missing` the client, when a
+// client has no database record.
 bool FamilyEntries(CKxDb& db, const std::vector<int32_t>& clients, std::vector<XferEntry>* out,
                    int32_t* missing);
 
