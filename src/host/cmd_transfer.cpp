@@ -30,6 +30,7 @@
 #include "host/commands.h"
 #include "host/list_page.h"
 #include "host/list_session.h"
+#include "host/merge_question.h"
 #include "host/terminal_progress.h"
 #include "platform/headless_app.h"
 #include "platform/live_objects.h"
@@ -251,23 +252,14 @@ int RunMerge(const Words& words) {
   clist::TransferUi ui;
   ui.nextVolume = VolumeBeside;
   ui.messageBox = TerminalBox;
-  ui.askMerge = [answer](clist::CMergeThisClientDlg& dlg) {
+  ui.askMerge = [answer, lang](clist::CMergeThisClientDlg& dlg) {
     if (answer) {
       dlg.choice = *answer;
       return true;
     }
-    std::fprintf(stderr,
-                 "%s%s%s\n  m merge, r replace, s skip, M merge all, R replace all, q stop [%c]: ",
-                 Cp1252ToUtf8(dlg.Line1()).c_str(), dlg.Line3().empty() ? "" : "\n  ",
-                 Cp1252ToUtf8(dlg.Line3()).c_str(), "mrsMR"[dlg.choice >= 0 && dlg.choice < 5 ? dlg.choice : 0]);
+    std::fputs(MergeQuestionText(dlg, lang).c_str(), stderr);
     std::string line;
-    if (!std::getline(std::cin, line)) return false;
-    const std::string keys = "mrsMR";
-    if (line.empty()) return dlg.choice >= 0;
-    size_t k = keys.find(line[0]);
-    if (k == std::string::npos) return false;
-    dlg.choice = int(k);
-    return true;
+    return std::getline(std::cin, line) && TakeMergeAnswer(line, &dlg);
   };
   clist::SetTransferUi(ui);
   auto progress = Progress(lang);
