@@ -175,16 +175,19 @@ int RunExtract(const Words& words) {
       return 1;
     }
   }
+  // Every client the user may reach, as the list shows them.
+  const clist::UserAccess user = clist::CurrentUserAccess(settings);
   if (args.Has("all") && !fromList) {
     clients.WalkPhysical([&](const KxDbRec_t& r, int32_t) {
-      entries.push_back({r.FileId(), r.Client()});
+      if (clist::UserMayReach(user, r.User(), r.Restricted(), true))
+        entries.push_back({r.FileId(), r.Client()});
       return true;
     });
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return a.fileId < b.fileId; });
   } else {
     int32_t missing = 0;
-    if (!clist::FamilyEntries(clients, wanted, &entries, &missing)) {
+    if (!clist::FamilyEntries(clients, user, wanted, &entries, &missing)) {
       std::fprintf(stderr, "kxclients extract: client %d is not in the practice\n", missing);
       return 1;
     }

@@ -364,6 +364,8 @@ constexpr ResourceStringEntry kTable[] = {
     {91607, "The conversion of this file is not installed. Nothing was changed."},
     {91608, "ERROR! Conversion extraction utility version does not match Korvax."},
     {91609, "Merge this client?"},
+    {91610, "Client #%d is restricted to its preparer: left out of the transfer file."},
+    {91611, "Client %d refused: the client is restricted to its preparer."},
     {91620,
      "Another program is changing the practice's clients in %s: nothing was changed. Try again when it has finished."},
     {91700, "Cannot find\n%s\n"},

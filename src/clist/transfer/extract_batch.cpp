@@ -175,6 +175,7 @@ bool ExtractRun::Go() {
   o.year = year_;
   o.lang = lang_;
   o.allSections = option.AllSections();
+  o.user = CurrentUserAccess(run_.doc.Objects()->settings);
   if (option.YearRange() && ui_.yearRange) {
     int low = XferFullYear(year_) - 1, high = XferFullYear(year_);
     if (ui_.yearRange(&low, &high) && low <= high) {

@@ -16,8 +16,8 @@
 
 namespace kx::clist {
 
-bool FamilyEntries(CKxDb& db, const std::vector<int32_t>& clients, std::vector<XferEntry>* out,
-                   int32_t* missing) {
+bool FamilyEntries(CKxDb& db, const UserAccess& user, const std::vector<int32_t>& clients,
+                   std::vector<XferEntry>* out, int32_t* missing) {
   std::vector<int32_t> order;
   std::map<int32_t, std::vector<int32_t>> families;
   for (int32_t c : clients) {
@@ -37,7 +37,8 @@ bool FamilyEntries(CKxDb& db, const std::vector<int32_t>& clients, std::vector<X
       int32_t pos = 0;
       int st = f->GetEqual(2, KeyValue::Number(fileId), r.bytes, int(r.kSize), &pos);
       while (st == kBtrOk && r.FileId() == fileId) {
-        if (std::find(members.begin(), members.end(), r.Client()) == members.end())
+        if (std::find(members.begin(), members.end(), r.Client()) == members.end() &&
+            UserMayReach(user, r.User(), r.Restricted(), true))
           members.push_back(r.Client());
         st = f->GetNext(2, &pos, r.bytes, int(r.kSize));
       }

@@ -23,7 +23,7 @@ namespace kx::clist {
 namespace {
 
 constexpr size_t kOutputBuffer = 262172;
-constexpr int kStrExtracted = 58636;
+constexpr int kStrExtracted = 58636, kStrLeftOut = 91610;
 
 // The display order of a transfer: head, spouse, dependants, other dependants, others.
 int RoleRank(int role) { return role >= 1 && role <= 4 ? role : 5; }
@@ -43,6 +43,8 @@ class FamilyWriter {
   }
 
   bool cancelled = false;
+  // The members of the last family that the user may not reach, left out.
+  std::vector<int32_t> leftOut;
 
   // Writes one family; 0 or the failure. `logged` receives the members written.
   int Family(int32_t fileId, int entries, std::vector<KxDbRec_t>* logged);
@@ -109,6 +111,11 @@ int FamilyWriter::Member(CFamFile& fam, const CFamMem& mem, int sumTop, int sumB
     rec.SetFileId(fam.FileId());
     rec.SetRelationship(mem.role);
   }
+  if (o_.user && !UserMayReach(*o_.user, rec.User(), rec.Restricted(), true)) {
+    if (std::find(leftOut.begin(), leftOut.end(), mem.client) == leftOut.end())
+      leftOut.push_back(mem.client);
+    return kXferOk;
+  }
   XferMemberRec m = XferMemberRec::From(rec.bytes, o_.allSections);
   if (int rc = Emit(m.bytes, m.kSize)) return rc;
   if (!fam.GetClientRecs(mem.client, &recs_)) return kXferReadError;
@@ -139,6 +146,7 @@ int FamilyWriter::Family(int32_t fileId, int entries, std::vector<KxDbRec_t>* lo
   std::vector<int> years;
   for (int y = high; y >= low; --y)
     if (fams->Exists(fileId, y)) years.push_back(y);
+  leftOut.clear();
   if (int rc = EmitInt(XferTag::kFamily, fileId)) return rc;
   std::vector<int32_t> seen;
   for (size_t i = 0; i < years.size() && !cancelled; ++i) {
@@ -217,6 +225,14 @@ ExtractResult ExtractFamilies(ClientDb& db, const ExtractOptions& options,
         progress->PostToLog(line);
       }
       if (audit) audit(18, r.FileId(), r.Client());
+    }
+    for (int32_t client : writer.leftOut) {
+      ++result.leftOut;
+      if (!progress) continue;
+      char line[256];
+      std::snprintf(line, sizeof line, ResourceString(kStrLeftOut, o.lang).value_or("%d").c_str(),
+                    client);
+      progress->PostToLog(line);
     }
     if (progress)
       for (size_t k = i; k < end; ++k) progress->NextBatchTransaction();

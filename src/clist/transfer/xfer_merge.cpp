@@ -35,7 +35,7 @@ constexpr int kStrMergedNew = 59394, kStrMergedExisting = 58637, kStrNotMerged =
 constexpr int kStrRunFailed = 58644, kStrMergedCount = 58645;
 constexpr int kCodeDbError = 59395, kCodeOtherFamily = 59396, kCodeRoleConflict = 409;
 constexpr int kCodeNameDiffers = 58649, kCodeNoHeadForSpouse = 58650, kCodeNoHead = 58651,
-              kCodeFamilyFull = 58652, kCodeRefused = 58654;
+              kCodeFamilyFull = 58652, kCodeRefused = 58654, kCodeRestricted = 91611;
 constexpr size_t kDisplayName = 25;
 constexpr int kFirstSummaryYear = 1900, kLastSummaryYear = 2200;
 
@@ -90,7 +90,8 @@ class Merger {
   bool CommitYear();
 
   int Lookup(int32_t client) const;
-  int Check(const XferMemberRec& m, bool exists, const KxDbRec_t& existing);
+  // `inDatabase`: the practice held the client before this run.
+  int Check(const XferMemberRec& m, bool exists, bool inDatabase, const KxDbRec_t& existing);
   NewMember* Pending(int32_t client);
   // The roles of the family in the database and among its new members.
   std::vector<std::pair<int32_t, int>> FamilyRoles(int32_t fileId);
@@ -177,9 +178,12 @@ std::vector<std::pair<int32_t, int>> Merger::FamilyRoles(int32_t fileId) {
   return roles;
 }
 
-int Merger::Check(const XferMemberRec& m, bool exists, const KxDbRec_t& old) {
+int Merger::Check(const XferMemberRec& m, bool exists, bool inDatabase, const KxDbRec_t& old) {
   const int32_t client = m.Client();
   const int role = m.Role();
+  // Only its preparer changes a restricted client.
+  if (inDatabase && o_.user && !UserMayReach(*o_.user, old.User(), old.Restricted(), true))
+    return kCodeRestricted;
   if (exists) {
     if (FoldKey(GetFixedText(m.Name20(), 20)) != FoldKey(old.Name()) &&
         m.Reserved52() != int32_t(GetLE32(old.bytes + XferMemberRec::kDbReserved52)))
@@ -232,17 +236,21 @@ void Merger::OnMember(const XferMemberRec& m) {
 
   KxDbRec_t old;
   bool exists = db_.Clients(o_.plan, moduleYear_)->GetKxDbRec(cur_, &old);
+  // Added by this run in an earlier year of the family: not the practice's own client.
+  const MergedMember* seen = Entry(cur_);
+  const bool inDatabase = exists && !(seen && seen->result == 5);
   if (NewMember* p = Pending(cur_)) {
     exists = true;
     old = p->rec;
   }
   int dec = Lookup(cur_);
   if (dec != kDecRefused && dec != kDecSkip) {
-    if (int code = Check(m, exists, old)) {
+    if (int code = Check(m, exists, inDatabase, old)) {
       dec = kDecRefused;
       int text = (code >= 58649 && code <= 58653) ? code
                  : code == 123                    ? kCodeNoHead
-                 : (code == kCodeRoleConflict || code == kCodeOtherFamily || code == kCodeDbError)
+                 : (code == kCodeRoleConflict || code == kCodeOtherFamily || code == kCodeDbError ||
+                    code == kCodeRestricted)
                      ? code
                      : kCodeRefused;
       Log(Format(Text(text), cur_));

@@ -603,6 +603,82 @@ TEST_F(XferTest, KeepTheNewerTakesWhicheverSideChangedARecordLast) {
   EXPECT_EQ(Describe(Snap(*dst, kPlanT1, kXferYear)), Describe(before));
 }
 
+// Client 200 is restricted to its preparer AB: another user's extraction leaves it out,
+// saying so, and his merge does not change it in a practice that holds it.
+TEST_F(XferTest, ARestrictedClientStaysWithItsPreparer) {
+  UserAccess other;
+  other.ownId = "ZZ";
+  other.allUsers = true;
+  HeadlessProgressDlg progress;
+  ExtractOptions o;
+  o.user = other;
+  ASSERT_EQ(Extract(*src, file, {{100, 100}, {200, 200}}, o).code, 0);
+  const auto outline = Outline(file);
+  EXPECT_EQ(std::count(outline.begin(), outline.end(), "EXC 200"), 0);
+  EXPECT_EQ(std::count(outline.begin(), outline.end(), "EXC 101"), 2);  // both years
+  o.plan = kPlanT1;
+  o.year = kXferYear;
+  XferVolumeWriter out;
+  ASSERT_EQ(out.Create(file, NewHeader(kPlanT1, 1), {}), 0);
+  ExtractResult r = ExtractFamilies(*src, o, std::vector<XferEntry>{{200, 200}}, out, &progress, {});
+  EXPECT_EQ(r.clients, 0);
+  EXPECT_EQ(r.leftOut, 1);
+  EXPECT_NE(std::find(progress.Log().begin(), progress.Log().end(),
+                      "Client #200 is restricted to its preparer: left out of the transfer file."),
+            progress.Log().end());
+
+  // Its preparer's file, merged by the other user into a practice holding the client.
+  ASSERT_EQ(Extract(*src, file, {{200, 200}}).code, 0);
+  ASSERT_EQ(Merge(file).code, 0);
+  {
+    auto fam = src->Families(kPlanT1)->Open(200, kXferYear, false);
+    ClientRecord perm;
+    ASSERT_EQ(ClientRecord::Read(*fam, 200, ClientRecord::kPermanentType, &perm), kBtrOk);
+    ASSERT_TRUE(perm.Add(9000, "changed"));
+    perm.Write(*fam, 200);
+    ASSERT_TRUE(fam->Commit());
+  }
+  ASSERT_EQ(Extract(*src, file, {{200, 200}}).code, 0);
+  const Snapshot before = Snap(*dst, kPlanT1, kXferYear);
+  XferReader in;
+  ASSERT_EQ(in.Open(file, kPlanT1, nullptr), 0);
+  MergeOptions mo;
+  mo.year = kXferYear;
+  mo.user = other;
+  MergeSinks sinks;
+  HeadlessProgressDlg merging;
+  sinks.progress = &merging;
+  sinks.ask = [](CMergeThisClientDlg& dlg) {
+    dlg.choice = CMergeThisClientDlg::kReplaceAll;
+    return true;
+  };
+  MergeResult m = MergeTransferFile(*dst, mo, in, sinks);
+  EXPECT_EQ(m.code, 0);
+  EXPECT_EQ(m.merged, 0);
+  EXPECT_EQ(Describe(Snap(*dst, kPlanT1, kXferYear)), Describe(before));
+  EXPECT_NE(std::find(merging.Log().begin(), merging.Log().end(),
+                      "Client 200 refused: the client is restricted to its preparer."),
+            merging.Log().end());
+  // A restricted client new to the practice comes in whole: the year after the one that
+  // added it is not refused.
+  {
+    auto fam = src->Families(kPlanT1)->Open(200, kXferYear - 1, true);
+    fam->SetMember({200, 1, false});
+    auto b = SectionBytes(200, 1);
+    fam->SetClientRec(200, 1, b.data(), uint32_t(b.size()));
+    ASSERT_TRUE(fam->Commit());
+  }
+  ASSERT_EQ(Extract(*src, file, {{200, 200}}).code, 0);
+  ScratchDir emptyDir;
+  auto empty = OpenDb(emptyDir.Path());
+  XferReader again;
+  ASSERT_EQ(again.Open(file, kPlanT1, nullptr), 0);
+  EXPECT_EQ(MergeTransferFile(*empty, mo, again, sinks).merged, 1);
+  const Snapshot got = Snap(*empty, kPlanT1, kXferYear);
+  EXPECT_TRUE(got.recs.count({kXferYear - 1, 200, 200, 1}));
+  EXPECT_TRUE(got.recs.count({kXferYear, 200, 200, 1}));
+}
+
 TEST_F(XferTest, AnotherReturnTypesFileIsRefusedAtOpening) {
   ASSERT_EQ(Extract(*src, file, {{200, 200}}).code, 0);
   XferReader in;

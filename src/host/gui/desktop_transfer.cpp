@@ -73,7 +73,8 @@ void DesktopWindow::ExtractMarked() {
   if (marked.empty() && doc.GetCurrentClient() > 0) marked.push_back(doc.GetCurrentClient());
   if (marked.empty()) return;
   std::vector<clist::XferEntry> entries;
-  clist::FamilyEntries(*doc.Objects()->clients, marked, &entries, nullptr);
+  clist::FamilyEntries(*doc.Objects()->clients, clist::CurrentUserAccess(doc.Objects()->settings),
+                       marked, &entries, nullptr);
   if (entries.empty()) return;
   QtBatchLogDlg progress(this, [this](int id) {
     return clist::ResourceString(id, language_).value_or(std::string());
