@@ -288,6 +288,30 @@ TEST_F(TransferCliTest, ARestrictedClientTravelsOnlyWithItsPreparer) {
   EXPECT_NE(merged.find("Not merged #" + c), std::string::npos) << merged;
 }
 
+// A folder and a file named with accents: the file is the one named, and the lines that name
+// it show it as typed.
+TEST_F(TransferCliTest, AFileNamedWithAccentsIsWrittenAndShownAsNamed) {
+  const std::string folder = work.File("H\xC3\xA9l\xC3\xA8ne");  // UTF-8, as typed
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/\xC3\xA9t\xC3\xA9.kxt";
+  auto a = Open(src.Path());
+  const std::string c = std::to_string(clist::testing::AllEntries(*a, 1, kYear).front().client);
+  a.reset();
+  ::testing::internal::CaptureStderr();
+  const int rc = RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", c, "--out", path});
+  const std::string out = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_NE(out.find("[" + path + "]"), std::string::npos) << out;
+  EXPECT_NE(out.find(": " + path + "\n"), std::string::npos) << out;
+  std::string shown;
+  EXPECT_TRUE(clist::ShowTransferFile(path, false, &shown));
+  EXPECT_NE(shown.find("volume 1  " + path + "  "), std::string::npos) << shown;
+  EXPECT_TRUE(clist::ShowTransferFile(path, true, &shown));
+  EXPECT_NE(shown.find("\"path\": \"" + path + "\""), std::string::npos) << shown;
+  EXPECT_EQ(RunMerge({"--data", dst.Path(), "--plan", "T1", path, "--answer", "replace-all"}), 0);
+}
+
 TEST_F(TransferCliTest, RefusesUnusableArguments) {
   EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", "1001", "--type", "2", "--out", file}), 2);
   EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--out", file}), 2);

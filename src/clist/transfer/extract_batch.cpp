@@ -22,6 +22,7 @@
 #include "platform/message_box.h"
 #include "suite/audit.h"
 #include "suite/batch_progress.h"
+#include "suite/cp1252.h"
 #include "suite/clock.h"
 
 namespace kx::clist {
@@ -127,7 +128,7 @@ bool ExtractRun::OpenTarget(const ExtractOption& option, int clients) {
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
       }
       char text[1024];
-      std::snprintf(text, sizeof text, Text(58229).c_str(), path.c_str(), when);
+      std::snprintf(text, sizeof text, Text(58229).c_str(), Utf8ToCp1252(path).c_str(), when);
       if (Box(text, kMbYesNo | kMbIconQuestion) != kIdYes) return false;
     }
     int rc;
@@ -166,7 +167,7 @@ bool ExtractRun::Go() {
   if (!OpenTarget(option, int(entries.size()))) return false;
   char line[1200];
   std::snprintf(line, sizeof line, Text(appended_ ? kStrAppended : kStrCreated).c_str(),
-                path_.c_str());
+                Utf8ToCp1252(path_).c_str());
   Tell(line);
   if (run_.progress) run_.progress->TransactionStatusMessage(line, 2);
 
@@ -193,7 +194,7 @@ bool ExtractRun::Go() {
   if (r.code != kXferOk) Failed(r.code);
   if (run_.progress) {
     std::snprintf(line, sizeof line, Text(kStrCount).c_str(), int(r.clients));
-    std::string count = std::string(line) + " [" + path_ + "]";
+    std::string count = std::string(line) + " [" + Utf8ToCp1252(path_) + "]";
     const std::string status = Text(r.code == kXferOk && !r.cancelled ? kStrDone : kStrFailed);
     run_.progress->TransactionStatusMessage(status);
     run_.progress->TransactionStatusMessage(count, 2);

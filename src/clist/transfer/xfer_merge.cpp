@@ -16,6 +16,7 @@
 #include "suite/batch_progress.h"
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
+#include "suite/cp1252.h"
 #include "suite/client_records.h"
 #include "suite/fam_file.h"
 #include "suite/fold.h"
@@ -467,7 +468,8 @@ bool Merger::CommitYear() {
   if (!ok) {
     if (db_.HeldByAnother()) {
       char line[1024];
-      std::snprintf(line, sizeof line, Text(kStrClientsHeldByAnother).c_str(), db_.Path().c_str());
+      std::snprintf(line, sizeof line, Text(kStrClientsHeldByAnother).c_str(),
+                    Utf8ToCp1252(db_.Path()).c_str());
       Log(line);
     } else {
       Log(Format(Text(kCodeDbError), fileId_));
