@@ -349,7 +349,9 @@ void Merger::OwnSection(int section, const XferDataHead& head) {
   }
   KxDbRec_t rec;
   if (!db_.Clients(o_.plan, moduleYear_)->GetKxDbRec(cur_, &rec)) return;
-  if (dec == kDecMerge) {
+  // "Keep the newer": the later activity, or the summary of the client data record just
+  // written, whose status word it keeps.
+  if (dec == kDecMerge && !(write22_ && year == year_)) {
     CSumFile* file = db_.Summaries(o_.plan)->Open(year);
     CSumRec old;
     if (file && file->Read(rec.SumIndex(), &old) == kBtrOk && old.Client() == cur_ &&

@@ -603,6 +603,50 @@ TEST_F(XferTest, KeepTheNewerTakesWhicheverSideChangedARecordLast) {
   EXPECT_EQ(Describe(Snap(*dst, kPlanT1, kXferYear)), Describe(before));
 }
 
+// A status changed in the other office: its client data record is newer, its summary (what
+// the list shows) holds the same word but no later activity. "Keep the newer" takes both, so
+// the list shows the status the client data record holds.
+TEST_F(XferTest, TheSummaryFollowsTheClientDataRecordItKeepsTheStatusOf) {
+  FixedClock clock(1767100000);
+  ScopedClock scoped(clock);
+  auto status = [](ClientDb& db, uint32_t* sumBits, uint32_t* dataBits) {
+    KxDbRec_t rec;
+    ASSERT_TRUE(db.Clients(kPlanT1, kXferYear)->GetKxDbRec(100, &rec));
+    CSumRec sum;
+    ASSERT_EQ(db.Summaries(kPlanT1)->Open(kXferYear)->Read(rec.SumIndex(), &sum), kBtrOk);
+    *sumBits = sum.Status();
+    auto fam = db.Families(kPlanT1)->Open(100, kXferYear, false);
+    ClientRecord data;
+    ASSERT_EQ(ClientRecord::Read(*fam, 100, ClientRecord::kDataType, &data), kBtrOk);
+    *dataBits = data.LE32(ClientRecord::Data::kStatus);
+  };
+  ASSERT_EQ(Extract(*src, file, {{100, 100}}).code, 0);
+  ASSERT_EQ(Merge(file).code, 0);
+  clock.Advance(600);
+  {
+    KxDbRec_t rec;
+    ASSERT_TRUE(src->Clients(kPlanT1, kXferYear)->GetKxDbRec(100, &rec));
+    CSumFile* sums = src->Summaries(kPlanT1)->Open(kXferYear);
+    CSumRec sum;
+    ASSERT_EQ(sums->Read(rec.SumIndex(), &sum), kBtrOk);
+    sum.SetStatus(0x1003);
+    ASSERT_EQ(sums->Write(sum), kBtrOk);
+    auto fam = src->Families(kPlanT1)->Open(100, kXferYear, false);
+    ClientRecord data(ClientRecord::kDataType);
+    data.SetLE32(ClientRecord::Data::kStatus, 0x1003);
+    data.Write(*fam, 100);
+    ASSERT_TRUE(fam->Commit());
+  }
+  ExtractOptions all;
+  all.allSections = true;
+  ASSERT_EQ(Extract(*src, file, {{100, 100}}, all).code, 0);
+  ASSERT_EQ(Merge(file, CMergeThisClientDlg::kMergeAll).code, 0);
+  uint32_t sumBits = 0, dataBits = 0;
+  status(*dst, &sumBits, &dataBits);
+  EXPECT_EQ(dataBits, 0x1003u);
+  EXPECT_EQ(sumBits, 0x1003u);
+}
+
 // Client 200 is restricted to its preparer AB: another user's extraction leaves it out,
 // saying so, and his merge does not change it in a practice that holds it.
 TEST_F(XferTest, ARestrictedClientStaysWithItsPreparer) {
