@@ -288,6 +288,27 @@ TEST_F(TransferCliTest, ARestrictedClientTravelsOnlyWithItsPreparer) {
   EXPECT_NE(merged.find("Not merged #" + c), std::string::npos) << merged;
 }
 
+// What "keep the newer" compares is shown: when each record of a client last changed.
+TEST_F(TransferCliTest, ShowClientTellsWhenEachRecordLastChanged) {
+  auto a = Open(src.Path());
+  const std::string c = std::to_string(clist::testing::AllEntries(*a, 1, kYear).front().client);
+  a.reset();
+  auto shown = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> words = {"--data", src.Path(), "--plan", "T1", "--client", c};
+    words.insert(words.end(), extra.begin(), extra.end());
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunShowClient(words), 0);
+    return ::testing::internal::GetCapturedStdout();
+  };
+  ASSERT_EQ(RunBatch({"run", "--data", src.Path(), "--plan", "T1", "--command", "32928",
+                      "--reserve", "1=1", "--clients", c}), 0);
+  const std::string text = shown({}), json = shown({"--json"});
+  EXPECT_NE(text.find("permanent record changed 20"), std::string::npos) << text;
+  EXPECT_NE(text.find("client data record changed 20"), std::string::npos) << text;
+  EXPECT_NE(json.find("\"perm_changed\": \"20"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"data_changed\": \"20"), std::string::npos) << json;
+}
+
 // A folder and a file named with accents: the file is the one named, and the lines that name
 // it show it as typed.
 TEST_F(TransferCliTest, AFileNamedWithAccentsIsWrittenAndShownAsNamed) {
