@@ -252,20 +252,20 @@ int RunMerge(const Words& words) {
   if (!session) return 1;
   clist::CClDoc& doc = session->Doc();
   const char lang = doc.Objects()->settings.language;
+  auto progress = Progress(lang);
   clist::TransferUi ui;
   ui.nextVolume = VolumeBeside;
   ui.messageBox = TerminalBox;
-  ui.askMerge = [answer, lang](clist::CMergeThisClientDlg& dlg) {
+  ui.askMerge = [answer, lang, shown = progress.get()](clist::CMergeThisClientDlg& dlg) {
     if (answer) {
       dlg.choice = *answer;
       return true;
     }
-    std::fputs(MergeQuestionText(dlg, lang).c_str(), stderr);
+    shown->Ask(MergeQuestionText(dlg, lang));
     std::string line;
     return std::getline(std::cin, line) && TakeMergeAnswer(line, &dlg);
   };
   clist::SetTransferUi(ui);
-  auto progress = Progress(lang);
   clist::MergeFileResult r = clist::MergeFile(doc, args.Positional()[0], progress.get());
   clist::SetTransferUi({});
   if (r.openCode) {
