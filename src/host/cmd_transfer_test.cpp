@@ -211,7 +211,9 @@ TEST_F(TransferCliTest, TheProgressCountsTheClientsTheClosingLinesCount) {
       members += clients.size();
     }
   ASSERT_EQ(named.size(), 2u);
-  const std::string list = std::to_string(named[0]) + "," + std::to_string(named[1]);
+  // A client named twice counts once.
+  const std::string list = std::to_string(named[0]) + "," + std::to_string(named[1]) + "," +
+                           std::to_string(named[0]);
   const std::string n = std::to_string(members);
   ::testing::internal::CaptureStderr();
   const int extracted = RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", list, "--out", file});

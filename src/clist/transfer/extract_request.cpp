@@ -27,7 +27,8 @@ bool FamilyEntries(CKxDb& db, const UserAccess& user, const std::vector<int32_t>
       return false;
     }
     if (!families.count(fileId)) order.push_back(fileId);
-    families[fileId].push_back(c);
+    std::vector<int32_t>& named = families[fileId];
+    if (std::find(named.begin(), named.end(), c) == named.end()) named.push_back(c);
   }
   out->clear();
   for (int32_t fileId : order) {

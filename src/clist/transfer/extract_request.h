@@ -21,7 +21,8 @@ class CClDoc;
 // The entries of the families of `clients`: the clients named, then every other member of
 // their families that `user` may reach (a family travels whole but for the clients restricted
 // to another preparer, so the batch counts the clients the file will hold), the families in
-// the order first met. False, with `missing` the client, when a client has no database record.
+// the order first met, each client once. False, with `missing` the client, when a client has
+// no database record.
 bool FamilyEntries(CKxDb& db, const UserAccess& user, const std::vector<int32_t>& clients,
                    std::vector<XferEntry>* out, int32_t* missing);
 
