@@ -213,7 +213,7 @@ int RunExtract(const Words& words) {
   ui.volumeSize = volumeSize ? uint64_t(*volumeSize) : 0;
   clist::SetTransferUi(ui);
   auto progress = Progress(settings.language);
-  progress->Init(clist::CExtractFileDlg::kTitle, int(entries.size()));
+  progress->Init(clist::kExtractProgressTitle, int(entries.size()));
   const bool ok = clist::RunExtractBatch(doc, option, entries, progress.get());
   clist::SetTransferUi({});
   return ok ? 0 : 1;

@@ -219,7 +219,8 @@ TEST_F(TransferCliTest, TheProgressCountsTheClientsTheClosingLinesCount) {
   const int extracted = RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", list, "--out", file});
   const std::string extractOut = ::testing::internal::GetCapturedStderr();
   ASSERT_EQ(extracted, 0) << extractOut;
-  EXPECT_NE(extractOut.find(": " + n + "/" + n + "\n"), std::string::npos) << extractOut;
+  EXPECT_NE(extractOut.find("Extracting clients: " + n + "/" + n + "\n"), std::string::npos)
+      << extractOut;
   EXPECT_NE(extractOut.find("\n" + n + " clients extracted"), std::string::npos) << extractOut;
   ::testing::internal::CaptureStderr();
   const int merged = RunMerge({"--data", dst.Path(), "--plan", "T1", file, "--answer", "replace-all"});

@@ -18,6 +18,9 @@ namespace kx::clist {
 
 class CClDoc;
 
+// The title of an extraction's progress ("Extracting clients").
+constexpr int kExtractProgressTitle = 91612;
+
 // The entries of the families of `clients`: the clients named, then every other member of
 // their families that `user` may reach (a family travels whole but for the clients restricted
 // to another preparer, so the batch counts the clients the file will hold), the families in

@@ -79,7 +79,7 @@ void DesktopWindow::ExtractMarked() {
   QtBatchLogDlg progress(this, [this](int id) {
     return clist::ResourceString(id, language_).value_or(std::string());
   });
-  progress.Init(clist::CExtractFileDlg::kTitle, int(entries.size()));
+  progress.Init(clist::kExtractProgressTitle, int(entries.size()));
   clist::ExtractOption option;
   option.SetFileMode(clist::ExtractOption::kAskFile);
   option.SetPath(profile_.GetString("Client list", "extract_path", folder_ + "/clients.kxt"));
