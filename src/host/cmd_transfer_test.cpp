@@ -291,6 +291,16 @@ TEST_F(TransferCliTest, ARestrictedClientTravelsOnlyWithItsPreparer) {
   EXPECT_NE(merged.find("Not merged #" + c), std::string::npos) << merged;
 }
 
+// A file that cannot be created is named with the reason the system gives.
+TEST_F(TransferCliTest, AFileThatCannotBeCreatedIsNamedWithTheReason) {
+  const std::string path = work.File("no-such-folder/clients.kxt");
+  ::testing::internal::CaptureStderr();
+  const int rc = RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--out", path});
+  const std::string out = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rc, 1);
+  EXPECT_NE(out.find(path + ": No such file or directory"), std::string::npos) << out;
+}
+
 // What "keep the newer" compares is shown: when each record of a client last changed.
 TEST_F(TransferCliTest, ShowClientTellsWhenEachRecordLastChanged) {
   auto a = Open(src.Path());

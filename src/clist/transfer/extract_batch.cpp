@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -53,9 +54,12 @@ class ExtractRun {
   void Tell(const std::string& text) {
     if (run_.progress) run_.progress->PostToLog(text);
   }
-  bool Failed(int code) {
+  // `path`: the file the code is about, named with the system's reason when it gave one.
+  bool Failed(int code, const std::string& path = {}) {
     std::string text = Text(XferCodeString(code, plan_));
     if (text.empty()) text = Text(kStrFailed);
+    if (!path.empty() && out_.OpenError())
+      text += "\n" + Utf8ToCp1252(path + ": " + std::strerror(out_.OpenError()));
     Box(text, kMbOk | kMbIconError);
     Tell(text);
     if (run_.progress) run_.progress->TransactionStatusMessage(Text(kStrFailed));
@@ -148,7 +152,7 @@ bool ExtractRun::OpenTarget(const ExtractOption& option, int clients) {
       if (Box(Text(rc), kMbOkCancel | kMbIconWarning) != kIdOk) return false;
       continue;
     }
-    if (rc != kXferOk) return Failed(rc);
+    if (rc != kXferOk) return Failed(rc, path);
     path_ = path;
     appended_ = append;
     return true;
