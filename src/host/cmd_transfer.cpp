@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <cerrno>
 #include <climits>
 #include <map>
 #include <set>
@@ -269,6 +271,13 @@ int RunMerge(const Words& words) {
   clist::MergeFileResult r = clist::MergeFile(doc, args.Positional()[0], progress.get());
   clist::SetTransferUi({});
   if (r.openCode) {
+    // A file that cannot be read at all is named with the system's reason, not taken for
+    // another return type's.
+    const std::string& path = args.Positional()[0];
+    if (::access(path.c_str(), R_OK) != 0) {
+      std::fprintf(stderr, "kxclients merge: %s: %s\n", path.c_str(), std::strerror(errno));
+      return 1;
+    }
     std::fprintf(stderr, "kxclients merge: %s: %s\n", args.Positional()[0].c_str(),
                  Cp1252ToUtf8(clist::ResourceString(clist::XferCodeString(r.openCode, *plan), lang)
                                   .value_or("cannot be merged"))

@@ -357,7 +357,10 @@ TEST_F(TransferCliTest, RefusesUnusableArguments) {
     EXPECT_FALSE(std::filesystem::exists(file)) << type;
   }
   EXPECT_EQ(RunMerge({"--data", dst.Path(), "--plan", "T1", file, "--answer", "maybe"}), 2);
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunMerge({"--data", dst.Path(), "--plan", "T1", work.File("none.kxt"), "--answer", "skip"}), 1);
+  const std::string missing = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(missing.find("none.kxt: No such file or directory"), std::string::npos) << missing;
   EXPECT_EQ(RunTransfer({"show"}), 2);
 }
 
