@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "batch_practice.h"
 #include "batch_test_support.h"
@@ -70,6 +72,50 @@ TEST_F(PrintBatchTest, PrintsTheBatchsClients) {
   EXPECT_EQ(batch.progress.TitleId(), 58743);
   EXPECT_EQ(batch.progress.Log(), (std::vector<std::string>{"Printing client 1",
                                                             "Printing client 3", "Finished."}));
+}
+
+// The printed list reads as a table: the shown columns' titles above the rows, a gap
+// between neighbouring cells, and every cell whole between the page's margins (the columns
+// of the default choice are wider than a letter page at the body's 9 points).
+TEST_F(PrintBatchTest, RowsPrintAsATableThatFitsThePage) {
+  ASSERT_TRUE(doc->BatchProc(batch.Write(32920, {{'P', 1, 1}, {'P', 2, 2}})));
+  ASSERT_EQ(printer.Pages().size(), 1u);
+  const int dpi = printer.DpiX(), left = dpi / 2, right = 8 * dpi + dpi / 2 - dpi / 4;
+  std::map<int, std::vector<DrawOp>> lines;  // the texts of each line, by their top
+  for (const DrawOp& op : printer.Pages()[0])
+    if (op.kind == DrawOp::Text) lines[op.at.y].push_back(op);
+  lines.erase(std::prev(lines.end()));  // the footer
+  ASSERT_EQ(lines.size(), 3u);          // the titles and two clients
+  std::vector<std::string> titles;
+  for (const DrawOp& op : lines.begin()->second) titles.push_back(op.text);
+  EXPECT_EQ(std::set<std::string>(titles.begin(), titles.end()),
+            (std::set<std::string>{"Client #", "Name", "SIN", "Date of birth", "Language",
+                                   "Status", "Last activity", "Accountant", "Restricted",
+                                   "Province of residence"}));
+  for (auto& [y, ops] : lines) {
+    std::sort(ops.begin(), ops.end(),
+              [](const DrawOp& a, const DrawOp& b) { return a.rect.left < b.rect.left; });
+    for (size_t i = 0; i < ops.size(); ++i) {
+      const DrawOp& op = ops[i];
+      SCOPED_TRACE(op.text);
+      EXPECT_GE(op.rect.left, left);
+      EXPECT_LE(op.rect.right, right);
+      if (!op.clip.IsEmpty()) {
+        EXPECT_GE(op.rect.left, op.clip.left);
+        EXPECT_LE(op.rect.right, op.clip.right);
+      }
+      if (i > 0) {
+        EXPECT_GE(op.rect.left - ops[i - 1].rect.right, dpi / 50) << ops[i - 1].text;
+      }
+    }
+  }
+  // A left-aligned cell starts where its title does.
+  const auto at = [](const std::vector<DrawOp>& ops, const std::string& text) {
+    for (const DrawOp& op : ops)
+      if (op.text.find(text) != std::string::npos) return op.rect.left;
+    return -1;
+  };
+  EXPECT_EQ(at(std::next(lines.begin())->second, "Adams"), at(lines.begin()->second, "Name"));
 }
 
 // A cancel ends the report at the next client; the page begun is finished and the document

@@ -101,6 +101,12 @@ bool CRowPrint::PreRun() {
     aborted_ = true;
     return false;
   }
+  // The document's canvas (the printer may make a new one for it).
+  const double fitted = FitBodySize(printer_.Dc(), pageWidth_ - leftPx_ - rightPx_);
+  if (fitted != bodySize_) {
+    bodySize_ = fitted;
+    body_ = MakeFont(bodySize_, false, true);
+  }
   dialogAccepted_ = 1;
   return true;
 }
@@ -176,10 +182,16 @@ bool CRowPrint::NewPage() {
     y_ += 2 + Trunc(dpiY_ * 0.045);
     y_ += LineStep(-title_.height);
   }
+  if (printing) dc.SetFont(body_);
+  y_ += PrintPageHead(dc, leftPx_, y_, printing);
   WriteFooter(pageNumber_);
   if (printing) dc.SetFont(body_);
   return true;
 }
+
+double CRowPrint::FitBodySize(Canvas&, int) { return bodySize_; }
+
+int CRowPrint::PrintPageHead(Canvas&, int, int, bool) { return 0; }
 
 void CRowPrint::DrawFullHorizontalLine(int y) {
   Canvas& dc = printer_.Dc();
