@@ -150,5 +150,21 @@ TEST_F(PrintBatchTest, ExportKindsGoToTheExporter) {
                                           {option.bytes, option.bytes + ExportOptionBlock::kSize})));
 }
 
+// A keyword export without its request file names the missing file and is no finished export:
+// the closing line says it did not end, and the action reports a failure.
+TEST_F(PrintBatchTest, AnExportThatShowedItsFailureIsNotReportedFinished) {
+  ScratchDir out;
+  ExportOptionBlock option;
+  option.SetMode(5);
+  option.SetPath(out.File("keywords.xml"));
+  EXPECT_FALSE(doc->BatchProc(batch.Write(32920, {{'P', 1, 1}}, {},
+                                          {option.bytes, option.bytes + ExportOptionBlock::kSize})));
+  const std::vector<std::string>& log = batch.progress.Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front().rfind("Cannot find", 0), 0u) << log.front();
+  for (const std::string& line : log) EXPECT_EQ(line.find("finished"), std::string::npos) << line;
+  EXPECT_EQ(log.back(), "The export to " + out.File("keywords.xml") + " did not end.");
+}
+
 }  // namespace
 }  // namespace kx::clist

@@ -77,6 +77,8 @@ constexpr int kStrPracticeExportFinished = 90504;
 constexpr int kStrExportingClients = 90505;
 // The closing line of a printout the printer refused (a PDF file that cannot be written).
 constexpr int kStrListNotPrinted = 90506;
+// The closing line of an export that ended on the error it showed (%s the output).
+constexpr int kStrExportNotEnded = 90507;
 // The status summary: row labels (+ row 0-19), column titles (+ column 1-4), the first column's
 // title for plans without families, the dialog's two header texts (%s plan, %d year), and the
 // e-mail's failures (%s why).
