@@ -140,6 +140,47 @@ TEST_F(StatusSummaryCliTest, PdfPrintoutHoldsTheHeaderTheRowsAndTheTotal) {
   EXPECT_EQ(text.find("Archived"), std::string::npos);  // groups 6-8 are not printed
 }
 
+// The plain grid begins with its heading, which dates it in the practice's language (no line
+// of the system's English date above it), and then the columns' titles, whole (a title of two
+// lines on two), each ending where its column's numbers end.
+TEST_F(StatusSummaryCliTest, PlainGridBeginsWithItsHeadingAndWholeTitlesInThePracticesLanguage) {
+  struct Case {
+    const char* language;
+    const char* heading;
+    std::vector<std::string> titles;  // the lines of the titles, the last one's last
+  };
+  const Case cases[] = {
+      {"E", "Status summary - T1 2025", {"Head", "or single", "Spouse", "Dependant", "Total"}},
+      {"F", "Sommaire des statuts - T1 2025",
+       {"Chef", "ou seul", "Conjoint", "Personne \u00E0 charge", "Total"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=" + c.language).status, 0);
+    Outcome r = Run("status-summary", "--plan T1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(c.heading, 0), 0u) << r.out.substr(0, 200);
+    std::istringstream lines(r.out);
+    std::string heading, empty, first, second, line, total;
+    std::getline(lines, heading);
+    std::getline(lines, empty);
+    std::getline(lines, first);
+    std::getline(lines, second);
+    while (std::getline(lines, line))
+      if (!line.empty() && line[0] != '-') total = line;
+    for (const std::string& title : c.titles)
+      EXPECT_TRUE(first.find(title) != std::string::npos ||
+                  second.find(title) != std::string::npos)
+          << title << "\n" << first << "\n" << second;
+    EXPECT_EQ(second.size() - second.find_last_not_of(' '), 1u) << second;
+    const auto chars = [](const std::string& s) {
+      return std::count_if(s.begin(), s.end(), [](char ch) { return (uint8_t(ch) & 0xC0) != 0x80; });
+    };
+    EXPECT_EQ(chars(second), chars(total)) << second << "\n" << total;
+  }
+  ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=E").status, 0);
+}
+
 TEST_F(StatusSummaryCliTest, UnusableMailSettingsAndArgumentsAreRefused) {
   const std::string support = Data() + "/Support";
   std::filesystem::create_directories(support);
