@@ -175,7 +175,8 @@ int RunBatch(const Words& words) {
     const clist::Settings& s = objects->settings;
     if (DeleteClient(*objects->db, s.plan, s.year, int32_t(m.lParam), s.language, &why))
       return LResult(1);
-    std::fprintf(stderr, "%s%s\n", kPrefix, why.c_str());
+    // A database held by another program is said once, at the end of the batch.
+    if (!objects->db->HeldByAnother()) std::fprintf(stderr, "%s%s\n", kPrefix, why.c_str());
     return LResult(0);
   });
   if (fromFile) return RunBatchFile(list->Doc(), args.Positional()[1], kPrefix);

@@ -58,6 +58,8 @@ constexpr int kStrDamageKeyword = 90316;       // %d keyword id
 constexpr int kStrDamageAdvice = 90317;
 // A change refused because another program held the practice's database (%s the file).
 constexpr int kStrClientsHeldByAnother = 91620;
+// Its text for the database file `path`.
+std::string ClientsHeldByAnotherText(const std::string& path, char lang);
 // The title over the progress of a column sort.
 constexpr int kStrSortingByColumn = 90400;
 // The marks refused a single mark or unmark: every entry is in use (%d the entries).
