@@ -131,6 +131,27 @@ TEST_F(BatchCliTest, PrintedPdfHoldsTheClientsRows) {
   EXPECT_TRUE(Has(out, "Korvax T1 v"));
 }
 
+// A client the host refuses to delete (a head whose family would be left without one) fails
+// the delete batch: its reason and the count of clients left on standard error, exit 1.
+TEST_F(BatchCliTest, AClientThatCouldNotBeDeletedFailsTheDeleteBatch) {
+  Outcome l = Run("list", "--plan T1 --tsv --rows 40");
+  std::istringstream lines(l.out);
+  std::string line, head;
+  std::getline(lines, line);
+  while (head.empty() && std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    for (std::istringstream in(line); std::getline(in, cells.emplace_back(), '\t');) {}
+    if (cells.size() > 8 && cells[2] == "H" && cells[8] == "0") head = cells[0];  // more follow
+  }
+  ASSERT_FALSE(head.empty()) << l.out;
+  Outcome d = Run("batch run", "--plan T1 --command 33454 --clients " + head);
+  EXPECT_EQ(d.status, 1) << d.out;
+  EXPECT_TRUE(Has(d.out, "Deleting client #" + head + " -- FAILED")) << d.out;
+  EXPECT_TRUE(Has(d.err, "heads a family")) << d.err;
+  EXPECT_TRUE(Has(d.err, "1 of the 1 clients was not deleted")) << d.err;
+  EXPECT_EQ(Run("show-client", "--plan T1 --client " + head).status, 0);
+}
+
 // The text of a PDF, laid out as its pages show it.
 std::string PdfText(const std::string& pdf) {
   std::string out;
