@@ -74,24 +74,19 @@ TEST_F(PrintBatchTest, PrintsTheBatchsClients) {
                                                             "Printing client 3", "Finished."}));
 }
 
-// The printed list reads as a table: the shown columns' titles above the rows, a gap
-// between neighbouring cells, and every cell whole between the page's margins (the columns
-// of the default choice are wider than a letter page at the body's 9 points).
-TEST_F(PrintBatchTest, RowsPrintAsATableThatFitsThePage) {
-  ASSERT_TRUE(doc->BatchProc(batch.Write(32920, {{'P', 1, 1}, {'P', 2, 2}})));
-  ASSERT_EQ(printer.Pages().size(), 1u);
-  const int dpi = printer.DpiX(), left = dpi / 2, right = 8 * dpi + dpi / 2 - dpi / 4;
-  std::map<int, std::vector<DrawOp>> lines;  // the texts of each line, by their top
+// The texts of each line of the first page, by their top, without the footer.
+std::map<int, std::vector<DrawOp>> LinesOf(const HeadlessPrinter& printer) {
+  std::map<int, std::vector<DrawOp>> lines;
   for (const DrawOp& op : printer.Pages()[0])
     if (op.kind == DrawOp::Text) lines[op.at.y].push_back(op);
-  lines.erase(std::prev(lines.end()));  // the footer
-  ASSERT_EQ(lines.size(), 3u);          // the titles and two clients
-  std::vector<std::string> titles;
-  for (const DrawOp& op : lines.begin()->second) titles.push_back(op.text);
-  EXPECT_EQ(std::set<std::string>(titles.begin(), titles.end()),
-            (std::set<std::string>{"Client #", "Name", "SIN", "Date of birth", "Language",
-                                   "Status", "Last activity", "Accountant", "Restricted",
-                                   "Province of residence"}));
+  if (!lines.empty()) lines.erase(std::prev(lines.end()));
+  return lines;
+}
+
+// Every text of the lines whole between the page's margins (a letter page, 0.5 inch on the
+// left and 0.25 on the right) and apart from its neighbours.
+void ExpectApartAndWhole(std::map<int, std::vector<DrawOp>> lines, int dpi) {
+  const int left = dpi / 2, right = 8 * dpi + dpi / 2 - dpi / 4;
   for (auto& [y, ops] : lines) {
     std::sort(ops.begin(), ops.end(),
               [](const DrawOp& a, const DrawOp& b) { return a.rect.left < b.rect.left; });
@@ -109,6 +104,23 @@ TEST_F(PrintBatchTest, RowsPrintAsATableThatFitsThePage) {
       }
     }
   }
+}
+
+// The printed list reads as a table: the shown columns' titles above the rows, a gap
+// between neighbouring cells, and every cell whole between the page's margins (the columns
+// of the default choice are wider than a letter page at the body's 9 points).
+TEST_F(PrintBatchTest, RowsPrintAsATableThatFitsThePage) {
+  ASSERT_TRUE(doc->BatchProc(batch.Write(32920, {{'P', 1, 1}, {'P', 2, 2}})));
+  ASSERT_EQ(printer.Pages().size(), 1u);
+  const auto lines = LinesOf(printer);
+  ASSERT_EQ(lines.size(), 3u);  // the titles and two clients
+  std::vector<std::string> titles;
+  for (const DrawOp& op : lines.begin()->second) titles.push_back(op.text);
+  EXPECT_EQ(std::set<std::string>(titles.begin(), titles.end()),
+            (std::set<std::string>{"Client #", "Name", "SIN", "Date of birth", "Language",
+                                   "Status", "Last activity", "Accountant", "Restricted",
+                                   "Province of residence"}));
+  ExpectApartAndWhole(lines, printer.DpiX());
   // A left-aligned cell starts where its title does.
   const auto at = [](const std::vector<DrawOp>& ops, const std::string& text) {
     for (const DrawOp& op : ops)
@@ -116,6 +128,29 @@ TEST_F(PrintBatchTest, RowsPrintAsATableThatFitsThePage) {
     return -1;
   };
   EXPECT_EQ(at(std::next(lines.begin())->second, "Adams"), at(lines.begin()->second, "Name"));
+}
+
+// Every column of the catalogue chosen: the type goes down to its smallest size, and the
+// columns that still do not fit are left out whole rather than cut at the edge.
+TEST_F(PrintBatchTest, ColumnsBeyondTheSmallestTypeAreLeftOutWhole) {
+  std::string tags, widths;
+  for (int tag : {1, 33, 2, 4, 5, 6, 7, 8, 9, 23, 10, 11, 25, 26, 27, 12, 13, 14, 15, 16, 18, 19,
+                  20, 21, 22, 24, 28, 29, 34, 35, 36, 37}) {
+    tags += " " + std::to_string(tag) + " ,";
+    widths += tag == 1 ? " 20 ," : " 80 ,";  // screen pixels: the client number's title is cut
+  }
+  practice.host.profile().SetString("Client list", "FieldTagsT1", tags);
+  practice.host.profile().SetString("Client list", "FieldWidthT1", widths);
+  ASSERT_TRUE(doc->BatchProc(batch.Write(32920, {{'P', 1, 1}})));
+  ASSERT_EQ(printer.Pages().size(), 1u);
+  const auto lines = LinesOf(printer);
+  ASSERT_EQ(lines.size(), 2u);
+  const std::vector<DrawOp>& titles = lines.begin()->second;
+  EXPECT_GT(titles.size(), 10u);
+  EXPECT_LT(titles.size(), 32u);
+  EXPECT_EQ(titles.front().font.height, 4 * printer.DpiY() / 72);  // the smallest type
+  EXPECT_EQ(titles.front().text.substr(titles.front().text.size() - 3), "...");
+  ExpectApartAndWhole(lines, printer.DpiX());
 }
 
 // A cancel ends the report at the next client; the page begun is finished and the document

@@ -294,11 +294,11 @@ Color CListColumns::CellColor(int slot, bool highlighted, bool printing,
 }
 
 void CListColumns::DrawCell(Canvas& dc, const ColumnDesc& d, int32_t top) const {
-  DrawCellText(dc, d, top, CellText(d));
+  DrawCellText(dc, d, top, CellText(d), false);
 }
 
-void CListColumns::DrawCellText(Canvas& dc, const ColumnDesc& d, int32_t top,
-                                std::string text) const {
+void CListColumns::DrawCellText(Canvas& dc, const ColumnDesc& d, int32_t top, std::string text,
+                                bool fitRightAligned) const {
   const Rect clip{d.left, top + 1, d.right, top + d.textHeight + d.padding - 1};
   const int32_t y = top + d.padding / 2;
   if (d.indent > 0) {
@@ -308,6 +308,9 @@ void CListColumns::DrawCellText(Canvas& dc, const ColumnDesc& d, int32_t top,
                            [&dc](std::string_view t) { return dc.TextExtent(t).cx; });
     dc.TextOutClipped({x, y}, clip, text);
   } else {
+    if (fitRightAligned)
+      text = FitWithEllipsis(text, d.right + d.indentPx - d.left,
+                             [&dc](std::string_view t) { return dc.TextExtent(t).cx; });
     const int32_t x = d.right + d.indentPx - dc.TextExtent(text).cx;
     dc.TextOutClipped({x, y}, clip, text);
   }
@@ -344,7 +347,7 @@ void CListColumns::DrawTitles(Canvas& dc, int32_t top) {
   for (int slot : order_) {
     const ColumnDesc& d = cols_[slot];
     if (widths_[slot] == 0 || d.source.kind == ColumnSource::None || d.right <= d.left) continue;
-    DrawCellText(dc, d, top, d.title);
+    DrawCellText(dc, d, top, d.title, true);
   }
   dc.SetTextColor(oldColor);
   dc.SetFont(previous);

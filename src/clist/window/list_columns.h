@@ -149,7 +149,9 @@ class CListColumns {
   int32_t TitleWidth(Canvas& dc, const ColumnDesc& d) const;
   Color CellColor(int slot, bool highlighted, bool printing, bool highContrast) const;
   void DrawCell(Canvas& dc, const ColumnDesc& d, int32_t top) const;
-  void DrawCellText(Canvas& dc, const ColumnDesc& d, int32_t top, std::string text) const;
+  // A left-aligned text is cut to fit with "..."; a right-aligned one only when asked.
+  void DrawCellText(Canvas& dc, const ColumnDesc& d, int32_t top, std::string text,
+                    bool fitRightAligned) const;
   std::string CellText(const ColumnDesc& d) const;
 
   ColumnEnv env_;
