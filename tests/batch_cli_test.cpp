@@ -152,17 +152,6 @@ TEST_F(BatchCliTest, AClientThatCouldNotBeDeletedFailsTheDeleteBatch) {
   EXPECT_EQ(Run("show-client", "--plan T1 --client " + head).status, 0);
 }
 
-// The text of a PDF, laid out as its pages show it.
-std::string PdfText(const std::string& pdf) {
-  std::string out;
-  if (std::FILE* f = ::popen(("pdftotext -layout " + pdf + " - 2>/dev/null").c_str(), "r")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-    ::pclose(f);
-  }
-  return out;
-}
-
 // The printed list is a table a practitioner reads: the columns' titles first, in the
 // practice's language, each client's cells apart from each other, and the last columns (the
 // last activity, the accountant, the province) whole on the page.
@@ -219,6 +208,7 @@ TEST_F(BatchCliTest, PrintedListShowsTitledColumnsApartAndWhole) {
     }
     EXPECT_TRUE(std::regex_search(first, std::regex("[0-9]{2}[^ 0-9]+[0-9]{2} +" + user + " ")))
         << first;
+    ExpectWordsInsideTheMargins(pdf);
   }
   ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=E").status, 0);
 }

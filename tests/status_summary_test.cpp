@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -177,6 +178,33 @@ TEST_F(StatusSummaryCliTest, PlainGridBeginsWithItsHeadingAndWholeTitlesInThePra
       return std::count_if(s.begin(), s.end(), [](char ch) { return (uint8_t(ch) & 0xC0) != 0x80; });
     };
     EXPECT_EQ(chars(second), chars(total)) << second << "\n" << total;
+  }
+  ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=E").status, 0);
+}
+
+// The printout in both languages: every word inside the page's margins, the heading's time
+// included, and the four columns' titles whole.
+TEST_F(StatusSummaryCliTest, PrintoutFitsThePageInBothLanguages) {
+  struct Case {
+    const char* language;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {{"E", {"Dependant", "Total"}}, {"F", {"Personne", "charge", "Total"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=" + c.language).status, 0);
+    const std::string pdf = Dir().File(std::string("summary-") + c.language + ".pdf");
+    Outcome r = Run("status-summary", "--plan T1 --pdf " + pdf);
+    if (r.status == 1 && r.err.find("without Qt") != std::string::npos) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    ExpectWordsInsideTheMargins(pdf);
+    std::vector<std::string> seen;
+    for (const PdfWord& w : PdfWords(pdf)) seen.push_back(w.text);
+    for (const std::string& word : c.words)
+      EXPECT_NE(std::find(seen.begin(), seen.end(), word), seen.end()) << word;
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::string& w) {
+      return w.size() == 8 && w[2] == ':' && w[5] == ':';
+    })) << "the heading's time";
   }
   ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=E").status, 0);
 }

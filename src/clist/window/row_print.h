@@ -1,5 +1,6 @@
 // CRowPrint: a printed report of equally spaced rows on pages, with an optional block of
-// header lines on every page ("(cont.)" after the first line from page 2), a footer with the
+// header lines on every page ("(cont.)" after the first line from page 2; a line wider than the
+// page is written smaller), a footer with the
 // suite's version, the date, the user and the data folder, and the page number ("Page 2 of 5"
 // when the number of rows is known, then laid out twice: once to count the pages, once to
 // print them). A derived class produces the rows one at a time; it may also choose a smaller
@@ -91,6 +92,8 @@ class CRowPrint {
   // The character height of a font of `points` on this printer (negative, as point heights).
   int CharHeight(double points) const;
   Font MakeFont(double points, bool bold, bool body) const;
+  // The font, made smaller when `text` would be wider than the room between the margins.
+  Font FitToWidth(const Font& font, const std::string& text) const;
   // A text at (x, y): left-aligned, centred on x, or ending at x.
   enum class Align { Left, Center, Right };
   void Write(int x, int y, const std::string& text, Align align);
