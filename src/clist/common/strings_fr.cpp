@@ -330,6 +330,7 @@ constexpr ResourceStringEntry kTable[] = {
     {90504, "Exportation des donn\xE9" "es vers KX Practice termin\xE9" "e."},
     {90505, "Exportation des clients"},
     {90506, "La liste n'a pas \xE9t\xE9 imprim\xE9" "e."},
+    {90507, "L'exportation vers %s ne s'est pas termin\xE9" "e."},
     {90600, "Non commenc\xE9"},
     {90601, "Commenc\xE9"},
     {90602, "Termin\xE9 ou calcul\xE9"},
@@ -382,6 +383,7 @@ constexpr ResourceStringEntry kTable[] = {
     {91701,
      "Le fichier %s n'est pas une demande d'exportation de mots-cl\xE9s : rien n'a \xE9t\xE9 "
      "export\xE9."},
+    {91702, "Pr\xE9nom"},
 };
 
 }  // namespace
