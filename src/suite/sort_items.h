@@ -1,0 +1,91 @@
+// SortItems: the items of a column sort, held in memory. Each item names a record by its
+// physical position and holds the record's client number and a folded text (fold.h); the
+// items are kept in the order of text, then client number, with exact ranks. The texts share
+// one arena, so a million short items take some tens of megabytes.
+// An item can be set aside while its record is missing and taken back when it is there
+// again; ranks, and the walks from place to place, count only the items in use.
+// Places are 0 .. Size() - 1 in order; they hold while no item is added and no client number
+// changes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "rank_ladder.h"
+
+namespace kx {
+
+class SortItems {
+ public:
+  static constexpr size_t npos = size_t(-1);
+
+  void Reserve(size_t items, size_t textBytes);
+  // Adds an item in use; `text` is folded here. A later item of the same position replaces
+  // an earlier one. The order is made when it is next asked for.
+  void Add(int32_t pos, int32_t client, std::string_view text);
+  void Clear();
+
+  size_t Size();
+  int64_t InUse();  // the items in use
+  int32_t Pos(size_t i) const { return items_[i].pos; }
+  int32_t Client(size_t i) const { return items_[i].client; }
+  std::string_view Text(size_t i) const;
+  bool InUse(size_t i) const { return !items_[i].aside; }
+
+  // The first place at or after the folded text and client number in the order.
+  size_t LowerBound(std::string_view folded, int32_t client);
+  // The place of a position's item; npos when it has none.
+  size_t Of(int32_t pos);
+  // The items in use before place i (i up to Size()), and the place of the item in use of a
+  // rank (npos when there is none).
+  int64_t Rank(size_t i);
+  size_t AtRank(int64_t rank);
+  // The first item in use at or after place i, and the last one at or before it; npos when
+  // none.
+  size_t NextInUse(size_t i);
+  size_t PrevInUse(size_t i);
+
+  void SetInUse(size_t i, bool inUse);
+  // A new client number for the item at place i: it moves among its equals.
+  void SetClient(size_t i, int32_t client);
+  // Matches the items with the records there now, which `next` gives in ascending position
+  // order (false after the last): an item whose record is missing is set aside, the others
+  // are in use with their record's client number.
+  void Match(const std::function<bool(int32_t* pos, int32_t* client)>& next);
+
+ private:
+  struct Item {
+    uint64_t prefix;  // the first 8 bytes of the text, big-endian, zero-padded
+    uint32_t offset;  // of the text in the arena
+    uint32_t length : 31;
+    uint32_t aside : 1;
+    int32_t client;
+    int32_t pos;
+  };
+  struct View {
+    uint64_t prefix;
+    std::string_view text;
+    int32_t client;
+  };
+  static uint64_t PrefixOf(std::string_view text);
+  static bool Less(const View& a, const View& b);
+  View ViewOf(const Item& item) const { return {item.prefix, TextOf(item), item.client}; }
+  std::string_view TextOf(const Item& item) const {
+    return std::string_view(arena_.data() + item.offset, item.length);
+  }
+  void Order();  // makes the order, the positions' index and the ranks when out of date
+
+  std::vector<Item> items_;
+  std::string arena_;
+  std::vector<std::pair<int32_t, uint32_t>> byPos_;  // (position, place), by position
+  Fenwick ranks_;                                     // 1 per item in use
+  bool ordered_ = true;
+  bool addedInPosOrder_ = true;  // every item since the last order came after the one before
+};
+
+}  // namespace kx
