@@ -1,6 +1,7 @@
 #include "sort_items.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "fold.h"
 
@@ -14,17 +15,17 @@ uint64_t SortItems::PrefixOf(std::string_view text) {
 
 // Texts in byte order (a shorter text before the longer one it begins), then client numbers.
 // Folded texts hold no zero byte, so equal prefixes of texts of at most 8 bytes are equal texts.
-bool SortItems::Less(const View& a, const View& b) {
+inline bool SortItems::Less(const View& a, const View& b) {
   if (a.prefix != b.prefix) return a.prefix < b.prefix;
-  if (a.text.size() > 8 || b.text.size() > 8) {
-    int c = a.text.substr(std::min<size_t>(8, a.text.size()))
-                .compare(b.text.substr(std::min<size_t>(8, b.text.size())));
-    if (c != 0) return c < 0;
+  const size_t na = a.text.size(), nb = b.text.size();
+  if (na > 8 || nb > 8) {
+    const size_t ta = na > 8 ? na - 8 : 0, tb = nb > 8 ? nb - 8 : 0;
+    if (int c = std::memcmp(a.text.data() + (na - ta), b.text.data() + (nb - tb), std::min(ta, tb)))
+      return c < 0;
+    if (ta != tb) return ta < tb;
   }
   return a.client < b.client;
 }
-
-std::string_view SortItems::Text(size_t i) const { return TextOf(items_[i]); }
 
 void SortItems::Reserve(size_t items, size_t textBytes) {
   items_.reserve(items);
@@ -32,7 +33,7 @@ void SortItems::Reserve(size_t items, size_t textBytes) {
 }
 
 void SortItems::Add(int32_t pos, int32_t client, std::string_view text) {
-  if (!items_.empty() && (ordered_ || items_.back().pos >= pos)) addedInPosOrder_ = false;
+  if (!items_.empty() && items_.back().pos >= pos) byPos_ = false;
   const size_t offset = arena_.size();
   AppendFoldKey(text, &arena_);
   std::string_view folded(arena_.data() + offset, arena_.size() - offset);
@@ -43,14 +44,44 @@ void SortItems::Add(int32_t pos, int32_t client, std::string_view text) {
 void SortItems::Clear() {
   items_.clear();
   arena_.clear();
-  byPos_.clear();
+  order_.clear();
+  placeOf_.clear();
   ranks_.Assign({});
-  ordered_ = addedInPosOrder_ = true;
+  ordered_ = byPos_ = true;
+}
+
+// First by the texts' first 8 bytes and the client numbers, comparing integers only; then
+// each run of equal first bytes whose texts go on and differ is put in its full order.
+void SortItems::SortByText() {
+  const size_t n = items_.size();
+  struct Key {
+    uint64_t prefix;
+    uint64_t clientAndItem;  // the client number, made unsigned, above the item's index
+  };
+  std::vector<Key> keys(n);
+  for (size_t i = 0; i < n; ++i)
+    keys[i] = {items_[i].prefix, (uint64_t(uint32_t(items_[i].client) ^ 0x80000000u) << 32) | i};
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.prefix != b.prefix ? a.prefix < b.prefix : a.clientAndItem < b.clientAndItem;
+  });
+  order_.resize(n);
+  for (size_t k = 0; k < n; ++k) order_[k] = uint32_t(keys[k].clientAndItem);
+  std::vector<Key>().swap(keys);
+  auto less = [this](uint32_t a, uint32_t b) {
+    return Less(ViewOf(items_[a]), ViewOf(items_[b]));
+  };
+  for (size_t b = 0; b < n;) {
+    size_t e = b + 1;
+    bool differ = false;
+    for (; e < n && At(e).prefix == At(b).prefix; ++e) differ = differ || Text(e) != Text(b);
+    if (differ) std::sort(order_.begin() + ptrdiff_t(b), order_.begin() + ptrdiff_t(e), less);
+    b = e;
+  }
 }
 
 void SortItems::Order() {
   if (ordered_) return;
-  if (!addedInPosOrder_) {
+  if (!byPos_) {
     // A later item of a position replaces the earlier ones.
     std::stable_sort(items_.begin(), items_.end(),
                      [](const Item& a, const Item& b) { return a.pos < b.pos; });
@@ -58,19 +89,17 @@ void SortItems::Order() {
     for (size_t i = 0; i < items_.size(); ++i)
       if (i + 1 == items_.size() || items_[i + 1].pos != items_[i].pos) items_[kept++] = items_[i];
     items_.resize(kept);
+    byPos_ = true;
   }
-  std::sort(items_.begin(), items_.end(),
-            [this](const Item& a, const Item& b) { return Less(ViewOf(a), ViewOf(b)); });
-  byPos_.resize(items_.size());
+  SortByText();
+  placeOf_.resize(items_.size());
   std::vector<int64_t> counts(items_.size());
-  for (size_t i = 0; i < items_.size(); ++i) {
-    byPos_[i] = {items_[i].pos, uint32_t(i)};
-    counts[i] = items_[i].aside ? 0 : 1;
+  for (size_t k = 0; k < order_.size(); ++k) {
+    placeOf_[order_[k]] = uint32_t(k);
+    counts[k] = At(k).aside ? 0 : 1;
   }
-  std::sort(byPos_.begin(), byPos_.end());
   ranks_.Assign(counts);
   ordered_ = true;
-  addedInPosOrder_ = false;  // the items are now in text order
 }
 
 size_t SortItems::Size() {
@@ -86,15 +115,17 @@ int64_t SortItems::InUse() {
 size_t SortItems::LowerBound(std::string_view folded, int32_t client) {
   Order();
   const View key{PrefixOf(folded), folded, client};
-  auto it = std::lower_bound(items_.begin(), items_.end(), key,
-                             [this](const Item& a, const View& k) { return Less(ViewOf(a), k); });
-  return size_t(it - items_.begin());
+  auto it = std::lower_bound(order_.begin(), order_.end(), key, [this](uint32_t a, const View& k) {
+    return Less(ViewOf(items_[a]), k);
+  });
+  return size_t(it - order_.begin());
 }
 
 size_t SortItems::Of(int32_t pos) {
   Order();
-  auto it = std::lower_bound(byPos_.begin(), byPos_.end(), std::make_pair(pos, uint32_t(0)));
-  return it != byPos_.end() && it->first == pos ? it->second : npos;
+  auto it = std::lower_bound(items_.begin(), items_.end(), pos,
+                             [](const Item& a, int32_t p) { return a.pos < p; });
+  return it != items_.end() && it->pos == pos ? placeOf_[size_t(it - items_.begin())] : npos;
 }
 
 int64_t SortItems::Rank(size_t i) {
@@ -122,33 +153,34 @@ size_t SortItems::PrevInUse(size_t i) {
 void SortItems::SetInUse(size_t i, bool inUse) {
   Order();
   if (InUse(i) == inUse) return;
-  items_[i].aside = inUse ? 0 : 1;
+  At(i).aside = inUse ? 0 : 1;
   ranks_.Add(i, inUse ? 1 : -1);
 }
 
 void SortItems::SetClient(size_t i, int32_t client) {
   Order();
-  if (items_[i].client == client) return;
-  items_[i].client = client;
-  const bool inPlace = (i == 0 || Less(ViewOf(items_[i - 1]), ViewOf(items_[i]))) &&
-                       (i + 1 == items_.size() || Less(ViewOf(items_[i]), ViewOf(items_[i + 1])));
+  if (At(i).client == client) return;
+  At(i).client = client;
+  const bool inPlace = (i == 0 || Less(ViewOf(At(i - 1)), ViewOf(At(i)))) &&
+                       (i + 1 == items_.size() || Less(ViewOf(At(i)), ViewOf(At(i + 1))));
   if (!inPlace) ordered_ = false;  // ordered again when next asked
 }
 
 void SortItems::Match(const std::function<bool(int32_t* pos, int32_t* client)>& next) {
   Order();
-  std::vector<std::pair<size_t, int32_t>> renumbered;  // (place, client)
   int32_t pos = 0, client = 0;
-  bool more = next(&pos, &client);
-  for (const auto& [itemPos, place] : byPos_) {
-    while (more && pos < itemPos) more = next(&pos, &client);
-    const bool there = more && pos == itemPos;
-    SetInUse(place, there);
-    if (there && items_[place].client != client) renumbered.emplace_back(place, client);
+  bool more = next(&pos, &client), renumbered = false;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    Item& item = items_[i];
+    while (more && pos < item.pos) more = next(&pos, &client);
+    const bool there = more && pos == item.pos;
+    SetInUse(placeOf_[i], there);
+    if (there && item.client != client) {
+      item.client = client;  // the items move when the order is next asked for
+      renumbered = true;
+    }
   }
-  // The places hold until the walk is over; the items move when the order is next asked for.
-  for (const auto& [place, c] : renumbered) items_[place].client = c;
-  if (!renumbered.empty()) ordered_ = false;
+  if (renumbered) ordered_ = false;
 }
 
 }  // namespace kx

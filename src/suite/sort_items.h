@@ -32,10 +32,10 @@ class SortItems {
 
   size_t Size();
   int64_t InUse();  // the items in use
-  int32_t Pos(size_t i) const { return items_[i].pos; }
-  int32_t Client(size_t i) const { return items_[i].client; }
-  std::string_view Text(size_t i) const;
-  bool InUse(size_t i) const { return !items_[i].aside; }
+  int32_t Pos(size_t i) const { return At(i).pos; }
+  int32_t Client(size_t i) const { return At(i).client; }
+  std::string_view Text(size_t i) const { return TextOf(At(i)); }
+  bool InUse(size_t i) const { return !At(i).aside; }
 
   // The first place at or after the folded text and client number in the order.
   size_t LowerBound(std::string_view folded, int32_t client);
@@ -72,20 +72,24 @@ class SortItems {
     std::string_view text;
     int32_t client;
   };
+  const Item& At(size_t place) const { return items_[order_[place]]; }
+  Item& At(size_t place) { return items_[order_[place]]; }
   static uint64_t PrefixOf(std::string_view text);
   static bool Less(const View& a, const View& b);
   View ViewOf(const Item& item) const { return {item.prefix, TextOf(item), item.client}; }
   std::string_view TextOf(const Item& item) const {
     return std::string_view(arena_.data() + item.offset, item.length);
   }
-  void Order();  // makes the order, the positions' index and the ranks when out of date
+  void SortByText();
+  void Order();  // makes the order and the ranks when out of date
 
-  std::vector<Item> items_;
+  std::vector<Item> items_;  // by position once in order
   std::string arena_;
-  std::vector<std::pair<int32_t, uint32_t>> byPos_;  // (position, place), by position
-  Fenwick ranks_;                                     // 1 per item in use
+  std::vector<uint32_t> order_;    // place -> item
+  std::vector<uint32_t> placeOf_;  // item -> place
+  Fenwick ranks_;                  // by place: 1 per item in use
   bool ordered_ = true;
-  bool addedInPosOrder_ = true;  // every item since the last order came after the one before
+  bool byPos_ = true;  // the items are in ascending position order
 };
 
 }  // namespace kx
