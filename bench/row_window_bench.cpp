@@ -250,7 +250,8 @@ long PeakKilobytes();
 
 // The peak resident size grows by what the sort holds at once and by the pages of the file it
 // maps (the process's first sort of that size; run it alone for a clean figure); the process's
-// own memory, sampled during the sort, by what it holds.
+// own memory, sampled during the sort, by what it holds (anon_kB_growth), and after it by the
+// sort values the list keeps (anon_kB_kept).
 void BM_SortByColumn(benchmark::State& state) {
   auto* w = Window(state);
   if (!w) return;
@@ -260,7 +261,9 @@ void BM_SortByColumn(benchmark::State& state) {
     if (!w->SortByColumn(kCityColumn, &progress)) state.SkipWithError("sort failed");
   state.counters["records"] = double(progress.steps);
   state.counters["peak_kB_growth"] = double(PeakKilobytes() - before);
-  state.counters["anon_kB_growth"] = double(progress.peakAnon - anonBefore);
+  state.counters["anon_kB_growth"] =
+      double(std::max(progress.peakAnon, AnonKilobytes()) - anonBefore);
+  state.counters["anon_kB_kept"] = double(AnonKilobytes() - anonBefore);
   state.SetItemsProcessed(state.iterations() * progress.steps);
 }
 
