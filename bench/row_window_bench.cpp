@@ -1,7 +1,8 @@
 // The row window at practice sizes: 10,000, 100,000 and 1,000,000 T1 clients, for the family
 // list (list type 0) and the client-number list (list type 2): home, a page down of 40 rows, a
 // jump to 50 % by fraction, end, locating a client, the telephone search and the column sort
-// on a text column (a walk of the whole file, with its progress). BM_PagingPeakMemory opens
+// on a text column (a walk of the whole file, with its progress), and then the list sorted by
+// that column (list type 11). BM_PagingPeakMemory opens
 // the list and pages through 1,000 pages, and reports the peak resident size (getrusage
 // ru_maxrss); run it alone.
 //
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -267,6 +269,74 @@ void BM_SortByColumn(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * progress.steps);
 }
 
+// The list sorted by the city column (list type 11): a page down, a jump by half, and the
+// first read after another program changed a client, which matches the sort values with the
+// file once.
+clist::CRowWindow* SortedWindow(benchmark::State& state, OpenList** list = nullptr) {
+  static std::set<clist::CRowWindow*> sorted;
+  auto* w = Window(state, list);
+  if (w && sorted.insert(w).second && !w->SortByColumn(kCityColumn, nullptr)) {
+    state.SkipWithError("sort failed");
+    return nullptr;
+  }
+  return w;
+}
+
+void BM_SortedPageDown(benchmark::State& state) {
+  auto* w = SortedWindow(state);
+  if (!w) return;
+  w->GoHome();
+  int32_t moved = 0;
+  for (auto _ : state) {
+    w->ScrollRows(kPageRows, &moved);
+    if (w->EndInWindow()) {
+      state.PauseTiming();
+      w->GoHome();
+      state.ResumeTiming();
+    }
+  }
+}
+
+void BM_SortedJumpHalf(benchmark::State& state) {
+  auto* w = SortedWindow(state);
+  if (!w) return;
+  w->GoHome();
+  int32_t moved = 0;
+  bool down = true;
+  for (auto _ : state) {
+    w->ScrollRows(down ? 5000 : -5000, &moved);
+    down = !down;
+  }
+}
+
+void BM_SortedAfterOutsideChange(benchmark::State& state) {
+  OpenList* l = nullptr;
+  auto* w = SortedWindow(state, &l);
+  if (!w) return;
+  std::string error;
+  auto other = ClientDb::Open(ClientDb::PathInFolder(PracticeFolder(state.range(0))),
+                              ClientDb::Mode::kOpenExisting, &error);
+  if (!other) return state.SkipWithError(error.c_str());
+  CBtrvEx* file = other->RecordFile(kPlanT1, kYear);
+  size_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    KxDbRec_t r;
+    int32_t pos = 0;
+    if (file->ReadClient(l->clients[i++ % l->clients.size()], r.bytes, sizeof r.bytes, &pos) !=
+            kBtrOk ||
+        file->Update(pos, r.bytes) != kBtrOk)
+      return state.SkipWithError("the other program's change failed");
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(w->GoHome());
+  }
+}
+
+void SortedSizes(benchmark::internal::Benchmark* b) {
+  for (int64_t n : {10000, 100000, 1000000}) b->Args({n, 11});
+  b->ArgNames({"clients", "type"});
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int64_t n : {10000, 100000, 1000000})
     for (int type : {kFamilyType, kNumberType}) b->Args({n, type});
@@ -280,6 +350,9 @@ BENCHMARK(BM_End)->Apply(Sizes);
 BENCHMARK(BM_Locate)->Apply(Sizes);
 BENCHMARK(BM_FindByPhone)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByColumn)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SortedPageDown)->Apply(SortedSizes);
+BENCHMARK(BM_SortedJumpHalf)->Apply(SortedSizes);
+BENCHMARK(BM_SortedAfterOutsideChange)->Apply(SortedSizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // --- peak memory of paging ---
 
