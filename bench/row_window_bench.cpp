@@ -187,8 +187,8 @@ void BM_Home(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(w->GoHome());
 }
 
-void BM_PageDown(benchmark::State& state) {
-  auto* w = Window(state);
+// Pages of rows down from the start, from the start again at the end.
+void PageDown(benchmark::State& state, clist::CRowWindow* w) {
   if (!w) return;
   w->GoHome();
   int32_t moved = 0;
@@ -202,9 +202,10 @@ void BM_PageDown(benchmark::State& state) {
   }
 }
 
+void BM_PageDown(benchmark::State& state) { PageDown(state, Window(state)); }
+
 // Jumps by half the list, down from the start and back.
-void BM_JumpHalf(benchmark::State& state) {
-  auto* w = Window(state);
+void JumpHalf(benchmark::State& state, clist::CRowWindow* w) {
   if (!w) return;
   w->GoHome();
   int32_t moved = 0;
@@ -214,6 +215,8 @@ void BM_JumpHalf(benchmark::State& state) {
     down = !down;
   }
 }
+
+void BM_JumpHalf(benchmark::State& state) { JumpHalf(state, Window(state)); }
 
 void BM_End(benchmark::State& state) {
   auto* w = Window(state);
@@ -282,32 +285,8 @@ clist::CRowWindow* SortedWindow(benchmark::State& state, OpenList** list = nullp
   return w;
 }
 
-void BM_SortedPageDown(benchmark::State& state) {
-  auto* w = SortedWindow(state);
-  if (!w) return;
-  w->GoHome();
-  int32_t moved = 0;
-  for (auto _ : state) {
-    w->ScrollRows(kPageRows, &moved);
-    if (w->EndInWindow()) {
-      state.PauseTiming();
-      w->GoHome();
-      state.ResumeTiming();
-    }
-  }
-}
-
-void BM_SortedJumpHalf(benchmark::State& state) {
-  auto* w = SortedWindow(state);
-  if (!w) return;
-  w->GoHome();
-  int32_t moved = 0;
-  bool down = true;
-  for (auto _ : state) {
-    w->ScrollRows(down ? 5000 : -5000, &moved);
-    down = !down;
-  }
-}
+void BM_SortedPageDown(benchmark::State& state) { PageDown(state, SortedWindow(state)); }
+void BM_SortedJumpHalf(benchmark::State& state) { JumpHalf(state, SortedWindow(state)); }
 
 void BM_SortedAfterOutsideChange(benchmark::State& state) {
   OpenList* l = nullptr;
