@@ -1067,8 +1067,9 @@ int CBtrvEx::GetPercentage(int key, int32_t pos, int* percentage) {
   if (!ValidKey(key)) return kBtrInvalidKey;
   if (!d.Readable(key)) return kBtrInvalidPosition;
   if (key == kExtraKey) {
-    size_t place = d.LoadItemOf(pos);
-    if (place == SortItems::npos) return kBtrInvalidPosition;
+    // Items in use are those of the records there: the rank needs no read of the record.
+    size_t place = d.sortItems.Of(pos);
+    if (place == SortItems::npos || !d.sortItems.InUse(place)) return kBtrInvalidPosition;
     if (percentage) *percentage = PercentOfRank(d.sortItems.Rank(place), d.sortItems.InUse() - 1);
     return kBtrOk;
   }

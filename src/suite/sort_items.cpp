@@ -27,23 +27,37 @@ inline bool SortItems::Less(const View& a, const View& b) {
   return a.client < b.client;
 }
 
-void SortItems::Reserve(size_t items, size_t textBytes) {
-  items_.reserve(items);
-  arena_.reserve(textBytes);
-}
+void SortItems::Reserve(size_t items) { items_.reserve(items); }
 
 void SortItems::Add(int32_t pos, int32_t client, std::string_view text) {
   if (!items_.empty() && items_.back().pos >= pos) byPos_ = false;
-  const size_t offset = arena_.size();
-  AppendFoldKey(text, &arena_);
-  std::string_view folded(arena_.data() + offset, arena_.size() - offset);
-  items_.push_back(Item{PrefixOf(folded), uint32_t(offset), uint32_t(folded.size()), 0, client, pos});
+  folded_.clear();
+  AppendFoldKey(text, &folded_);
+  uint32_t length = uint32_t(std::min<size_t>(folded_.size(), INT32_MAX));
+  if (length > kBlockSize - blockUsed_) {
+    if (blocks_.size() == kMaxBlocks) {
+      length = 0;  // beyond 4 GB of texts: left empty
+    } else {
+      blocks_.push_back(std::make_unique<char[]>(std::max(length, kBlockSize)));
+      blockUsed_ = 0;
+    }
+  }
+  uint32_t offset = 0;
+  if (length > 0) {
+    offset = (uint32_t(blocks_.size() - 1) << kBlockBits) | blockUsed_;
+    std::memcpy(blocks_.back().get() + blockUsed_, folded_.data(), length);
+    blockUsed_ = std::min(blockUsed_ + length, kBlockSize);
+  }
+  Item item{0, offset, length, 0, client, pos};
+  item.prefix = PrefixOf(TextOf(item));
+  items_.push_back(item);
   ordered_ = false;
 }
 
 void SortItems::Clear() {
   items_.clear();
-  arena_.clear();
+  blocks_.clear();
+  blockUsed_ = kBlockSize;
   order_.clear();
   placeOf_.clear();
   ranks_.Assign({});

@@ -1,7 +1,8 @@
 // SortItems: the items of a column sort, held in memory. Each item names a record by its
 // physical position and holds the record's client number and a folded text (fold.h); the
-// items are kept in the order of text, then client number, with exact ranks. The texts share
-// one arena, so a million short items take some tens of megabytes.
+// items are kept in the order of text, then client number, with exact ranks. The texts lie
+// one after the other in blocks of a megabyte, so a million short items take some tens of
+// megabytes, and the store grows without copying what it holds.
 // An item can be set aside while its record is missing and taken back when it is there
 // again; ranks, and the walks from place to place, count only the items in use.
 // Places are 0 .. Size() - 1 in order; they hold while no item is added and no client number
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,7 +26,7 @@ class SortItems {
  public:
   static constexpr size_t npos = size_t(-1);
 
-  void Reserve(size_t items, size_t textBytes);
+  void Reserve(size_t items);
   // Adds an item in use; `text` is folded here. A later item of the same position replaces
   // an earlier one. The order is made when it is next asked for.
   void Add(int32_t pos, int32_t client, std::string_view text);
@@ -78,13 +80,21 @@ class SortItems {
   static bool Less(const View& a, const View& b);
   View ViewOf(const Item& item) const { return {item.prefix, TextOf(item), item.client}; }
   std::string_view TextOf(const Item& item) const {
-    return std::string_view(arena_.data() + item.offset, item.length);
+    if (item.length == 0) return {};
+    return std::string_view(blocks_[item.offset >> kBlockBits].get() + (item.offset & kInBlock),
+                            item.length);
   }
   void SortByText();
   void Order();  // makes the order and the ranks when out of date
 
   std::vector<Item> items_;  // by position once in order
-  std::string arena_;
+  // The texts: an item's offset holds its block above kBlockBits and its place in the block
+  // below them. A text longer than a block has a block of its own.
+  static constexpr uint32_t kBlockBits = 20, kBlockSize = 1u << kBlockBits,
+                            kInBlock = kBlockSize - 1, kMaxBlocks = 1u << (32 - kBlockBits);
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  uint32_t blockUsed_ = kBlockSize;  // bytes taken in the last block
+  std::string folded_;               // the text being added
   std::vector<uint32_t> order_;    // place -> item
   std::vector<uint32_t> placeOf_;  // item -> place
   Fenwick ranks_;                  // by place: 1 per item in use

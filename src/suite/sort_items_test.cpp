@@ -44,6 +44,31 @@ TEST(SortItems, OrderByFoldedTextThenClientAndALaterItemReplacesAnEarlierOne) {
   EXPECT_EQ(s.AtRank(0), SortItems::npos);
 }
 
+// Texts fill blocks one after the other; one longer than a block has its own.
+TEST(SortItems, TextsOverManyBlocksAndLongerThanABlockReadBackWhole) {
+  SortItems s;
+  const std::string huge(3 << 20, 'M');
+  const int32_t n = 120000;  // about 2.5 MB of texts
+  for (int32_t p = 1; p <= n; ++p) {
+    s.Add(p, p, "client " + std::to_string(p % 1000) + " of the practice");
+    if (p == n / 2) {
+      ++p;
+      s.Add(p, p, huge + "a");
+    }
+  }
+  s.Add(n + 1, 0, "");
+  ASSERT_EQ(s.Size(), size_t(n + 1));
+  EXPECT_EQ(s.Pos(0), n + 1);  // the empty text first
+  const size_t at = s.Of(n / 2 + 1);
+  ASSERT_NE(at, SortItems::npos);
+  EXPECT_EQ(s.Text(at), huge + "A");
+  for (size_t i = 1; i + 1 < s.Size(); ++i) {
+    ASSERT_LE(s.Text(i), s.Text(i + 1)) << i;
+    if (i == at) continue;
+    EXPECT_EQ(s.Text(i), FoldKey("client " + std::to_string(s.Pos(i) % 1000) + " of the practice"));
+  }
+}
+
 TEST(SortItems, ARenumberedItemMovesAmongItsEquals) {
   SortItems s;
   for (int32_t p = 1; p <= 4; ++p) s.Add(p, p * 10, "same");

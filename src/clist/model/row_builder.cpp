@@ -668,7 +668,7 @@ bool BuildFamilyBase::BuildColumnSortKey(int column, CBatchProgressDlg* progress
   // One pass over the file in its physical order gives every client's value; the items then
   // replace the earlier ones all at once, so a cancelled or failed sort leaves them as they were.
   SortItems items;
-  items.Reserve(size_t(std::max<int64_t>(count, 0)), size_t(std::max<int64_t>(count, 0)) * 12);
+  items.Reserve(size_t(std::max<int64_t>(count, 0)));
   std::unique_ptr<BestSumWalk> walk;
   if (source_.summaries)
     walk = std::make_unique<BestSumWalk>(*source_.summaries, Setup().year, Setup().summaryYearsBack);
