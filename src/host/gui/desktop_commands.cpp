@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
+#include <utility>
 
 namespace kx::host {
 namespace {
@@ -159,6 +161,18 @@ const char* NotYetReason(NotYet why, char language) {
                 : "Links to other programs are not in this program yet.";
   }
   return "";
+}
+
+std::string ShownKeyText(const char* key, char language) {
+  std::string text = key ? key : "";
+  if (language != 'F') return text;
+  static constexpr std::pair<const char*, const char*> kFrench[] = {
+      {"Shift", "Maj"}, {"Space", "Espace"}, {"Return", "Entr\xC3\xA9" "e"}};
+  for (const auto& [english, french] : kFrench) {
+    const size_t at = text.find(english);
+    if (at != std::string::npos) text.replace(at, std::string_view(english).size(), french);
+  }
+  return text;
 }
 
 std::string PlainCommandText(const DesktopCommand& command, char language) {

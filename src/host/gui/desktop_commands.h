@@ -59,6 +59,8 @@ std::span<const DesktopCommand> DesktopCommands();
 const DesktopCommand* FindDesktopCommand(int id);
 // Why a command is off, UTF-8 ('F' French); empty for NotYet::kNo.
 const char* NotYetReason(NotYet why, char language);
+// A key as the menus name it (UTF-8): "Space", "Return" and "Shift" in the language.
+std::string ShownKeyText(const char* key, char language);
 // The command's text without its menu letter mark, in the language.
 std::string PlainCommandText(const DesktopCommand& command, char language);
 

@@ -208,7 +208,8 @@ std::string DesktopWindow::ResourceTitle() const {
 
 QAction* DesktopWindow::AddCommand(QMenu* menu, const DesktopCommand& c) {
   QString text = QString::fromUtf8(language_ == 'F' ? c.french : c.english);
-  if (c.listKey) text += QStringLiteral("\t") + QString::fromLatin1(c.listKey);
+  if (c.listKey)
+    text += QStringLiteral("\t") + QString::fromStdString(ShownKeyText(c.listKey, language_));
   QAction* a = menu->addAction(text);
   if (c.key) a->setShortcut(QKeySequence(QString::fromLatin1(c.key)));
   if (c.icon) a->setIcon(ThemeIcon(QString::fromLatin1(c.icon), QChar(c.glyph), 16));

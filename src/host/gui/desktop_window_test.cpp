@@ -596,6 +596,21 @@ TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
   EXPECT_TRUE(window->CommandAction(32845)->shortcut().isEmpty());
 }
 
+// The keys the list handles itself are named in the menus as a French keyboard names them.
+TEST_F(DesktopTest, MenuKeysAreNamedInThePracticesLanguage) {
+  ScratchDir own;
+  Open(OwnPractice(own, 30, 'F'));
+  const std::pair<int, const char*> cases[] = {
+      {57601, "\tEntr\u00E9e"}, {32845, "\tEspace"}, {32846, "\tF5"}, {32789, "\tMaj+F5"},
+      {33073, "\tF1"}};
+  for (const auto& [command, key] : cases) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(window->CommandAction(command));
+    EXPECT_TRUE(window->CommandAction(command)->text().endsWith(QString::fromUtf8(key)))
+        << window->CommandAction(command)->text().toStdString();
+  }
+}
+
 TEST_F(DesktopTest, CloneOpensItsFormWithTheDestinationFieldsFollowingTheChoice) {
   Open();
   bool checked = false;
