@@ -544,6 +544,25 @@ TEST_F(DesktopTest, NewClientAddsTheClientFromItsForm) {
   EXPECT_TRUE(window->CurrentClientText().contains(QStringLiteral("Zorn")));
 }
 
+// The form's fields show a whole name, street or e-mail address, not a dozen characters.
+TEST_F(DesktopTest, NewClientFieldsAreWideEnoughForAnAddress) {
+  Open();
+  int checked = 0;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+      SCOPED_TRACE(edit->objectName().toStdString());
+      EXPECT_GE(edit->width(), edit->fontMetrics().averageCharWidth() * 30);
+      ++checked;
+    }
+    dialog->close();
+  });
+  window->RunCommand(clist::kCmdFileNewClient);
+  Settle();
+  EXPECT_GT(checked, 8);
+}
+
 // Menus, the list's bar and the context menu show every command's state from one set of rules.
 TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
   Open();
