@@ -30,10 +30,22 @@ class Draw {
 
 double Cents(double v) { return std::round(v * 100) / 100; }
 
+// The amount with two decimals, as "%.2f" writes it (digits by hand: printf's formatting of
+// doubles is most of the time of a return's pages).
 std::string Money(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", Cents(v));
-  return buf;
+  const double cents = std::round(v * 100);
+  if (!(std::fabs(cents) < 1e15)) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.2f", Cents(v));
+    return buf;
+  }
+  const uint64_t c = uint64_t(std::fabs(cents));
+  std::string out = std::signbit(cents) ? "-" : "";
+  out += std::to_string(c / 100);
+  out += '.';
+  out += char('0' + c / 10 % 10);
+  out += char('0' + c % 10);
+  return out;
 }
 
 // Federal tax on taxable income (brackets and basic credit of a recent year).

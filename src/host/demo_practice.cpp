@@ -28,6 +28,7 @@
 #include "suite/fam_file.h"
 #include "suite/fold.h"
 #include "suite/kx_db.h"
+#include "suite/pages.h"
 #include "suite/paths.h"
 #include "suite/practice_setup.h"
 #include "suite/setup_file.h"
@@ -800,7 +801,7 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
   const std::string pendingSetup = SetupFile::PendingPathInFolder(options.folder);
   fs::remove(pendingSetup, ec);
   std::string error;
-  auto db = ClientDb::Open(buildPath, ClientDb::Mode::kCreateIfMissing, &error);
+  auto db = ClientDb::Open(buildPath, ClientDb::Mode::kBuild, &error);
   if (!db) return fail(error);
 
   const int64_t n = options.clients;
@@ -883,9 +884,11 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
     // Every T1 return gets its computed pages, so that expression filters have values to test.
     if (ok) {
       if (options.step) options.step("Computing the pages of the T1 returns");
+      ClientPagesWriter pages(*db, kPlanT1, options.year);
       db->Clients(kPlanT1, options.year)->WalkPhysical([&](const KxDbRec_t& r, int32_t) {
         if (cancelledNow()) return ok = false;
-        return ok = AddDemoT1Pages(*db, options.year, r.FileId(), r.Client(), options.seed);
+        return ok = pages.Add(r.FileId(), r.Client(),
+                              DemoT1Pages(r.Client(), options.seed, options.year));
       });
       if (!ok) result.error = "the computed pages could not be stored in " + buildPath;
     }
@@ -896,7 +899,11 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
       result.error = "the practice could not be written to " + buildPath;
     }
   }
-  db.reset();  // closes the database: its journal is folded into the file
+  if (ok && !db->FinishBuild()) {
+    ok = false;
+    result.error = "the practice could not be written to " + buildPath;
+  }
+  db.reset();
   if (!ok) {
     RemoveDatabaseFiles(buildPath);
     for (int64_t& c : result.perPlan) c = 0;
