@@ -721,37 +721,20 @@ void Generator::NextOther(int plan, int32_t* number, std::deque<CKxDb::NewClient
 
 // ---- the folder --------------------------------------------------------------------------
 
-// Puts the clients' records into their family files, the members of a family one after the
-// other, so that one family file is open at a time. Each family file is committed inside the
-// practice's own transaction.
+// Puts the clients' records into their family files.
 class RecordWriter {
  public:
-  RecordWriter(ClientDb& db, int plan, int year) : families_(db.Families(plan)), year_(year) {}
+  RecordWriter(ClientDb& db, int plan, int year) : records_(db, plan, year) {}
 
   // False when a family file could not be written.
   bool Put(const KxDbRec_t& rec, const ClientRecord& perm,
            const std::optional<ClientRecord>& data) {
-    const int32_t fileId = rec.FileId();
-    if (!open_ || open_->FileId() != fileId) {
-      if (!Finish()) return false;
-      open_ = families_->Open(fileId, year_, true);
-      if (!open_) return false;
-    }
-    perm.Write(*open_, rec.Client());
-    if (data) data->Write(*open_, rec.Client());
-    return true;
-  }
-  // Commits the family file still open.
-  bool Finish() {
-    bool ok = !open_ || open_->Commit();
-    open_.reset();
-    return ok;
+    return records_.Put(rec.FileId(), rec.Client(), perm.Type(), perm.Bytes()) &&
+           (!data || records_.Put(rec.FileId(), rec.Client(), data->Type(), data->Bytes()));
   }
 
  private:
-  CFamFileMgr* families_;
-  int year_;
-  std::unique_ptr<CFamFile> open_;
+  CFamRecordWriter records_;
 };
 
 // The setup block of the practice is written here, under its waiting name, before the client
@@ -878,7 +861,6 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
         gen.MakeRecords(plan, r, sum, sumYear, &perm, &data);
         return ok = records.Put(r, perm, data);
       });
-      if (ok) ok = records.Finish();
       if (!ok) result.error = "the clients' records could not be stored in " + buildPath;
     }
     // Every T1 return gets its computed pages, so that expression filters have values to test.
