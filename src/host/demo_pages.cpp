@@ -146,4 +146,43 @@ bool AddDemoT1Pages(ClientDb& db, int year, int32_t fileId, int32_t client, uint
                           DemoT1Pages(client, seed, year, email));
 }
 
+DemoPagesBuild::DemoPagesBuild(std::string path, int year, uint64_t seed,
+                               std::vector<std::pair<int32_t, int32_t>> clients)
+    : path_(std::move(path)) {
+  thread_ = std::thread([this, year, seed, list = std::move(clients)] {
+    Run(year, seed, list);
+    done_ = true;
+  });
+}
+
+DemoPagesBuild::~DemoPagesBuild() {
+  Stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+void DemoPagesBuild::Run(int year, uint64_t seed,
+                         const std::vector<std::pair<int32_t, int32_t>>& clients) {
+  auto db = ClientDb::Open(path_, ClientDb::Mode::kBuild, &error_);
+  if (!db) return;
+  ClientDb::Transaction tx(*db);
+  ClientPagesWriter writer(*db, kPlanT1, year);
+  bool ok = tx.ok();
+  for (size_t i = 0; ok && i < clients.size(); ++i) {
+    if (stop_) {
+      error_ = "stopped";
+      return;
+    }
+    const auto [fileId, client] = clients[i];
+    ok = writer.Add(fileId, client, DemoT1Pages(client, seed, year));
+  }
+  ok_ = ok && tx.Commit();
+  if (!ok_) error_ = "the computed pages could not be stored in " + path_;
+}
+
+bool DemoPagesBuild::Finish(std::string* error) {
+  if (thread_.joinable()) thread_.join();
+  if (!ok_ && error) *error = error_;
+  return ok_;
+}
+
 }  // namespace kx::host

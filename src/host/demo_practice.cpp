@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "clist/model/province.h"
@@ -801,6 +803,13 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
     if (options.cancelled && options.cancelled()) result.cancelled = true;
     return result.cancelled;
   };
+  // Every T1 return gets its computed pages, so that expression filters have values to test:
+  // made in a thread of their own into a file of their own while the clients' records are
+  // written, and moved into the practice at the end.
+  const std::string pagesPath = buildPath + "-pages";
+  RemoveDatabaseFiles(pagesPath);
+  std::vector<std::pair<int32_t, int32_t>> t1Clients;  // (file id, client) as stored
+  std::optional<DemoPagesBuild> pages;
   {
     ClientDb::Transaction tx(*db);
     ok = tx.ok();
@@ -823,6 +832,7 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
         }
         *c = pending.front();
         pending.pop_front();
+        if (plan == kPlanT1) t1Clients.emplace_back(c->rec.FileId(), c->rec.Client());
         ++made;
         ++done;
         if (options.progress && !options.progress(done, n)) {
@@ -842,6 +852,8 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
                          std::to_string(st) + ")";
       }
       result.perPlan[plan - 1] = stored;
+      if (ok && plan == kPlanT1 && stored > 0)
+        pages.emplace(pagesPath, options.year, options.seed, std::move(t1Clients));
     }
     // Every client gets its permanent record, and a calculated return its client data record,
     // so that keyword conditions have data to search. Written apart from the clients: family
@@ -863,23 +875,30 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
       });
       if (!ok) result.error = "the clients' records could not be stored in " + buildPath;
     }
-    // Every T1 return gets its computed pages, so that expression filters have values to test.
-    if (ok) {
-      if (options.step) options.step("Computing the pages of the T1 returns");
-      ClientPagesWriter pages(*db, kPlanT1, options.year);
-      db->Clients(kPlanT1, options.year)->WalkPhysical([&](const KxDbRec_t& r, int32_t) {
-        if (cancelledNow()) return ok = false;
-        return ok = pages.Add(r.FileId(), r.Client(),
-                              DemoT1Pages(r.Client(), options.seed, options.year));
-      });
-      if (!ok) result.error = "the computed pages could not be stored in " + buildPath;
-    }
     if (ok && options.step) options.step("Writing the practice");
     if (ok && cancelledNow()) ok = false;
     if (ok && !tx.Commit()) {
       ok = false;
       result.error = "the practice could not be written to " + buildPath;
     }
+  }
+  if (pages) {
+    if (ok && options.step) options.step("Computing the pages of the T1 returns");
+    while (ok && !cancelledNow() && !pages->Done())
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (result.cancelled) ok = false;
+    if (!ok) pages->Stop();
+    std::string why;
+    if (!pages->Finish(&why) && ok) {
+      ok = false;
+      result.error = why;
+    }
+    if (ok && !CopyClientPages(*db, pagesPath, kPlanT1, options.year)) {
+      ok = false;
+      result.error = "the computed pages could not be stored in " + buildPath;
+    }
+    pages.reset();
+    RemoveDatabaseFiles(pagesPath);
   }
   if (ok && !db->FinishBuild()) {
     ok = false;

@@ -1,5 +1,7 @@
 #include "pages.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <set>
 
@@ -173,6 +175,37 @@ bool ClientPagesWriter::Add(int32_t fileId, int32_t client, const ClientPages& p
   if (client < 1 || m.readOnly || m.txDepth == 0 || !ValidPages(pages)) return false;
   if (!w.ready) w.ready = EnsureTables(m, w.t) && w.ins.Prepare(m, w.t);
   return w.ready && w.ins.Put(fileId, client, pages);
+}
+
+bool CopyClientPages(ClientDb& db, const std::string& fromPath, int plan, int year) {
+  ClientDb::Impl& m = db.impl();
+  struct stat st;  // attaching a missing file would make it
+  if (m.readOnly || m.txDepth > 0 || m.readOpen || ::stat(fromPath.c_str(), &st) != 0)
+    return false;
+  m.ReleaseHeld();
+  {
+    Stmt attach(m.db, "ATTACH DATABASE ?1 AS kx_copy");
+    if (!attach.ok() || attach.BindText(1, fromPath).Step() != SQLITE_DONE) return false;
+  }
+  const PageTables t(plan, year);
+  bool ok = false;
+  {
+    Stmt has(m.db, "SELECT count(*) FROM kx_copy.sqlite_master WHERE name=?1");
+    const bool read = has.ok() && has.BindText(1, t.pages).Step() == SQLITE_ROW;
+    const bool any = read && has.Int(0) > 0;
+    has.Reset();
+    ok = read && !any;  // nothing computed that year
+    if (any) {
+      ClientDb::Transaction tx(db);
+      // Not EnsureTables: while the other file is attached, its tables answer to their names.
+      ok = tx.ok() && m.Exec(t.CreateSql());
+      // Same tables on both sides: the rows are moved as they are stored.
+      for (const std::string* table : {&t.clients, &t.pages, &t.keywords})
+        ok = ok && m.Exec("INSERT INTO main." + *table + " SELECT * FROM kx_copy." + *table);
+      ok = ok && tx.Commit();
+    }
+  }
+  return m.Exec("DETACH DATABASE kx_copy") && ok;
 }
 
 bool RemoveClientPages(ClientDb& db, int plan, int year, int32_t client) {

@@ -51,6 +51,14 @@ class ClientPagesWriter {
   std::unique_ptr<Impl> impl_;
 };
 
+// Copies every computed page of a return type and year from the client database file at
+// `fromPath` (filled by a ClientPagesWriter and no longer written) into `db`, which holds none
+// of those clients' pages: the quickest way to move many (a practice being built). Outside any
+// Transaction or ReadScope (it makes its own transaction). False, with nothing copied, when the
+// file cannot be read or a client's pages are there already; a file without pages of that
+// year copies nothing.
+bool CopyClientPages(ClientDb& db, const std::string& fromPath, int plan, int year);
+
 // Removes them; true also when there was nothing.
 bool RemoveClientPages(ClientDb& db, int plan, int year, int32_t client);
 

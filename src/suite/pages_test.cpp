@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "btrieve_status.h"
 #include "client_db.h"
 #include "client_db_impl.h"
@@ -230,6 +232,39 @@ TEST_F(PagesTest, TheWriterRefusesAClientStoredAlreadyAndInvalidPages) {
   EXPECT_FALSE(writer.Add(500, 19, twice));
   EXPECT_FALSE(writer.Add(500, 0, Sample()));
   EXPECT_TRUE(writer.Add(500, 19, Sample()));
+}
+
+TEST_F(PagesTest, CopiedPagesReadAsTheyWereWrittenAndAClientStoredAlreadyStopsTheCopy) {
+  ScratchDir otherDir;
+  const std::string from = otherDir.File("pages.db");
+  {
+    std::string error;
+    auto source = ClientDb::Open(from, ClientDb::Mode::kBuild, &error);
+    ASSERT_TRUE(source) << error;
+    ClientPagesWriter writer(*source, 1, 2024);
+    ClientDb::Transaction tx(*source);
+    ASSERT_TRUE(writer.Add(500, 17, Sample()));
+    ASSERT_TRUE(writer.Add(500, 18, Sample()));
+    ASSERT_TRUE(tx.Commit());
+  }
+  EXPECT_TRUE(CopyClientPages(*db, from, 1, 2023)) << "no pages of that year: nothing to copy";
+  ASSERT_TRUE(CopyClientPages(*db, from, 1, 2024));
+  for (int32_t client : {17, 18}) {
+    ClientPages got;
+    ASSERT_EQ(ReadClientPages(*db, 1, 2024, 500, client, &got), kBtrOk) << client;
+    EXPECT_EQ(got.keywords, Sample().keywords);
+    EXPECT_EQ(got.pages.size(), Sample().pages.size());
+  }
+  EXPECT_FALSE(CopyClientPages(*db, from, 1, 2024)) << "the same clients again";
+  EXPECT_FALSE(CopyClientPages(*db, otherDir.File("missing.db"), 1, 2024));
+  EXPECT_FALSE(std::filesystem::exists(otherDir.File("missing.db")));
+  {
+    ClientDb::Transaction tx(*db);
+    EXPECT_FALSE(CopyClientPages(*db, from, 1, 2024)) << "not inside a transaction";
+  }
+  ASSERT_TRUE(RemoveClientPages(*db, 1, 2024, 17));
+  ASSERT_TRUE(RemoveClientPages(*db, 1, 2024, 18));
+  EXPECT_TRUE(CopyClientPages(*db, from, 1, 2024)) << "the database is usable after each";
 }
 
 TEST_F(PagesTest, DamagedPageDataIsAStorageFailure) {
