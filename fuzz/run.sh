@@ -2,7 +2,9 @@
 # Builds the libFuzzer programs (clang, in build-fuzz/) and runs each for SECONDS seconds
 # (default 60), starting from its seed corpus. An input that breaks a target is written to
 # build-fuzz/artifacts/<target>/; keep it in fuzz/regressions/<target>/ once mended, so the
-# ordinary tests run it. Exit status 1 when a target broke.
+# ordinary tests run it. Exit status 1 when a target broke. The runs start from seed KX_FUZZ_SEED
+# (default 1), so that a short run repeats the start of a longer one made here with the same
+# seed; KX_FUZZ_SEED=0 takes a new seed each run, for exploring.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -22,7 +24,7 @@ for dir in fuzz/corpus/*/; do
   cp -n "$dir"* "$work/" 2>/dev/null || true
   echo "fuzzing $target for ${seconds}s"
   if ! build-fuzz/fuzz/fuzz_"$target" "$work" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=2048 -artifact_prefix="$artifacts/" >"build-fuzz/$target.log" 2>&1; then
+      -seed="${KX_FUZZ_SEED:-1}" -rss_limit_mb=2048 -artifact_prefix="$artifacts/" >"build-fuzz/$target.log" 2>&1; then
     echo "  $target broke: see build-fuzz/$target.log and $artifacts/"
     failed+=("$target")
   else
