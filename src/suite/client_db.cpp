@@ -209,14 +209,12 @@ bool ClientDb::FinishBuild() {
 ClientDb::ClientDb(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 ClientDb::~ClientDb() {
-  if (g_pCSumFileMgr) {
-    for (auto& [plan, mgr] : impl_->summaries)
-      if (mgr.get() == g_pCSumFileMgr) g_pCSumFileMgr = nullptr;
-  }
-  if (g_pCFamFileMgr) {
-    for (auto& [plan, mgr] : impl_->families)
-      if (mgr.get() == g_pCFamFileMgr) g_pCFamFileMgr = nullptr;
-  }
+  // The globals are looked at only by a database that has managers (one filled by a thread of
+  // its own has none).
+  for (auto& [plan, mgr] : impl_->summaries)
+    if (mgr.get() == g_pCSumFileMgr) g_pCSumFileMgr = nullptr;
+  for (auto& [plan, mgr] : impl_->families)
+    if (mgr.get() == g_pCFamFileMgr) g_pCFamFileMgr = nullptr;
 }
 
 const std::string& ClientDb::Path() const { return impl_->path; }
