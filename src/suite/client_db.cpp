@@ -21,12 +21,10 @@ int busyWaitMs = 30000;
 // Every connection's settings of syncing, cache and sorting.
 constexpr const char* kUsualPragmas =
     "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768; PRAGMA threads=0;";
-// Filling a new file in one go: the journal in memory (a rollback still undoes), no syncs, a
-// cache of 256 MB (pages written once rather than again and again) and indexes sorted by four
-// threads.
+// Filling a new file in one go: the journal in memory (a rollback still undoes), no syncs, and
+// indexes sorted by four threads. A larger cache was no faster: rows go in mostly in key order.
 constexpr const char* kBuildPragmas =
-    "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA cache_size=-262144;"
-    "PRAGMA threads=4;";
+    "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA threads=4;";
 
 bool FileExists(const std::string& path) {
   struct stat st;

@@ -20,8 +20,8 @@ constexpr int kPlanT1 = 1, kPlanT2 = 2, kPlanT3 = 3, kPlanT5013 = 4;
 class ClientDb {
  public:
   // kBuild creates a new file that is filled in one go and then put in place by the caller
-  // (a new practice): while it is filled its journal is kept in memory, nothing is synced and
-  // the cache is large, so a kill leaves a file to throw away. FinishBuild() then makes it an
+  // (a new practice): while it is filled its journal is kept in memory and nothing is synced,
+  // so a kill leaves a file to throw away. FinishBuild() then makes it an
   // ordinary database, wholly on disk. A file that already holds a database is refused.
   enum class Mode { kOpenExisting, kCreateIfMissing, kReadOnly, kBuild };
 
