@@ -728,9 +728,11 @@ class RecordWriter {
  public:
   RecordWriter(ClientDb& db, int plan, int year) : records_(db, plan, year) {}
 
-  // False when a family file could not be written.
-  bool Put(const KxDbRec_t& rec, const ClientRecord& perm,
-           const std::optional<ClientRecord>& data) {
+  // Stamps each record, as a change through a family file does; false when it could not be
+  // written.
+  bool Put(const KxDbRec_t& rec, ClientRecord& perm, std::optional<ClientRecord>& data) {
+    perm.Stamp();
+    if (data) data->Stamp();
     return records_.Put(rec.FileId(), rec.Client(), perm.Type(), perm.Bytes()) &&
            (!data || records_.Put(rec.FileId(), rec.Client(), data->Type(), data->Bytes()));
   }
