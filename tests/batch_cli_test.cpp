@@ -213,6 +213,17 @@ TEST_F(BatchCliTest, PrintedListShowsTitledColumnsApartAndWhole) {
   ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=E").status, 0);
 }
 
+// A print batch run from the terminal, which has no printer, fails and names the command that
+// prints the list.
+TEST_F(BatchCliTest, APrintBatchFromTheTerminalNamesThePrintCommand) {
+  auto clients = FirstClients(1);
+  ASSERT_EQ(clients.size(), 1u);
+  Outcome r = Run("batch run", "--plan T1 --command 32920 --clients " + clients[0]);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.out, "The list was not printed.")) << r.out;
+  EXPECT_TRUE(Has(r.err, "kxclients print --pdf")) << r.err;
+}
+
 // A PDF that cannot be written is a failure, never "pdf: FILE" and exit status 0.
 TEST_F(BatchCliTest, PdfThatCannotBeWrittenFailsThePrint) {
   auto clients = FirstClients(1);
