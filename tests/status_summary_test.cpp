@@ -182,6 +182,26 @@ TEST_F(StatusSummaryCliTest, PlainGridBeginsWithItsHeadingAndWholeTitlesInThePra
   ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=E").status, 0);
 }
 
+// A return type without families shows its clients and the total only, as its printout does.
+TEST_F(StatusSummaryCliTest, PlainGridOfCorporationsShowsTheClientsAndTheTotal) {
+  Outcome r = Run("status-summary", "--plan T2");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string heading, empty, titles, row;
+  std::getline(lines, heading);
+  std::getline(lines, empty);
+  std::getline(lines, titles);
+  std::getline(lines, row);
+  EXPECT_NE(titles.find("Clients"), std::string::npos) << titles;
+  EXPECT_NE(titles.find("Total"), std::string::npos) << titles;
+  EXPECT_EQ(titles.find("Spouse"), std::string::npos) << titles;
+  std::istringstream cells(row.substr(row.find_first_of("0123456789")));
+  int a = -1, b = -1, c = -1;
+  cells >> a >> b;
+  EXPECT_GE(b, 0) << row;
+  EXPECT_FALSE(cells >> c) << row;
+}
+
 // The printout in both languages: every word inside the page's margins, the heading's time
 // included, and the four columns' titles whole.
 TEST_F(StatusSummaryCliTest, PrintoutFitsThePageInBothLanguages) {
