@@ -118,12 +118,7 @@ TEST_F(BatchCliTest, PrintedPdfHoldsTheClientsRows) {
   ASSERT_EQ(p.status, 0) << p.err;
   EXPECT_TRUE(Has(p.out, "Printing client " + clients[2]));
   // The rows' client numbers and the footer's page number.
-  std::FILE* f = ::popen(("pdftotext -layout " + pdf + " - 2>/dev/null").c_str(), "r");
-  ASSERT_TRUE(f);
-  std::string out;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-  ::pclose(f);
+  const std::string out = PdfText(pdf);
   EXPECT_TRUE(Has(out, clients[0])) << out;
   EXPECT_TRUE(Has(out, clients[2]));
   EXPECT_FALSE(Has(out, clients[1] + " ")) << out;

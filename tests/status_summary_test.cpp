@@ -119,12 +119,7 @@ TEST_F(StatusSummaryCliTest, PdfPrintoutHoldsTheHeaderTheRowsAndTheTotal) {
   ASSERT_EQ(r.status, 0) << r.err;
   const auto rows = Parse(r.out);
   ASSERT_EQ(rows.size(), 20u);
-  std::FILE* f = ::popen(("pdftotext -layout " + pdf + " - 2>/dev/null").c_str(), "r");
-  ASSERT_TRUE(f);
-  std::string text;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-  ::pclose(f);
+  const std::string text = PdfText(pdf);
   EXPECT_NE(text.find("Status summary - T1 2025"), std::string::npos) << text;
   EXPECT_NE(text.find("Page 1 of 1"), std::string::npos);
   // The total row with the four totals, in the columns' order.
