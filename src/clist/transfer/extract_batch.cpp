@@ -23,8 +23,8 @@
 #include "platform/message_box.h"
 #include "suite/audit.h"
 #include "suite/batch_progress.h"
-#include "suite/cp1252.h"
 #include "suite/clock.h"
+#include "suite/cp1252.h"
 
 namespace kx::clist {
 
