@@ -349,14 +349,17 @@ void Merger::OwnSection(int section, const XferDataHead& head) {
   }
   KxDbRec_t rec;
   if (!db_.Clients(o_.plan, moduleYear_)->GetKxDbRec(cur_, &rec)) return;
-  // "Keep the newer": the later activity, or the summary of the client data record just
-  // written, whose status word it keeps.
-  if (dec == kDecMerge && !(write22_ && year == year_)) {
+  // "Keep the newer": the summary of the later activity; otherwise, with the client data
+  // record of its year just written, the return's state that record's status is kept in.
+  if (dec == kDecMerge) {
     CSumFile* file = db_.Summaries(o_.plan)->Open(year);
     CSumRec old;
     if (file && file->Read(rec.SumIndex(), &old) == kBtrOk && old.Client() == cur_ &&
-        sum.Activity() <= old.Activity())
-      return;
+        sum.Activity() <= old.Activity()) {
+      if (!write22_ || year != year_) return;
+      old.CopyReturnState(sum);
+      std::copy(std::begin(old.bytes), std::end(old.bytes), sum.bytes);
+    }
   }
   sum.SetClient(cur_);
   sum.SetFileId(rec.FileId());

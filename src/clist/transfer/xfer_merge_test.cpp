@@ -604,8 +604,9 @@ TEST_F(XferTest, KeepTheNewerTakesWhicheverSideChangedARecordLast) {
 }
 
 // A status changed in the other office: its client data record is newer, its summary (what
-// the list shows) holds the same word but no later activity. "Keep the newer" takes both, so
-// the list shows the status the client data record holds.
+// the list shows) holds the same word but no later activity. "Keep the newer" takes the
+// return's state with the client data record, so the list shows the status that record
+// holds; the summary's other fields (a city the practice changed) stay the practice's.
 TEST_F(XferTest, TheSummaryFollowsTheClientDataRecordItKeepsTheStatusOf) {
   FixedClock clock(1767100000);
   ScopedClock scoped(clock);
@@ -622,6 +623,19 @@ TEST_F(XferTest, TheSummaryFollowsTheClientDataRecordItKeepsTheStatusOf) {
   };
   ASSERT_EQ(Extract(*src, file, {{100, 100}}).code, 0);
   ASSERT_EQ(Merge(file).code, 0);
+  auto summaryOf = [](ClientDb& db, CSumFile** file, CSumRec* sum) {
+    KxDbRec_t rec;
+    ASSERT_TRUE(db.Clients(kPlanT1, kXferYear)->GetKxDbRec(100, &rec));
+    *file = db.Summaries(kPlanT1)->Open(kXferYear);
+    ASSERT_EQ((*file)->Read(rec.SumIndex(), sum), kBtrOk);
+  };
+  {
+    CSumFile* sums = nullptr;
+    CSumRec sum;
+    summaryOf(*dst, &sums, &sum);
+    sum.Set(SumRec_t::kCity, "Montreal");
+    ASSERT_EQ(sums->Write(sum), kBtrOk);
+  }
   clock.Advance(600);
   {
     KxDbRec_t rec;
@@ -645,6 +659,10 @@ TEST_F(XferTest, TheSummaryFollowsTheClientDataRecordItKeepsTheStatusOf) {
   status(*dst, &sumBits, &dataBits);
   EXPECT_EQ(dataBits, 0x1003u);
   EXPECT_EQ(sumBits, 0x1003u);
+  CSumFile* sums = nullptr;
+  CSumRec sum;
+  summaryOf(*dst, &sums, &sum);
+  EXPECT_EQ(sum.Get(SumRec_t::kCity), "Montreal");
 }
 
 // Client 200 is restricted to its preparer AB: another user's extraction leaves it out,
