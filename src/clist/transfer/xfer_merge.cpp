@@ -349,16 +349,23 @@ void Merger::OwnSection(int section, const XferDataHead& head) {
   }
   KxDbRec_t rec;
   if (!db_.Clients(o_.plan, moduleYear_)->GetKxDbRec(cur_, &rec)) return;
-  // "Keep the newer": the summary of the later activity; otherwise, with the client data
-  // record of its year just written, the return's state that record's status is kept in.
+  // "Keep the newer": the summary of the later activity; otherwise each part with the record
+  // of its year written just before: the return's state (the status) with the client data
+  // record, the rest (names, address, preparer) with the permanent record.
   if (dec == kDecMerge) {
     CSumFile* file = db_.Summaries(o_.plan)->Open(year);
     CSumRec old;
     if (file && file->Read(rec.SumIndex(), &old) == kBtrOk && old.Client() == cur_ &&
         sum.Activity() <= old.Activity()) {
-      if (!write22_ || year != year_) return;
-      old.CopyReturnState(sum);
-      std::copy(std::begin(old.bytes), std::end(old.bytes), sum.bytes);
+      const bool state = write22_ && year == year_, rest = write1_ && year == year_;
+      if (!state && !rest) return;
+      if (!rest) {
+        old.CopyReturnState(sum);
+        std::copy(std::begin(old.bytes), std::end(old.bytes), sum.bytes);
+      } else if (!state) {
+        sum.CopyReturnState(old);
+      }
+      sum.SetActivity(old.Activity());
     }
   }
   sum.SetClient(cur_);
