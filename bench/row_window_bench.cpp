@@ -1,7 +1,8 @@
 // The row window at practice sizes: 10,000, 100,000 and 1,000,000 T1 clients, for the family
 // list (list type 0) and the client-number list (list type 2): home, a page down of 40 rows, a
 // jump to 50 % by fraction, end, locating a client, the telephone search and the column sort
-// on a text column (a walk of the whole file, with its progress). BM_PagingPeakMemory opens
+// on a text column (a walk of the whole file, with its progress), and then the list sorted by
+// that column (list type 11). BM_PagingPeakMemory opens
 // the list and pages through 1,000 pages, and reports the peak resident size (getrusage
 // ru_maxrss); run it alone.
 //
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -185,8 +187,8 @@ void BM_Home(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(w->GoHome());
 }
 
-void BM_PageDown(benchmark::State& state) {
-  auto* w = Window(state);
+// Pages of rows down from the start, from the start again at the end.
+void PageDown(benchmark::State& state, clist::CRowWindow* w) {
   if (!w) return;
   w->GoHome();
   int32_t moved = 0;
@@ -200,9 +202,10 @@ void BM_PageDown(benchmark::State& state) {
   }
 }
 
+void BM_PageDown(benchmark::State& state) { PageDown(state, Window(state)); }
+
 // Jumps by half the list, down from the start and back.
-void BM_JumpHalf(benchmark::State& state) {
-  auto* w = Window(state);
+void JumpHalf(benchmark::State& state, clist::CRowWindow* w) {
   if (!w) return;
   w->GoHome();
   int32_t moved = 0;
@@ -212,6 +215,8 @@ void BM_JumpHalf(benchmark::State& state) {
     down = !down;
   }
 }
+
+void BM_JumpHalf(benchmark::State& state) { JumpHalf(state, Window(state)); }
 
 void BM_End(benchmark::State& state) {
   auto* w = Window(state);
@@ -250,7 +255,8 @@ long PeakKilobytes();
 
 // The peak resident size grows by what the sort holds at once and by the pages of the file it
 // maps (the process's first sort of that size; run it alone for a clean figure); the process's
-// own memory, sampled during the sort, by what it holds.
+// own memory, sampled during the sort, by what it holds (anon_kB_growth), and after it by the
+// sort values the list keeps (anon_kB_kept).
 void BM_SortByColumn(benchmark::State& state) {
   auto* w = Window(state);
   if (!w) return;
@@ -260,8 +266,54 @@ void BM_SortByColumn(benchmark::State& state) {
     if (!w->SortByColumn(kCityColumn, &progress)) state.SkipWithError("sort failed");
   state.counters["records"] = double(progress.steps);
   state.counters["peak_kB_growth"] = double(PeakKilobytes() - before);
-  state.counters["anon_kB_growth"] = double(progress.peakAnon - anonBefore);
+  state.counters["anon_kB_growth"] =
+      double(std::max(progress.peakAnon, AnonKilobytes()) - anonBefore);
+  state.counters["anon_kB_kept"] = double(AnonKilobytes() - anonBefore);
   state.SetItemsProcessed(state.iterations() * progress.steps);
+}
+
+// The list sorted by the city column (list type 11): a page down, a jump by half, and the
+// first read after another program changed a client, which matches the sort values with the
+// file once.
+clist::CRowWindow* SortedWindow(benchmark::State& state, OpenList** list = nullptr) {
+  static std::set<clist::CRowWindow*> sorted;
+  auto* w = Window(state, list);
+  if (w && sorted.insert(w).second && !w->SortByColumn(kCityColumn, nullptr)) {
+    state.SkipWithError("sort failed");
+    return nullptr;
+  }
+  return w;
+}
+
+void BM_SortedPageDown(benchmark::State& state) { PageDown(state, SortedWindow(state)); }
+void BM_SortedJumpHalf(benchmark::State& state) { JumpHalf(state, SortedWindow(state)); }
+
+void BM_SortedAfterOutsideChange(benchmark::State& state) {
+  OpenList* l = nullptr;
+  auto* w = SortedWindow(state, &l);
+  if (!w) return;
+  std::string error;
+  auto other = ClientDb::Open(ClientDb::PathInFolder(PracticeFolder(state.range(0))),
+                              ClientDb::Mode::kOpenExisting, &error);
+  if (!other) return state.SkipWithError(error.c_str());
+  CBtrvEx* file = other->RecordFile(kPlanT1, kYear);
+  size_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    KxDbRec_t r;
+    int32_t pos = 0;
+    if (file->ReadClient(l->clients[i++ % l->clients.size()], r.bytes, sizeof r.bytes, &pos) !=
+            kBtrOk ||
+        file->Update(pos, r.bytes) != kBtrOk)
+      return state.SkipWithError("the other program's change failed");
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(w->GoHome());
+  }
+}
+
+void SortedSizes(benchmark::internal::Benchmark* b) {
+  for (int64_t n : {10000, 100000, 1000000}) b->Args({n, 11});
+  b->ArgNames({"clients", "type"});
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -277,6 +329,9 @@ BENCHMARK(BM_End)->Apply(Sizes);
 BENCHMARK(BM_Locate)->Apply(Sizes);
 BENCHMARK(BM_FindByPhone)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByColumn)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SortedPageDown)->Apply(SortedSizes);
+BENCHMARK(BM_SortedJumpHalf)->Apply(SortedSizes);
+BENCHMARK(BM_SortedAfterOutsideChange)->Apply(SortedSizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // --- peak memory of paging ---
 

@@ -14,6 +14,7 @@
 #include "ladder_store.h"
 #include "log_error.h"
 #include "rank_ladder.h"
+#include "sort_items.h"
 
 namespace kx {
 namespace {
@@ -87,6 +88,16 @@ OrderKey RowKey(Stmt* st, int key) {
   return k;
 }
 
+// The percentage (0 to 10000) of a rank among last + 1 keys, and the rank at a percentage.
+int PercentOfRank(int64_t rank, int64_t last) {
+  int64_t pct = last <= 0 ? 0 : (rank * 20000 + last) / (2 * last);
+  return int(std::clamp<int64_t>(pct, 0, 10000));
+}
+int64_t RankOfPercent(int percentage, int64_t last) {
+  int64_t p = std::clamp(percentage, 0, 10000);
+  return (2 * p * last + 10000) / 20000;
+}
+
 int Deliver(const KxDbRec_t& r, uint8_t* out, int len) {
   if (len < 0) len = 0;
   size_t n = std::min<size_t>(size_t(len), KxDbRec_t::kSize);
@@ -101,9 +112,7 @@ struct CBtrvEx::Impl {
   ClientDb::Impl& m;
   int plan, year;
   std::string table;  // the records
-  std::string items;  // key 9's items (a temporary table of this connection)
-  bool ready = false;       // the record table exists
-  bool itemsReady = false;  // the item table exists
+  bool ready = false;  // the record table exists
   int64_t seenVersion = INT64_MIN;
   int64_t seenRollbacks = 0;
   int64_t syncedEpoch = -1;  // the connection's epoch of the last check, while it holds
@@ -114,6 +123,11 @@ struct CBtrvEx::Impl {
   size_t curLength = KxDbRec_t::kSize;  // the stored record's length
   OrderKey curKeys[kKeys];             // keys 0-7; key 9 when curHasItem
   bool curHasItem = false;
+
+  // Key 9's items, held by this object (one program's column sort is not another's), and the
+  // record table's change counter they were last matched with (kUnknown: not matched yet).
+  SortItems sortItems;
+  int64_t itemsVersion = -1;
 
   // Per key, where the last read on that key left off (position and key value): the next
   // step starts there, so a walk moves strictly on in the key's order whatever a record holds.
@@ -146,6 +160,7 @@ struct CBtrvEx::Impl {
   // kUnknown before the first ladder, kMismatch once the counter moved otherwise.
   static constexpr int64_t kUnknown = -1, kMismatch = -2;
   int64_t countedVersion = kUnknown;
+  uint64_t changeMark = 0;  // ChangeMark()
 
   Impl(ClientDb& db, int p, int y)
       : owner(db),
@@ -153,37 +168,32 @@ struct CBtrvEx::Impl {
         plan(p),
         year(y),
         table(TableName("rec", p, y)),
-        items("temp." + TableName("xkey", p, y)),
         store(db, table) {}
 
   // ---- statements ----------------------------------------------------------------------
 
-  // FROM clause, key column and client column of the reads on a key; rows give
-  // (pos, rec, item text or NULL, client, k1 ... k7, item client or NULL): the stored key
-  // values, read from the index the read walks where it holds them.
-  std::string From(int key) const {
-    if (key == kExtraKey) return items + " x JOIN " + table + " r ON r.pos = x.pos";
-    return table + " r";
-  }
-  std::string Col(int key) const { return (key == kExtraKey ? "x." : "r.") + Column(key); }
-  std::string Cli(int key) const { return key == kExtraKey ? "x.client" : "r.client"; }
-  std::string Select(int key) const {
-    return std::string("SELECT r.pos, r.rec, ") + (key == kExtraKey ? "x.k" : "NULL") +
-           ", r.client, r.k1, r.k2, r.k3, r.k4, r.k5, r.k6, r.k7, " +
-           (key == kExtraKey ? "x.client" : "NULL") + " FROM " + From(key);
+  // Key column and client column of the reads on keys 0-7; rows give
+  // (pos, rec, NULL, client, k1 ... k7): the stored key values, read from the index the read
+  // walks where it holds them. Key 9 reads its items in memory and its records by position.
+  std::string Col(int key) const { return "r." + Column(key); }
+  std::string Cli(int) const { return "r.client"; }
+  std::string Select(int = 0) const {
+    return "SELECT r.pos, r.rec, NULL, r.client, r.k1, r.k2, r.k3, r.k4, r.k5, r.k6, r.k7 FROM " +
+           table + " r";
   }
   std::string Asc(int key) const { return " ORDER BY " + Col(key) + ", " + Cli(key); }
   std::string Desc(int key) const {
     return " ORDER BY " + Col(key) + " DESC, " + Cli(key) + " DESC";
   }
   // The table whose rows the ladder of a key counts, and its columns unprefixed.
-  std::string CountTable(int key) const { return key == kExtraKey ? items : table; }
+  std::string CountTable(int) const { return table; }
 
   Stmt* Q(const std::string& sql) { return m.Cached(sql); }
 
   // ---- freshness -----------------------------------------------------------------------
 
   void DropCaches() {
+    ++changeMark;
     curPos = 0;
     curHasItem = false;
     for (auto& k : marks) k = Mark();
@@ -194,6 +204,7 @@ struct CBtrvEx::Impl {
 
   // An own change reached the table: the counter moved one step with it.
   void Changed() {
+    ++changeMark;
     if (countedVersion >= 0) ++countedVersion;
   }
 
@@ -204,19 +215,14 @@ struct CBtrvEx::Impl {
     syncedEpoch = m.Held() ? m.heldEpoch : -1;
     int64_t v = m.DataVersion();
     if (v == seenVersion && m.rollbacks == seenRollbacks) return;
-    bool outside = v != seenVersion;
     seenVersion = v;
     seenRollbacks = m.rollbacks;
     DropCaches();
-    // A rollback may have undone the creation of the tables too.
-    bool hadItems = itemsReady;
-    ready = itemsReady = false;
-    if (outside && hadItems && EnsureTable(false) && EnsureItems()) {
-      // Items of records another program deleted or renumbered.
-      m.Exec("DELETE FROM " + items + " WHERE pos NOT IN (SELECT pos FROM " + table + ")");
-      m.Exec("UPDATE " + items + " SET client = (SELECT client FROM " + table +
-             " r WHERE r.pos = " + items + ".pos)");
-    }
+    // A rollback may have undone the creation of the table too.
+    ready = false;
+    // Items of records another program deleted or renumbered, or whose deletion or change
+    // was rolled back.
+    if (sortItems.Size() > 0) MatchItems();
   }
 
   bool EnsureTable(bool create) {
@@ -250,27 +256,16 @@ struct CBtrvEx::Impl {
     return sql;
   }
 
-  bool EnsureItems() {
-    if (itemsReady) return true;
-    itemsReady = m.Exec("CREATE TEMP TABLE IF NOT EXISTS " + TableName("xkey", plan, year) +
-                        "(pos INTEGER PRIMARY KEY, k BLOB NOT NULL, client INTEGER NOT NULL);"
-                        "CREATE INDEX IF NOT EXISTS temp." +
-                        TableName("xkey", plan, year) + "_k ON " +
-                        TableName("xkey", plan, year) + "(k, client);");
-    return itemsReady;
-  }
-
-  // A read is possible on this key: false when there is nothing to read.
-  bool Readable(int key) {
+  // A read is possible: false when there is nothing to read.
+  bool Readable(int) {
     Sync();
-    if (!EnsureTable(false)) return false;
-    return key != kExtraKey || EnsureItems();
+    return EnsureTable(false);
   }
 
   // ---- reading -------------------------------------------------------------------------
 
   // Takes the current row of a read statement as the current record (without giving it out).
-  void Take(Stmt* st, int key) {
+  void Take(Stmt* st) {
     std::string_view blob = st->Blob(1);
     curLength = blob.size();
     std::memset(cur.bytes, 0, sizeof cur.bytes);
@@ -278,16 +273,16 @@ struct CBtrvEx::Impl {
     curPos = int32_t(st->Int(0));
     curKeys[0] = OrderKey{st->Int(3), {}, int32_t(st->Int(3))};
     for (int k = 1; k <= 7; ++k) {
+      // Assigned in place: the texts keep their room from one row to the next.
       OrderKey& o = curKeys[k];
-      o = OrderKey{};
       o.client = int32_t(st->Int(3));
+      o.num = TextKey(k) ? 0 : st->Int(3 + k);
       if (TextKey(k))
-        o.text = std::string(st->Blob(3 + k));
+        o.text.assign(st->Blob(3 + k));
       else
-        o.num = st->Int(3 + k);
+        o.text.clear();
     }
-    curHasItem = key == kExtraKey;
-    if (curHasItem) curKeys[kExtraKey] = OrderKey{0, std::string(st->Blob(2)), int32_t(st->Int(11))};
+    curHasItem = false;
   }
 
   int Give(uint8_t* out, int len, int32_t* pos) {
@@ -326,7 +321,7 @@ struct CBtrvEx::Impl {
            std::optional<bool> onward = std::nullopt) {
     if (!st) return kBtrIoError;
     int rc = st->Step();
-    if (rc == SQLITE_ROW) Take(st, key);
+    if (rc == SQLITE_ROW) Take(st);
     st->Reset();
     if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? none : kBtrIoError;
     if (std::string fault = Fault(key); !fault.empty()) {
@@ -341,13 +336,14 @@ struct CBtrvEx::Impl {
 
   // The record at a position as seen on a key (key 9 needs its item); false when none.
   bool Load(int key, int32_t pos) {
-    if (curPos == pos && pos != 0 && (key != kExtraKey || curHasItem)) return true;
+    if (key == kExtraKey) return LoadItemOf(pos) != SortItems::npos;
+    if (curPos == pos && pos != 0) return true;
     Stmt* st = Q(Select(key) + " WHERE r.pos = ?1");
     if (!st) return false;
     st->Bind(1, int64_t(pos));
     bool found = st->Step() == SQLITE_ROW;
     if (found)
-      Take(st, key);
+      Take(st);
     else if (curPos == pos)
       curPos = 0;
     st->Reset();
@@ -372,18 +368,7 @@ struct CBtrvEx::Impl {
     if (!ValidKey(key)) return kBtrInvalidKey;
     int none = how == Seek::kEqual ? kBtrNotFound : kBtrEndOfFile;
     if (!Readable(key)) return none;
-    if (key == kExtraKey && v.numeric) {
-      // A client number finds that client's own item. Numbers outside the clients' range
-      // stand before the first item (0 and below) or after the last (above 99999999), so that
-      // seeking the ends of the list works on this key as on the numeric ones.
-      if (how == Seek::kGreaterOrEqual && v.number <= 0) return End(key, true, out, len, pos);
-      if (how == Seek::kLessOrEqual && v.number > kMaxClientNumber)
-        return End(key, false, out, len, pos);
-      Stmt* st = Q(Select(key) + " WHERE r.client = ?1");
-      if (!st) return kBtrIoError;
-      st->Bind(1, int64_t(v.number));
-      return Read(st, key, out, len, pos, none);
-    }
+    if (key == kExtraKey) return SeekItem(how, v, out, len, pos, none);
     std::string where = how == Seek::kEqual            ? " = ?1"
                         : how == Seek::kGreaterOrEqual ? " >= ?1"
                                                        : " <= ?1";
@@ -408,6 +393,10 @@ struct CBtrvEx::Impl {
   int End(int key, bool first, uint8_t* out, int len, int32_t* pos) {
     if (!ValidKey(key)) return kBtrInvalidKey;
     if (!Readable(key)) return kBtrEndOfFile;
+    if (key == kExtraKey) {
+      size_t n = sortItems.Size();
+      return ReadItem(first || n == 0 ? 0 : n - 1, first, out, len, pos, kBtrEndOfFile);
+    }
     if (CanWalk()) {
       EndWalk(key);
       Stmt* st = Q(Select(key) + (first ? Asc(key) : Desc(key)));
@@ -421,6 +410,7 @@ struct CBtrvEx::Impl {
   int Step(int key, bool forward, int32_t* pos, uint8_t* out, int len) {
     if (!ValidKey(key)) return kBtrInvalidKey;
     if (!pos || !Readable(key)) return kBtrInvalidPosition;
+    if (key == kExtraKey) return StepItem(forward, pos, out, len);
     if (*pos != 0 && marks[key].pos == *pos) {
       if (Walking(key, forward, *pos)) return ReadOn(key, forward, marks[key].key, out, len, pos);
       return StepFrom(key, forward, marks[key].key, out, len, pos);
@@ -452,7 +442,7 @@ struct CBtrvEx::Impl {
       BindValue(st, 1, key, from);
       st->Bind(2, int64_t(from.client));
       int rc = st->Step();
-      if (rc == SQLITE_ROW) Take(st, key);
+      if (rc == SQLITE_ROW) Take(st);
       st->Reset();
       if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? kBtrEndOfFile : kBtrIoError;
       const OrderKey& got = curKeys[key];
@@ -486,7 +476,7 @@ struct CBtrvEx::Impl {
       EndWalk(key);
       return rc == SQLITE_DONE ? kBtrEndOfFile : kBtrIoError;
     }
-    Take(st, key);
+    Take(st);
     marks[key] = Mark{curPos, curKeys[key]};
     walk.lastPos = curPos;
     std::string fault = Fault(key);
@@ -557,7 +547,7 @@ struct CBtrvEx::Impl {
         EndWalk(key);
         return rc == SQLITE_DONE ? kBtrEndOfFile : kBtrIoError;
       }
-      Take(walks[key].st, key);
+      Take(walks[key].st);
       const OrderKey& got = curKeys[key];
       if (forward ? !(from < got) : !(got < from)) {
         EndWalk(key);
@@ -565,13 +555,128 @@ struct CBtrvEx::Impl {
         marks[key] = Mark();
         return kBtrIoError;
       }
-      marks[key] = Mark{curPos, got};
+      marks[key].pos = curPos;
+      marks[key].key = got;  // in place, as above
       walks[key].lastPos = curPos;
       std::string fault = Fault(key);
       if (fault.empty()) return Give(out, len, pos);
       Report(key, fault + "; passed over");
       from = got;
     }
+  }
+
+  // ---- key 9: the items of a column sort ----------------------------------------------------
+
+  // Takes the record of the item at a place as the current record, with the item's key; false
+  // when the record is not there.
+  bool LoadItem(size_t place) {
+    if (!Load(0, sortItems.Pos(place))) return false;
+    curKeys[kExtraKey] = OrderKey{0, std::string(sortItems.Text(place)), sortItems.Client(place)};
+    curHasItem = true;
+    return true;
+  }
+
+  // The place of the item in use of the record at a position, loaded; npos when none.
+  size_t LoadItemOf(int32_t pos) {
+    size_t place = sortItems.Of(pos);
+    if (place == SortItems::npos || !sortItems.InUse(place) || !LoadItem(place))
+      return SortItems::npos;
+    return place;
+  }
+
+  // Reads the item at a place, or, `onward` forward or backward, the first item in use from
+  // there in that direction, passing over damaged records; `none` when there is none.
+  int ReadItem(size_t place, std::optional<bool> onward, uint8_t* out, int len, int32_t* pos,
+               int none) {
+    for (;;) {
+      if (onward && place != SortItems::npos)
+        place = *onward ? sortItems.NextInUse(place) : sortItems.PrevInUse(place);
+      if (place == SortItems::npos || place >= sortItems.Size() || !sortItems.InUse(place))
+        return none;
+      if (LoadItem(place)) {
+        marks[kExtraKey] = Mark{curPos, curKeys[kExtraKey]};
+        std::string fault = Fault(kExtraKey);
+        if (fault.empty()) return Give(out, len, pos);
+        Report(kExtraKey, fault + (onward ? "; passed over" : "; not read"));
+      }
+      if (!onward) return none;
+      place = *onward ? place + 1 : (place == 0 ? SortItems::npos : place - 1);
+    }
+  }
+
+  int SeekItem(Seek how, const KeyValue& v, uint8_t* out, int len, int32_t* pos, int none) {
+    if (v.numeric) {
+      // A client number finds that client's own item. Numbers outside the clients' range
+      // stand before the first item (0 and below) or after the last (above 99999999), so that
+      // seeking the ends of the list works on this key as on the numeric ones.
+      if (how == Seek::kGreaterOrEqual && v.number <= 0) return End(kExtraKey, true, out, len, pos);
+      if (how == Seek::kLessOrEqual && v.number > kMaxClientNumber)
+        return End(kExtraKey, false, out, len, pos);
+      Stmt* st = Q("SELECT pos FROM " + table + " WHERE client = ?1");
+      if (!st) return kBtrIoError;
+      st->Bind(1, int64_t(v.number));
+      int64_t at = Count(st);
+      return at <= 0 ? none : ReadItem(sortItems.Of(int32_t(at)), std::nullopt, out, len, pos, none);
+    }
+    const std::string folded = SeekValue(kExtraKey, v).text;
+    if (how == Seek::kLessOrEqual) {
+      size_t after = sortItems.LowerBound(folded, INT32_MAX);
+      return ReadItem(after == 0 ? SortItems::npos : after - 1, false, out, len, pos, none);
+    }
+    size_t place = sortItems.LowerBound(folded, INT32_MIN);
+    if (how == Seek::kGreaterOrEqual) return ReadItem(place, true, out, len, pos, none);
+    place = sortItems.NextInUse(place);
+    if (place == SortItems::npos || sortItems.Text(place) != folded) return none;
+    return ReadItem(place, std::nullopt, out, len, pos, none);
+  }
+
+  // The item after (before) the one of the record at *pos, or after the one a read on this key
+  // left there.
+  int StepItem(bool forward, int32_t* pos, uint8_t* out, int len) {
+    OrderKey from;
+    if (*pos != 0 && marks[kExtraKey].pos == *pos)
+      from = marks[kExtraKey].key;
+    else if (LoadItemOf(*pos) != SortItems::npos)
+      from = curKeys[kExtraKey];
+    else
+      return kBtrInvalidPosition;
+    size_t place = sortItems.LowerBound(from.text, from.client);  // the first at or after it
+    if (forward) {
+      if (place < sortItems.Size() && sortItems.Client(place) == from.client &&
+          sortItems.Text(place) == from.text)
+        ++place;
+      return ReadItem(place, true, out, len, pos, kBtrEndOfFile);
+    }
+    return ReadItem(place == 0 ? SortItems::npos : place - 1, false, out, len, pos, kBtrEndOfFile);
+  }
+
+  // Matches the items with the records there now, unless the record table's change counter
+  // says that nothing changed since they last were.
+  void MatchItems() {
+    ClientDb::ReadScope scope(owner);  // the counter and the records in one snapshot
+    const bool there = EnsureTable(false);
+    const int64_t version = there ? store.Version() : -1;
+    if (version >= 0 && version == itemsVersion) return;
+    Stmt* st = there ? Q("SELECT pos, client FROM " + table + " ORDER BY pos") : nullptr;
+    bool ok = !there || st;
+    sortItems.Match([&](int32_t* p, int32_t* c) {
+      if (!st) return false;
+      int rc = st->Step();
+      if (rc != SQLITE_ROW) {
+        ok = rc == SQLITE_DONE;
+        return false;
+      }
+      *p = int32_t(st->Int(0));
+      *c = int32_t(st->Int(1));
+      return true;
+    });
+    if (st) st->Reset();
+    itemsVersion = ok ? version : kUnknown;
+  }
+
+  // An own change of one record reached the table: the items follow it themselves.
+  void ItemsFollowed() {
+    if (itemsVersion >= 0) ++itemsVersion;
   }
 
   // ---- ranks -----------------------------------------------------------------------------
@@ -581,7 +686,7 @@ struct CBtrvEx::Impl {
     if (l.Built()) return true;
     // The counter and the counts are read in one snapshot.
     ClientDb::ReadScope scope(owner);
-    int64_t version = key == kExtraKey ? -1 : store.Version();
+    int64_t version = store.Version();
     if (version >= 0) {
       if (countedVersion == kUnknown) countedVersion = version;
       if (countedVersion != version) countedVersion = kMismatch;
@@ -774,18 +879,6 @@ struct CBtrvEx::Impl {
            "(client, k1, k2, k3, k4, k5, k6, k7, rec) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
   }
 
-  // The item of a record, if it has one: its text.
-  bool ItemOf(int32_t pos, std::string* text) {
-    if (!itemsReady) return false;
-    Stmt* st = Q("SELECT k FROM " + items + " WHERE pos = ?1");
-    if (!st) return false;
-    st->Bind(1, int64_t(pos));
-    bool found = st->Step() == SQLITE_ROW;
-    if (found) *text = std::string(st->Blob(0));
-    st->Reset();
-    return found;
-  }
-
   int Insert(const uint8_t* bytes, int32_t* pos) {
     EndWalks();  // a walk reads on from where it was, not through what changes
     Sync();
@@ -806,6 +899,7 @@ struct CBtrvEx::Impl {
     int32_t newPos = int32_t(sqlite3_last_insert_rowid(m.db));
     if (!tx.Commit()) return kBtrIoError;
     Changed();
+    ItemsFollowed();  // a new record has no item
     Wrote(r, newPos);
     AdjustAll(curKeys, +1);
     if (pos) *pos = newPos;
@@ -821,8 +915,6 @@ struct CBtrvEx::Impl {
     std::memcpy(r.bytes, bytes, KxDbRec_t::kSize);
     OrderKey old[kKeys];
     std::copy(std::begin(curKeys), std::end(curKeys), old);
-    std::string item;
-    bool hasItem = ItemOf(pos, &item);
     ClientDb::Transaction tx(owner);
     if (!tx.ok()) return kBtrIoError;
     Stmt* st = Bound("UPDATE " + table +
@@ -838,17 +930,12 @@ struct CBtrvEx::Impl {
       return kBtrDuplicate;
     }
     if (rc != SQLITE_DONE) return kBtrIoError;
-    bool renumbered = hasItem && old[0].client != r.Client();
-    if (renumbered) {
-      Stmt* u = Q("UPDATE " + items + " SET client = ?1 WHERE pos = ?2");
-      if (!u) return kBtrIoError;
-      u->Bind(1, int64_t(r.Client())).Bind(2, int64_t(pos));
-      rc = u->Step();
-      u->Reset();
-      if (rc != SQLITE_DONE) return kBtrIoError;
-    }
     if (!tx.Commit()) return kBtrIoError;
     Changed();
+    // The record's item keeps its text and takes the new client number.
+    if (size_t place = sortItems.Of(pos); place != SortItems::npos)
+      sortItems.SetClient(place, r.Client());
+    ItemsFollowed();
     Forget(pos);
     for (int k = 0; k <= 7; ++k) {
       if (!ladders[k].Built()) continue;
@@ -856,11 +943,6 @@ struct CBtrvEx::Impl {
       if (a == b) continue;
       Adjust(k, a, -1);
       Adjust(k, b, +1);
-    }
-    if (renumbered) {
-      OrderKey a{0, item, old[0].client}, b{0, item, r.Client()};
-      Adjust(kExtraKey, a, -1);
-      Adjust(kExtraKey, b, +1);
     }
     Wrote(r, pos);
     return kBtrOk;
@@ -873,8 +955,6 @@ struct CBtrvEx::Impl {
     if (!Load(0, pos)) return kBtrInvalidPosition;
     OrderKey old[kKeys];
     std::copy(std::begin(curKeys), std::end(curKeys), old);
-    std::string item;
-    bool hasItem = ItemOf(pos, &item);
     ClientDb::Transaction tx(owner);
     if (!tx.ok()) return kBtrIoError;
     Stmt* st = Q("DELETE FROM " + table + " WHERE pos = ?1");
@@ -883,20 +963,14 @@ struct CBtrvEx::Impl {
     int rc = st->Step();
     st->Reset();
     if (rc != SQLITE_DONE) return kBtrIoError;
-    if (hasItem) {
-      Stmt* d = Q("DELETE FROM " + items + " WHERE pos = ?1");
-      if (!d) return kBtrIoError;
-      d->Bind(1, int64_t(pos));
-      rc = d->Step();
-      d->Reset();
-      if (rc != SQLITE_DONE) return kBtrIoError;
-    }
     if (!tx.Commit()) return kBtrIoError;
     Changed();
+    // The item is set aside: it comes back if the deletion is rolled back.
+    if (size_t place = sortItems.Of(pos); place != SortItems::npos) sortItems.SetInUse(place, false);
+    ItemsFollowed();
     curPos = 0;
     Forget(pos);
     AdjustAll(old, -1);
-    if (hasItem) Adjust(kExtraKey, OrderKey{0, item, old[0].client}, -1);
     return kBtrOk;
   }
 
@@ -928,6 +1002,7 @@ struct CBtrvEx::Impl {
     if (empty && (!m.Exec(CreateIndexes()) || !store.ResumeCounting())) return kBtrIoError;
     if (!tx.Commit()) return kBtrIoError;
     DropCaches();
+    itemsVersion = kUnknown;  // the new records have no items; the counter moved by n or 1
     if (count) *count = n;
     return kBtrOk;
   }
@@ -988,6 +1063,11 @@ int CBtrvEx::GetDirect(int key, int32_t pos, uint8_t* rec, int len) {
   return Deliver(d.cur, rec, len);
 }
 
+uint64_t CBtrvEx::ChangeMark() {
+  impl_->Sync();
+  return impl_->changeMark;
+}
+
 int CBtrvEx::ReadClient(int32_t client, uint8_t* rec, int len, int32_t* pos) {
   return GetEqual(0, KeyValue::Number(client), rec, len, pos);
 }
@@ -995,16 +1075,22 @@ int CBtrvEx::ReadClient(int32_t client, uint8_t* rec, int len, int32_t* pos) {
 int CBtrvEx::GetPercentage(int key, int32_t pos, int* percentage) {
   Impl& d = *impl_;
   if (!ValidKey(key)) return kBtrInvalidKey;
-  if (!d.Readable(key) || !d.Load(key, pos)) return kBtrInvalidPosition;
+  if (!d.Readable(key)) return kBtrInvalidPosition;
+  if (key == kExtraKey) {
+    // Items in use are those of the records there: the rank needs no read of the record.
+    size_t place = d.sortItems.Of(pos);
+    if (place == SortItems::npos || !d.sortItems.InUse(place)) return kBtrInvalidPosition;
+    if (percentage) *percentage = PercentOfRank(d.sortItems.Rank(place), d.sortItems.InUse() - 1);
+    return kBtrOk;
+  }
+  if (!d.Load(key, pos)) return kBtrInvalidPosition;
   OrderKey k = d.curKeys[key];
   if (!d.EnsureLadder(key)) return kBtrIoError;
   RankLadder& l = d.ladders[key];
   size_t r = l.RungOf(k);
   int64_t inRung = d.CountInRung(key, l.Start(r), k);
   if (inRung < 0) return kBtrIoError;
-  int64_t rank = l.Before(r) + inRung, last = l.Total() - 1;
-  int64_t pct = last <= 0 ? 0 : (rank * 20000 + last) / (2 * last);
-  if (percentage) *percentage = int(std::clamp<int64_t>(pct, 0, 10000));
+  if (percentage) *percentage = PercentOfRank(l.Before(r) + inRung, l.Total() - 1);
   return kBtrOk;
 }
 
@@ -1012,12 +1098,17 @@ int CBtrvEx::GetByPercentage(int key, int percentage, uint8_t* rec, int len, int
   Impl& d = *impl_;
   if (!ValidKey(key)) return kBtrInvalidKey;
   if (!d.Readable(key)) return kBtrEndOfFile;
+  if (key == kExtraKey) {
+    int64_t last = d.sortItems.InUse() - 1;
+    if (last < 0) return kBtrEndOfFile;
+    return d.ReadItem(d.sortItems.AtRank(RankOfPercent(percentage, last)), true, rec, len, pos,
+                      kBtrIoError);
+  }
   if (!d.EnsureLadder(key)) return kBtrIoError;
   RankLadder& l = d.ladders[key];
   int64_t last = l.Total() - 1;
   if (last < 0) return kBtrEndOfFile;
-  int64_t p = std::clamp(percentage, 0, 10000);
-  int64_t rank = (2 * p * last + 10000) / 20000;
+  int64_t rank = RankOfPercent(percentage, last);
   auto [r, offset] = l.Locate(rank);
   int32_t at = d.PosAt(key, l.Start(r), offset);
   if (at == 0) {
@@ -1025,7 +1116,7 @@ int CBtrvEx::GetByPercentage(int key, int percentage, uint8_t* rec, int len, int
     l.Clear();
     if (!d.EnsureLadder(key) || l.Total() == 0) return kBtrIoError;
     last = l.Total() - 1;
-    rank = (2 * p * last + 10000) / 20000;
+    rank = RankOfPercent(percentage, last);
     std::tie(r, offset) = l.Locate(rank);
     at = d.PosAt(key, l.Start(r), offset);
   }
@@ -1036,10 +1127,9 @@ int CBtrvEx::GetByPercentage(int key, int percentage, uint8_t* rec, int len, int
 
 int CBtrvEx::ClearExtraKeys() {
   Impl& d = *impl_;
-  d.Sync();
-  d.EndWalk(kExtraKey);
-  if (!d.EnsureItems() || !d.m.Exec("DELETE FROM " + d.items)) return kBtrIoError;
-  d.ladders[kExtraKey].Clear();
+  d.sortItems.Clear();
+  d.itemsVersion = Impl::kUnknown;
+  d.marks[kExtraKey] = Impl::Mark();
   d.curHasItem = false;
   return kBtrOk;
 }
@@ -1047,7 +1137,6 @@ int CBtrvEx::ClearExtraKeys() {
 int CBtrvEx::AddExtraKey(const char* text, int len, uint32_t sumIndex) {
   Impl& d = *impl_;
   if (!d.Readable(kExtraKey)) return kBtrNotFound;
-  d.EndWalk(kExtraKey);
   Stmt* st = d.Q("SELECT pos, client FROM " + d.table + " WHERE k7 = ?1 ORDER BY client LIMIT 1");
   if (!st) return kBtrIoError;
   st->Bind(1, int64_t(sumIndex));
@@ -1057,49 +1146,27 @@ int CBtrvEx::AddExtraKey(const char* text, int len, uint32_t sumIndex) {
   }
   int64_t pos = st->Int(0), client = st->Int(1);
   st->Reset();
-  std::string folded = FoldKey(std::string_view(text ? text : "", text && len > 0 ? size_t(len) : 0));
-  Stmt* ins = d.Q("INSERT OR REPLACE INTO " + d.items + "(pos, k, client) VALUES(?1, ?2, ?3)");
-  if (!ins) return kBtrIoError;
-  ins->Bind(1, pos).Bind(2, std::string_view(folded)).Bind(3, client);
-  int rc = ins->Step();
-  ins->Reset();
-  if (rc != SQLITE_DONE) return kBtrIoError;
-  d.ladders[kExtraKey].Clear();  // items come in bulk before a sort: count them when asked
+  d.sortItems.Add(int32_t(pos), int32_t(client),
+                  std::string_view(text ? text : "", text && len > 0 ? size_t(len) : 0));
+  d.marks[kExtraKey] = Impl::Mark();
   if (d.curPos == int32_t(pos)) d.curHasItem = false;
   return kBtrOk;
 }
 
-int CBtrvEx::SetExtraKeys(std::vector<ExtraKeyItem>& items,
-                          const std::function<bool()>& keepGoing) {
-  constexpr size_t kAskEvery = 4096;
+int CBtrvEx::SetExtraKeys(SortItems&& items, const std::function<bool()>& keepGoing) {
   Impl& d = *impl_;
-  if (ClearExtraKeys() != kBtrOk) return kBtrIoError;
   if (!d.Readable(kExtraKey)) return kBtrNotFound;
-  // Sorted here, the items reach their index in its order, each at its end.
-  for (ExtraKeyItem& item : items) item.text = FoldKey(item.text);
-  std::sort(items.begin(), items.end(), [](const ExtraKeyItem& a, const ExtraKeyItem& b) {
-    if (int c = a.text.compare(b.text); c != 0) return c < 0;
-    return a.client < b.client;
-  });
-  if (!d.m.Exec("SAVEPOINT kx_items")) return kBtrIoError;  // walks left running end first
-  Stmt* ins = d.Q("INSERT OR REPLACE INTO " + d.items + "(pos, k, client) VALUES(?1, ?2, ?3)");
-  bool ok = ins != nullptr;
-  for (size_t i = 0; ok && i < items.size(); ++i) {
-    ins->Bind(1, int64_t(items[i].pos))
-        .Bind(2, std::string_view(items[i].text))
-        .Bind(3, int64_t(items[i].client));
-    ok = ins->Step() == SQLITE_DONE;
-    ins->Reset();
-    if (ok && keepGoing && i % kAskEvery == 0) ok = keepGoing();
-  }
-  // Items of positions without a record (any more) go.
-  ok = ok && d.m.Exec("DELETE FROM " + d.items + " WHERE pos NOT IN (SELECT pos FROM " +
-                      d.table + ")");
-  if (!ok) d.m.Exec("ROLLBACK TO kx_items");
-  d.m.Exec("RELEASE kx_items");
-  d.ladders[kExtraKey].Clear();
+  items.Size();  // puts them in order
+  if (keepGoing && !keepGoing()) return kBtrIoError;
+  d.sortItems = std::move(items);
+  d.marks[kExtraKey] = Impl::Mark();
   d.curHasItem = false;
-  return ok ? kBtrOk : kBtrIoError;
+  d.itemsVersion = Impl::kUnknown;
+  if (d.m.Held())
+    d.itemsVersion = d.store.Version();  // the items come from the records of this snapshot
+  else
+    d.MatchItems();  // records may have gone since the items were made
+  return kBtrOk;
 }
 
 int CBtrvEx::ForEachRecord(const std::function<bool(const KxDbRec_t&, int32_t pos)>& each) {

@@ -23,6 +23,7 @@
 
 #include "btrieve_status.h"
 #include "kx_db_rec.h"
+#include "sort_items.h"
 
 namespace kx {
 
@@ -76,20 +77,17 @@ class CBtrvEx {
   // Extra sort-key items: key 9 orders the records that have an item by its text (folded like
   // the names), ties by client number. An item names its record by the record's summary index
   // (status 4 when no record has it); a record has at most one item, a later one replaces it.
-  // Items belong to this connection only (one program's column sort is not another's).
+  // Items are held by this object in memory (one program's column sort is not another's); an
+  // item keeps its text while its record changes, follows its client number, and goes with
+  // the record (by this program or another; it comes back when the deletion is rolled back).
   int ClearExtraKeys();
   int AddExtraKey(const char* text, int len, uint32_t sumIndex);
   // The items of a whole column sort at once, each naming its record by position and client
-  // number (texts as AddExtraKey takes them); they replace every item. Far faster than one
-  // AddExtraKey a record. `text` is folded in place. `keepGoing`, when given, is asked now and
-  // then; false cancels: no item is then kept (status kBtrOk is not returned).
-  struct ExtraKeyItem {
-    int32_t pos = 0;
-    int32_t client = 0;
-    std::string text;
-  };
-  int SetExtraKeys(std::vector<ExtraKeyItem>& items,
-                   const std::function<bool()>& keepGoing = nullptr);
+  // number; they replace every item. Made inside the read snapshot of the pass that computed
+  // them they are taken as they are, otherwise matched with the records there now.
+  // `keepGoing`, when given, is asked before they replace the others; false cancels: the
+  // earlier items stay (status kBtrOk is not returned).
+  int SetExtraKeys(SortItems&& items, const std::function<bool()>& keepGoing = nullptr);
 
   // Every record once, in physical order: the quickest pass over the whole file. `each` gets a
   // record and its position and returns false to stop the pass (status kBtrOk all the same).
@@ -109,6 +107,11 @@ class CBtrvEx {
   // length, a damaged index): each is logged once with the file and the client, and passed
   // over or the walk stops there.
   int64_t DamagedRecords() const;
+
+  // Moves on whenever the records may have changed since it was last taken: a change made
+  // through this object, another program's commit, a rolled-back transaction. While it stays,
+  // records read earlier are still what the file holds.
+  uint64_t ChangeMark();
 
   struct Impl;
 

@@ -380,6 +380,59 @@ TEST_F(BtrvFileTest, ExtraKeyItemsOrderTheirRecordsByFoldedTextThenClient) {
   EXPECT_EQ(Walk(9), std::vector<int32_t>{});
 }
 
+// The items of a column sort follow what this program and another do to their records: a
+// deleted record's item goes (and comes back when the deletion is rolled back), a renumbered
+// client's item takes its new number among its equals, a new record has none; the list's
+// percentages count what is there.
+TEST_F(BtrvFileTest, ExtraKeyItemsFollowTheChangesOfThisProgramAndAnother) {
+  const char* const values[] = {"b", "a", "b", "a", "c"};  // clients 1 to 5; 6 has no item
+  std::map<int32_t, int32_t> posOf;
+  for (int c = 1; c <= 6; ++c) posOf[c] = Add(Rec(c, "N"));
+  SortItems items;
+  for (int c = 1; c <= 5; ++c) items.Add(posOf[c], c, values[c - 1]);
+  ASSERT_EQ(f->SetExtraKeys(std::move(items)), kBtrOk);
+  EXPECT_EQ(Walk(9), (std::vector<int32_t>{2, 4, 1, 3, 5}));
+  {
+    ClientDb::Transaction tx(*db);
+    ASSERT_EQ(f->Delete(posOf[4]), kBtrOk);
+    EXPECT_EQ(Walk(9), (std::vector<int32_t>{2, 1, 3, 5}));
+  }  // rolled back
+  EXPECT_EQ(Walk(9), (std::vector<int32_t>{2, 4, 1, 3, 5}));
+
+  std::string error;
+  auto other = ClientDb::Open(path, ClientDb::Mode::kOpenExisting, &error);
+  ASSERT_TRUE(other) << error;
+  CBtrvEx* g = other->RecordFile(kPlanT1, kYear);
+  ASSERT_EQ(g->Delete(posOf[1]), kBtrOk);
+  ASSERT_EQ(g->Update(posOf[2], Rec(7, "N").bytes), kBtrOk);
+  int32_t pos;
+  ASSERT_EQ(g->Insert(Rec(8, "N").bytes, &pos), kBtrOk);
+  EXPECT_EQ(Walk(9), (std::vector<int32_t>{4, 7, 3, 5}));
+  EXPECT_EQ(Walk(9, false), (std::vector<int32_t>{5, 3, 7, 4}));
+  int pct = -1;
+  EXPECT_EQ(f->GetPercentage(9, posOf[3], &pct), kBtrOk);
+  EXPECT_EQ(pct, 6667);  // rank 2 of 0 to 3
+  EXPECT_EQ(f->GetPercentage(9, posOf[1], &pct), kBtrInvalidPosition);
+  KxDbRec_t r;
+  EXPECT_EQ(f->GetByPercentage(9, 10000, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(r.Client(), 5);
+  EXPECT_EQ(f->GetByPercentage(9, 5000, r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(r.Client(), 3);
+  EXPECT_EQ(f->GetEqual(9, KeyValue::Number(7), r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(f->GetEqual(9, KeyValue::Number(8), r.bytes, sizeof r.bytes, &pos), kBtrNotFound);
+  EXPECT_EQ(f->GetLessOrEqual(9, KeyValue::Text("b"), r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(r.Client(), 3);
+  EXPECT_EQ(f->GetEqual(9, KeyValue::Text("A"), r.bytes, sizeof r.bytes, &pos), kBtrOk);
+  EXPECT_EQ(r.Client(), 4);
+
+  // This program renumbers a client: its item moves after the other "a".
+  ASSERT_EQ(f->Update(posOf[4], Rec(9, "N").bytes), kBtrOk);
+  EXPECT_EQ(Walk(9), (std::vector<int32_t>{7, 9, 3, 5}));
+  // A change the other makes to anything else leaves the order as it is.
+  ASSERT_EQ(other->RecordFile(kPlanT2, kYear)->Insert(Rec(1, "Inc.").bytes, &pos), kBtrOk);
+  EXPECT_EQ(Walk(9), (std::vector<int32_t>{7, 9, 3, 5}));
+}
+
 // ---- percentages ------------------------------------------------------------------------
 
 // Checks every percentage answer of the file against ranks counted from a model of it.

@@ -26,12 +26,17 @@ uint8_t FoldByte(uint8_t c) {
 std::string FoldKey(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  AppendFoldKey(text, &out);
+  return out;
+}
+
+void AppendFoldKey(std::string_view text, std::string* out) {
+  const size_t start = out->size();
   for (char ch : text) {
     if (ch == 0) break;
-    out.push_back(char(FoldByte(uint8_t(ch))));
+    out->push_back(char(FoldByte(uint8_t(ch))));
   }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+  while (out->size() > start && out->back() == ' ') out->pop_back();
 }
 
 }  // namespace kx

@@ -14,5 +14,7 @@ uint8_t FoldByte(uint8_t c);
 // The folded form of a text key: the characters up to the first NUL, folded, trailing blanks
 // dropped. Compared bytewise, these give the order of the text keys.
 std::string FoldKey(std::string_view text);
+// The same, appended to `out` (no text of its own to allocate).
+void AppendFoldKey(std::string_view text, std::string* out);
 
 }  // namespace kx

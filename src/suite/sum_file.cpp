@@ -88,6 +88,18 @@ struct CSumFile::Impl {
 
   std::set<uint32_t> reported;  // damaged records already in the log
 
+  // Read's walk in number order, left running inside a read snapshot: the row it stands on.
+  static constexpr uint32_t kReadOnReach = 8;  // rows stepped over rather than a new seek
+  struct Walk {
+    Stmt* st = nullptr;  // one of the connection's held statements while epoch is current
+    int64_t epoch = -1;
+    bool atRow = false;
+    uint32_t at = 0;
+    int rc = SQLITE_DONE;  // the last step's result
+  } walk;
+  std::string sqlReadOn;
+  uint32_t lastAsked = 0;  // the number Read was asked last inside a snapshot
+
   // A stored record longer than a summary record is damaged: logged once, and not taken.
   bool Sound(uint32_t index, std::string_view blob) {
     if (blob.size() <= SumRec_t::kSize) return true;
@@ -102,6 +114,7 @@ struct CSumFile::Impl {
 
   Impl(ClientDb& d, int p, int y) : db(d), plan(p), year(y), table(TableName("sum", p, y)) {
     sqlRead = "SELECT rec FROM " + table + " WHERE idx=?1";
+    sqlReadOn = "SELECT idx, rec FROM " + table + " WHERE idx>=?1 ORDER BY idx";
     sqlNext = "SELECT idx, rec FROM " + table + " WHERE idx>?1 ORDER BY idx LIMIT 1";
     sqlWrite = "INSERT OR REPLACE INTO " + table + "(idx, rec) VALUES(?1, ?2)";
     sqlDelete = "DELETE FROM " + table + " WHERE idx=?1";
@@ -109,11 +122,68 @@ struct CSumFile::Impl {
                 "(idx INTEGER PRIMARY KEY, rec BLOB NOT NULL)";
   }
 
+  // Before a change: a statement left running does not read through what changes.
+  void EndWalk() {
+    ClientDb::Impl& m = db.impl();
+    if (walk.st && walk.epoch == m.heldEpoch) {
+      walk.st->Reset();
+      m.held.erase(walk.st);
+    }
+    walk = Walk();
+  }
+
+  void StepWalk() {
+    walk.rc = walk.st->Step();
+    walk.atRow = walk.rc == SQLITE_ROW;
+    if (walk.atRow) walk.at = uint32_t(walk.st->Int(0));
+  }
+
+  // One record by its number, sought alone.
+  int ReadOne(uint32_t index, CSumRec* out) {
+    Stmt* st = db.impl().Cached(sqlRead);
+    if (!st) return kBtrNotFound;  // no summary file (any more)
+    st->Bind(1, int64_t(index));
+    int rc = st->Step();
+    bool sound = rc == SQLITE_ROW && Sound(index, st->Blob(0));
+    if (sound) FromStored(st->Blob(0), out);
+    st->Reset();
+    if (rc == SQLITE_ROW) return sound ? kBtrOk : kBtrNotFound;
+    return rc == SQLITE_DONE ? kBtrNotFound : kBtrIoError;
+  }
+
+  // Read inside a read snapshot: on from the row the walk stands on when the number is a few
+  // rows ahead; a walk begins where the numbers asked rise in small steps (elsewhere a record
+  // sought alone costs less).
+  int ReadOn(uint32_t index, CSumRec* out) {
+    ClientDb::Impl& m = db.impl();
+    const bool current = walk.st && walk.epoch == m.heldEpoch;
+    const bool ahead = index > lastAsked && index - lastAsked <= kReadOnReach;
+    lastAsked = index;
+    if (!current || !walk.atRow || index < walk.at || index - walk.at > kReadOnReach) {
+      if (!ahead) return ReadOne(index, out);
+      Stmt* st = current ? walk.st : m.Cached(sqlReadOn);
+      if (!st) return kBtrNotFound;  // no summary file (any more)
+      st->Reset();
+      st->Bind(1, int64_t(index));
+      m.held.insert(st);
+      walk = Walk{st, m.heldEpoch};
+      StepWalk();
+    }
+    while (walk.atRow && walk.at < index) StepWalk();
+    if (!walk.atRow) return walk.rc == SQLITE_DONE ? kBtrNotFound : kBtrIoError;
+    if (walk.at != index) return kBtrNotFound;
+    std::string_view blob = walk.st->Blob(1);
+    if (!Sound(index, blob)) return kBtrNotFound;
+    FromStored(blob, out);
+    return kBtrOk;
+  }
+
   // Runs a change; when the table is missing (never created, or its creation was rolled back
   // with a transaction) it is created and the change tried once more.
   template <typename BindFn>
   int Change(const std::string& sql, BindFn bind) {
     if (!Writable(db)) return kBtrIoError;
+    EndWalk();
     for (int attempt = 0; attempt < 2; ++attempt) {
       Stmt* st = db.impl().Cached(sql);
       if (st) {
@@ -137,15 +207,9 @@ int CSumFile::Plan() const { return impl_->plan; }
 int CSumFile::Year() const { return impl_->year; }
 
 int CSumFile::Read(uint32_t index, CSumRec* out) {
-  Stmt* st = impl_->db.impl().Cached(impl_->sqlRead);
-  if (!st) return kBtrNotFound;  // no summary file (any more)
-  st->Bind(1, int64_t(index));
-  int rc = st->Step();
-  bool sound = rc == SQLITE_ROW && impl_->Sound(index, st->Blob(0));
-  if (sound) FromStored(st->Blob(0), out);
-  st->Reset();
-  if (rc == SQLITE_ROW) return sound ? kBtrOk : kBtrNotFound;
-  return rc == SQLITE_DONE ? kBtrNotFound : kBtrIoError;
+  const ClientDb::Impl& m = impl_->db.impl();
+  if (m.readOpen && m.txDepth == 0) return impl_->ReadOn(index, out);
+  return impl_->ReadOne(index, out);
 }
 
 int CSumFile::Next(uint32_t* index, CSumRec* out) {
@@ -169,6 +233,10 @@ int CSumFile::Next(uint32_t* index, CSumRec* out) {
 struct CSumFileReader::State {
   Stmt st;
   CSumFile::Impl* file = nullptr;
+  // For Read: the statement's current row (its number in `at`) or its end (`ended`: no
+  // number above `at`); nothing before the first Read.
+  bool started = false, ended = false;
+  int64_t at = 0;
 };
 
 CSumFileReader::CSumFileReader(CSumFile* file, uint32_t after) : state_(std::make_unique<State>()) {
@@ -198,6 +266,36 @@ bool CSumFileReader::NextWanted(uint32_t* index, CSumRec* out,
   }
 }
 
+int CSumFileReader::Read(uint32_t index, CSumRec* out) {
+  constexpr int64_t kReadOnWithin = 64;  // records stepped over rather than a seek
+  State& s = *state_;
+  if (!s.file || !s.st.ok()) return kBtrNotFound;
+  const int64_t wanted = index;
+  if (s.started && s.ended && wanted > s.at) return kBtrNotFound;
+  if (!s.started || s.ended || wanted < s.at || wanted - s.at > kReadOnWithin) {
+    s.st.Reset();
+    s.st.Bind(1, wanted - 1);
+    s.started = true;
+    s.ended = false;
+    s.at = wanted - 1;
+  }
+  while (!s.ended && s.at < wanted) {
+    int rc = s.st.Step();
+    if (rc == SQLITE_ROW) {
+      s.at = s.st.Int(0);
+    } else {
+      s.ended = true;
+      if (rc != SQLITE_DONE) {
+        s.started = false;  // sought again next time
+        return kBtrIoError;
+      }
+    }
+  }
+  if (s.ended || s.at != wanted || !s.file->Sound(index, s.st.Blob(1))) return kBtrNotFound;
+  FromStored(s.st.Blob(1), out);
+  return kBtrOk;
+}
+
 int CSumFile::Write(const SumRec_t& rec) {
   return impl_->Change(impl_->sqlWrite, [&](Stmt& st) {
     st.Bind(1, int64_t(rec.Index())).Bind(2, StoredForm(rec));
@@ -207,6 +305,7 @@ int CSumFile::Write(const SumRec_t& rec) {
 int CSumFile::Delete(uint32_t index) {
   Stmt* st = impl_->db.impl().Cached(impl_->sqlDelete);
   if (!st || !Writable(impl_->db)) return st ? kBtrIoError : kBtrNotFound;
+  impl_->EndWalk();
   st->Bind(1, int64_t(index));
   int rc = st->Step();
   st->Reset();
@@ -284,24 +383,54 @@ bool CSumFileMgr::GetBestSumRec(const KxDbRec_t& rec, int year, int yearsBack, C
   return BestSumReader(*this, year, yearsBack).Get(rec, out, outYear);
 }
 
-BestSumReader::BestSumReader(CSumFileMgr& mgr, int year, int yearsBack) : year_(year) {
+namespace {
+
+// The summary files of a year and the years before it, newest first.
+std::vector<std::pair<int, CSumFile*>> YearFiles(CSumFileMgr& mgr, int year, int yearsBack) {
+  std::vector<std::pair<int, CSumFile*>> files;
   yearsBack = std::clamp(yearsBack, 0, 100);
   for (int y = year; y >= year - yearsBack; --y)
-    if (CSumFile* f = mgr.Open(y)) files_.emplace_back(y, f);
+    if (CSumFile* f = mgr.Open(y)) files.emplace_back(y, f);
+  return files;
 }
 
-bool BestSumReader::Get(const KxDbRec_t& rec, CSumRec* out, int* outYear) const {
+// The best summary record of a client from year files (newest first), each read by `read`.
+template <typename Files, typename ReadFn>
+bool PickBest(const Files& files, int year, const KxDbRec_t& rec, CSumRec* out, int* outYear,
+              ReadFn read) {
   if (rec.SumIndex() == 0) return false;
-  for (const auto& [y, f] : files_) {
-    if (f->Read(rec.SumIndex(), out) != kBtrOk) continue;
+  for (const auto& [y, f] : files) {
+    if (read(*f, rec.SumIndex(), out) != kBtrOk) continue;
     // The year's own record must be this client's in this family; an earlier year's may
     // have been filed while the client was in another family.
-    bool mine = y == year_ ? out->BelongsTo(rec) : out->Client() == rec.Client();
+    bool mine = y == year ? out->BelongsTo(rec) : out->Client() == rec.Client();
     if (!mine) continue;
     if (outYear) *outYear = y;
     return true;
   }
   return false;
+}
+
+}  // namespace
+
+BestSumReader::BestSumReader(CSumFileMgr& mgr, int year, int yearsBack)
+    : year_(year), files_(YearFiles(mgr, year, yearsBack)) {}
+
+bool BestSumReader::Get(const KxDbRec_t& rec, CSumRec* out, int* outYear) const {
+  return PickBest(files_, year_, rec, out, outYear,
+                  [](CSumFile& f, uint32_t index, CSumRec* o) { return f.Read(index, o); });
+}
+
+BestSumWalk::BestSumWalk(CSumFileMgr& mgr, int year, int yearsBack) : year_(year) {
+  for (const auto& [y, f] : YearFiles(mgr, year, yearsBack))
+    files_.emplace_back(y, std::make_unique<CSumFileReader>(f, 0));
+}
+
+BestSumWalk::~BestSumWalk() = default;
+
+bool BestSumWalk::Get(const KxDbRec_t& rec, CSumRec* out, int* outYear) {
+  return PickBest(files_, year_, rec, out, outYear,
+                  [](CSumFileReader& r, uint32_t index, CSumRec* o) { return r.Read(index, o); });
 }
 
 uint32_t CSumFileMgr::NewIndex() {

@@ -36,7 +36,9 @@ class CSumFile {
   int Year() const;
   // The record with that number; status 4 when there is none. A stored record longer than a
   // summary record is damaged: it is logged (file and number) and read as none, and Next and
-  // CSumFileReader pass over it.
+  // CSumFileReader pass over it. Inside a ClientDb::ReadScope, reads of rising numbers close
+  // to each other read on from the one before instead of seeking (a page of rows in
+  // client-number order).
   int Read(uint32_t index, CSumRec* out);
   // The first record with a number above *index, in number order; *index becomes its number.
   // Status 9 past the last.
@@ -67,6 +69,10 @@ class CSumFileReader {
   // stored (`size` bytes; the record's bytes beyond them are zeros) before it is copied out.
   bool NextWanted(uint32_t* index, CSumRec* out,
                   const std::function<bool(const uint8_t* bytes, size_t size)>& wanted);
+  // The record with that number, as CSumFile::Read gives it (status 0 or 4), for numbers that
+  // mostly ascend: a number a little ahead of the last one is read on to, any other is sought.
+  // A reader serves either Next or Read.
+  int Read(uint32_t index, CSumRec* out);
 
  private:
   struct State;
@@ -104,6 +110,21 @@ class BestSumReader {
  private:
   int year_;
   std::vector<std::pair<int, CSumFile*>> files_;  // newest year first
+};
+
+// BestSumReader for a pass over many clients whose summary indexes mostly ascend (the record
+// file in its physical order): each year's file is read on from record to record instead of
+// sought for every client. It holds reads of the database open: keep it for one operation.
+class BestSumWalk {
+ public:
+  BestSumWalk(CSumFileMgr& mgr, int year, int yearsBack);
+  ~BestSumWalk();
+  // As CSumFileMgr::GetBestSumRec.
+  bool Get(const KxDbRec_t& rec, CSumRec* out, int* outYear);
+
+ private:
+  int year_;
+  std::vector<std::pair<int, std::unique_ptr<CSumFileReader>>> files_;  // newest year first
 };
 
 // The summary file manager of the practice database the module works on (null when none).

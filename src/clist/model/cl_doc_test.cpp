@@ -454,6 +454,31 @@ TEST(ClDocColumnSort, TheWalkShowsItsProgressAndACancelKeepsTheList) {
   }
 }
 
+// A list already sorted by a column keeps that order when a sort by another is cancelled.
+TEST(ClDocColumnSort, ACancelledSortKeepsTheOrderOfTheEarlierColumn) {
+  DocPractice p;
+  AddFive(p);
+  p.SetStart(30, 30);
+  std::vector<std::string> events;
+  int cancelAfter = -1;
+  p.host.app()->makeProgress = [&] { return std::make_unique<KeptProgress>(&events, cancelAfter); };
+  auto doc = p.Open();
+  auto rows = [&] {
+    std::vector<int32_t> clients;
+    int32_t f = 0, c = 0;
+    for (int row = 0; doc->GetClientForRow(row, &f, &c) && c != 0; ++row) clients.push_back(c);
+    return clients;
+  };
+  doc->ClientListSort(7, true);  // the first telephone's digits; none first
+  ASSERT_EQ(doc->GetListType(), 24);
+  const std::vector<int32_t> byPhone{40, 50, 10, 30, 20};
+  EXPECT_EQ(rows(), byPhone);
+  cancelAfter = 0;
+  doc->ClientListSort(3, true);
+  EXPECT_EQ(doc->GetListType(), 24);
+  EXPECT_EQ(rows(), byPhone);
+}
+
 TEST(ClDocGuards, AHostCallingBackDuringARefreshChangesNothing) {
   DocPractice p;
   AddFive(p);

@@ -574,7 +574,7 @@ std::string BuildFamilyBase::GetColumnValue(int32_t client, int column) {
   return ColumnValue(rec, column);
 }
 
-std::string BuildFamilyBase::ColumnValue(const KxDbRec_t& rec, int column) {
+std::string BuildFamilyBase::ColumnValue(const KxDbRec_t& rec, int column, BestSumWalk* walk) {
   const Settings& s = Setup();
   const int plan = s.plan;
   if (column == kColumnReturnFile && plan == kT1 && source_.editions &&
@@ -585,8 +585,9 @@ std::string BuildFamilyBase::ColumnValue(const KxDbRec_t& rec, int column) {
   }
   CSumRec sum;
   int sumYear = 0;
-  bool hasSum = source_.summaries &&
-                source_.summaries->GetBestSumRec(rec, s.year, s.summaryYearsBack, &sum, &sumYear);
+  bool hasSum = walk ? walk->Get(rec, &sum, &sumYear)
+                     : source_.summaries && source_.summaries->GetBestSumRec(
+                                                rec, s.year, s.summaryYearsBack, &sum, &sumYear);
   // A record read but found to be another client's is not this client's data.
   if (!hasSum) sum = CSumRec{};
   if (column == kColumnReturnFile) return ActivityText(sum.Activity());
@@ -658,22 +659,26 @@ std::string BuildFamilyBase::ColumnValue(const KxDbRec_t& rec, int column) {
 }
 
 bool BuildFamilyBase::BuildColumnSortKey(int column, CBatchProgressDlg* progress) {
-  if (!file_ || file_->ClearExtraKeys() != kBtrOk) return false;
+  if (!file_) return false;
   const int64_t count = file_->RecordCount();
   if (progress) {
     progress->Reset();
     progress->Init(kStrSortingByColumn, int(std::min<int64_t>(count, INT32_MAX)));
   }
   // One pass over the file in its physical order gives every client's value; the items then
-  // go in all at once.
-  std::vector<CBtrvEx::ExtraKeyItem> items;
-  items.reserve(size_t(std::max<int64_t>(count, 0)));
+  // replace the earlier ones all at once, so a cancelled or failed sort leaves them as they were.
+  SortItems items;
+  items.Reserve(size_t(std::max<int64_t>(count, 0)));
+  std::unique_ptr<BestSumWalk> walk;
+  if (source_.summaries)
+    walk = std::make_unique<BestSumWalk>(*source_.summaries, Setup().year, Setup().summaryYearsBack);
   bool cancelled = false;
+  int64_t done = 0;
   int st = file_->ForEachRecord([&](const KxDbRec_t& rec, int32_t pos) {
-    items.push_back({pos, rec.Client(), ColumnValue(rec, column)});
+    items.Add(pos, rec.Client(), ColumnValue(rec, column, walk.get()));
     if (progress) {
       progress->NextBatchTransaction();
-      if (items.size() % kPumpEvery == 1) {
+      if (++done % kPumpEvery == 1) {
         progress->CheckForMessages();
         cancelled = progress->GetCancelled();
       }
@@ -685,11 +690,7 @@ bool BuildFamilyBase::BuildColumnSortKey(int column, CBatchProgressDlg* progress
     progress->CheckForMessages();
     return !progress->GetCancelled();
   };
-  if (st != kBtrOk || cancelled || file_->SetExtraKeys(items, keepGoing) != kBtrOk) {
-    file_->ClearExtraKeys();
-    return false;
-  }
-  return true;
+  return st == kBtrOk && !cancelled && file_->SetExtraKeys(std::move(items), keepGoing) == kBtrOk;
 }
 
 }  // namespace kx::clist

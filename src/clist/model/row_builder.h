@@ -21,6 +21,7 @@
 
 namespace kx {
 class CBatchProgressDlg;
+class BestSumWalk;
 class CSumFileMgr;
 class CKxDb;
 class SuiteEditions;
@@ -147,7 +148,8 @@ class BuildFamilyBase {
   const RowSource& Source() const { return source_; }
   GroupList& Groups() { return groups_; }
   const RowContext& Context() const { return context_; }
-  std::string ColumnValue(const KxDbRec_t& rec, int column);
+  // `walk`, when given, reads the summaries of a pass over the file.
+  std::string ColumnValue(const KxDbRec_t& rec, int column, BestSumWalk* walk = nullptr);
 
  private:
   RowSource source_;

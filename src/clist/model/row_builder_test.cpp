@@ -456,19 +456,27 @@ TEST(RowBuilder, ColumnSortListsEveryClientOnceWithEqualValuesByClientNumber) {
   EXPECT_EQ(again.Entries(), (std::vector<std::vector<int32_t>>{{1}, {2}, {3}, {4}, {5}}));
 }
 
-TEST(RowBuilder, ACancelledColumnSortLeavesNoSortKey) {
-  // Cancelled while the values are computed (at the first pump), or while they are stored.
-  for (int cancelAfter : {0, 2}) {
-    SCOPED_TRACE(cancelAfter);
-    ListPractice p;
-    p.Add({{1, "A"}, {2, "B"}, {3, "C"}});
-    Rig rig(p, false);
-    HeadlessProgressDlg progress;
-    progress.CancelAfter(cancelAfter);
-    EXPECT_FALSE(rig.builder->BuildColumnSortKey(7, &progress));
-    EXPECT_GE(progress.Transactions(), cancelAfter);
-    Rig sorted(p, true, CBtrvEx::kExtraKey);
-    EXPECT_TRUE(sorted.Entries().empty());
+TEST(RowBuilder, ACancelledColumnSortKeepsTheEarlierOrder) {
+  // Cancelled while the values are computed (at the first pump), or once they are all made;
+  // with no earlier column sort, and after one.
+  for (bool sortedBefore : {false, true}) {
+    for (int cancelAfter : {0, 3}) {
+      SCOPED_TRACE(::testing::Message() << sortedBefore << " " << cancelAfter);
+      ListPractice p;
+      p.Add({{1, "A", "", 0, 1, "ADM", 0, "3"}, {2, "B", "", 0, 1, "ADM", 0, "1"},
+             {3, "C", "", 0, 1, "ADM", 0, "2"}});
+      Rig rig(p, false);
+      if (sortedBefore) {
+        ASSERT_TRUE(rig.builder->BuildColumnSortKey(7, nullptr));
+      }
+      HeadlessProgressDlg progress;
+      progress.CancelAfter(cancelAfter);
+      EXPECT_FALSE(rig.builder->BuildColumnSortKey(1, &progress));
+      EXPECT_GE(progress.Transactions(), cancelAfter);
+      Rig sorted(p, true, CBtrvEx::kExtraKey);
+      EXPECT_EQ(sorted.Entries(), sortedBefore ? (std::vector<std::vector<int32_t>>{{2}, {3}, {1}})
+                                               : std::vector<std::vector<int32_t>>{});
+    }
   }
 }
 

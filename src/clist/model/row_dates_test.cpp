@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
+
 namespace kx::clist {
 namespace {
 
@@ -13,6 +16,15 @@ TEST(RowDatesTest, DateFieldByPlan) {
   EXPECT_EQ(DateField(3, 20230228, true), "f\xE9v28");
   EXPECT_EQ(DateField(4, 20230605, false), "Jun05");
   EXPECT_EQ(DateField(3, 20231305, false), "   05");
+}
+
+// Dates a damaged record may hold are written as printf writes them.
+TEST(RowDatesTest, OutOfRangeDatesAsPrintfWritesThem) {
+  for (int32_t d : {0, 5, 99999999, 100000000, -20230101, -5, INT32_MAX, INT32_MIN}) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%4.4d-%2.2d-%2.2d", d / 10000, d / 100 % 100, d % 100);
+    EXPECT_EQ(DateField(1, d, false), buf) << d;
+  }
 }
 
 TEST(RowDatesTest, AgeInTheListYear) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -233,6 +235,22 @@ TEST_F(RowFillTest, T2RowsShowFourStatusesAndBusinessNumbers) {
   EXPECT_EQ(Fill(&sum).Get(R::kIdNumber), "123456789RZ");
   sum.SetNumber(0);
   EXPECT_EQ(Fill(&sum).Get(R::kIdNumber), "");
+}
+
+// Numbers of any size, a damaged record's too, are written as printf writes them.
+TEST_F(RowFillTest, IdentificationNumbersOfAnySizeAsPrintfWritesThem) {
+  for (int plan : {1, 2, 4})
+    for (int32_t n : {1, 46454286, 999999999, 1000000000, -1, INT32_MAX, INT32_MIN}) {
+      ctx.plan = plan;
+      sum.SetNumber(n);
+      char buf[48];
+      if (plan == 1)
+        std::snprintf(buf, sizeof buf, "%3.3d-%3.3d-%3.3d", n / 1000000, n / 1000 % 1000,
+                      n % 1000);
+      else
+        std::snprintf(buf, sizeof buf, "%9.9d%s", n, plan == 2 ? "RC" : "RZ");
+      EXPECT_EQ(Fill(&sum).Get(R::kIdNumber), std::string(buf).substr(0, 12)) << plan << " " << n;
+    }
 }
 
 TEST_F(RowFillTest, T3RowsFallBackOnTheTrustNumberText) {
