@@ -19,6 +19,7 @@ int TextDate(const uint8_t* data, size_t size);     // text folding, wildcards, 
 int ClientDatabase(const uint8_t* data, size_t size);  // a clients.db opened and walked
 int BatchControl(const uint8_t* data, size_t size);    // a batch control file read
 int TransferFile(const uint8_t* data, size_t size);    // a transfer file read and merged
+int SettingsFiles(const uint8_t* data, size_t size);   // profile, mail, policy, export request
 
 // Stops the run when `ok` is false.
 void Expect(bool ok, const char* what);

@@ -20,7 +20,7 @@ struct Target {
 const Target kTargets[] = {
     {"csv_import", CsvImport},   {"expression", Expression},        {"setup_block", SetupBlock},
     {"records", Records},        {"text_date", TextDate},           {"client_db", ClientDatabase},
-    {"batch_control", BatchControl},  {"xfer_merge", TransferFile},
+    {"batch_control", BatchControl},  {"xfer_merge", TransferFile},      {"settings_files", SettingsFiles},
 };
 
 class FuzzInputsTest : public ::testing::TestWithParam<Target> {};

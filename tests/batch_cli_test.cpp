@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,6 +129,88 @@ TEST_F(BatchCliTest, PrintedPdfHoldsTheClientsRows) {
   EXPECT_FALSE(Has(out, clients[1] + " ")) << out;
   EXPECT_TRUE(Has(out, "Page 1"));
   EXPECT_TRUE(Has(out, "Korvax T1 v"));
+}
+
+// A client the host refuses to delete (a head whose family would be left without one) fails
+// the delete batch: its reason and the count of clients left on standard error, exit 1.
+TEST_F(BatchCliTest, AClientThatCouldNotBeDeletedFailsTheDeleteBatch) {
+  Outcome l = Run("list", "--plan T1 --tsv --rows 40");
+  std::istringstream lines(l.out);
+  std::string line, head;
+  std::getline(lines, line);
+  while (head.empty() && std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    for (std::istringstream in(line); std::getline(in, cells.emplace_back(), '\t');) {}
+    if (cells.size() > 8 && cells[2] == "H" && cells[8] == "0") head = cells[0];  // more follow
+  }
+  ASSERT_FALSE(head.empty()) << l.out;
+  Outcome d = Run("batch run", "--plan T1 --command 33454 --clients " + head);
+  EXPECT_EQ(d.status, 1) << d.out;
+  EXPECT_TRUE(Has(d.out, "Deleting client #" + head + " -- FAILED")) << d.out;
+  EXPECT_TRUE(Has(d.err, "heads a family")) << d.err;
+  EXPECT_TRUE(Has(d.err, "1 of the 1 clients was not deleted")) << d.err;
+  EXPECT_EQ(Run("show-client", "--plan T1 --client " + head).status, 0);
+}
+
+// The printed list is a table a practitioner reads: the columns' titles first, in the
+// practice's language, each client's cells apart from each other, and the last columns (the
+// last activity, the accountant, the province) whole on the page.
+TEST_F(BatchCliTest, PrintedListShowsTitledColumnsApartAndWhole) {
+  Outcome l = Run("list", "--plan T1 --rows 1 --tsv");
+  std::istringstream lines(l.out);
+  std::string header, row;
+  std::getline(lines, header);
+  std::getline(lines, row);
+  std::vector<std::string> cells;
+  for (std::istringstream in(row); std::getline(in, cells.emplace_back(), '\t');) {}
+  ASSERT_GE(cells.size(), 8u) << l.out;
+  const std::string& client = cells[0], &name = cells[3], &sin = cells[4], &birth = cells[5],
+                     &user = cells[7];
+  struct Case {
+    const char* language;
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      {"E", {"Client #", "Name", "SIN", "Date of birth", "Status", "Last activity", "Accountant",
+             "Province of residence"}},
+      {"F", {"N\u00B0 client", "Nom", "NAS", "Date de naissance", "\u00C9tat",
+             "Derni\u00E8re activit\u00E9", "Comptable", "Province de r\u00E9sidence"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=" + c.language).status, 0);
+    const std::string pdf = Dir().File(std::string("list-") + c.language + ".pdf");
+    Outcome p = Run("print", "--plan T1 --clients " + client + " --pdf " + pdf);
+    if (p.status == 1 && Has(p.err, "without Qt")) GTEST_SKIP() << p.err;
+    ASSERT_EQ(p.status, 0) << p.err;
+    const std::string text = PdfText(pdf);
+    std::istringstream pageLines(text);
+    std::string titles, first;
+    std::getline(pageLines, titles);
+    std::getline(pageLines, first);
+    size_t at = 0;
+    for (const std::string& title : c.titles) {
+      const size_t found = titles.find(title, at);
+      EXPECT_NE(found, std::string::npos) << title << "\n" << titles;
+      if (found != std::string::npos) at = found + title.size();
+    }
+    // Client number, name, SIN and birth date with blanks between; then the last activity
+    // (a date such as 19Apr26) and the accountant.
+    at = 0;
+    for (const std::string& cell : {client, name, sin, birth, user}) {
+      const size_t found = first.find(cell, at);
+      ASSERT_NE(found, std::string::npos) << cell << "\n" << text.substr(0, 400);
+      if (at > 0) {
+        EXPECT_EQ(first[found - 1], ' ') << cell << "\n" << first;
+      }
+      at = found + cell.size();
+      EXPECT_EQ(first[at], ' ') << cell << "\n" << first;
+    }
+    EXPECT_TRUE(std::regex_search(first, std::regex("[0-9]{2}[^ 0-9]+[0-9]{2} +" + user + " ")))
+        << first;
+    ExpectWordsInsideTheMargins(pdf);
+  }
+  ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=E").status, 0);
 }
 
 // A PDF that cannot be written is a failure, never "pdf: FILE" and exit status 0.

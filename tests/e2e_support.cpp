@@ -2,8 +2,10 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace kx::e2e {
 
@@ -30,6 +32,54 @@ std::unique_ptr<ClientDb> OpenPractice(const std::string& folder) {
 
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path) << text;
+}
+
+namespace {
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (std::FILE* f = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    ::pclose(f);
+  }
+  return out;
+}
+
+// The value of attribute `name` in an element's text.
+double Attribute(const std::string& element, const std::string& name) {
+  const size_t at = element.find(" " + name + "=\"");
+  return at == std::string::npos ? 0 : std::atof(element.c_str() + at + name.size() + 3);
+}
+
+}  // namespace
+
+std::string PdfText(const std::string& pdf) {
+  return Output("pdftotext -layout " + pdf + " - 2>/dev/null");
+}
+
+std::vector<PdfWord> PdfWords(const std::string& pdf) {
+  std::vector<PdfWord> words;
+  std::istringstream lines(Output("pdftotext -bbox " + pdf + " - 2>/dev/null"));
+  double width = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("<page ") != std::string::npos) width = Attribute(line, "width");
+    const size_t open = line.find("<word ");
+    if (open == std::string::npos) continue;
+    const size_t text = line.find('>', open) + 1;
+    words.push_back({Attribute(line, "xMin"), Attribute(line, "xMax"), width,
+                     line.substr(text, line.find("</word>", text) - text)});
+  }
+  return words;
+}
+
+void ExpectWordsInsideTheMargins(const std::string& pdf) {
+  const std::vector<PdfWord> words = PdfWords(pdf);
+  ASSERT_FALSE(words.empty()) << pdf;
+  for (const PdfWord& w : words) {
+    EXPECT_GE(w.xMin, 36) << w.text;
+    EXPECT_LE(w.xMax, w.pageWidth - 18) << w.text;
+  }
 }
 
 std::string Trimmed(std::string text) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "suite/client_db.h"
 #include "suite/scratch_dir.h"
@@ -33,6 +34,19 @@ std::unique_ptr<ClientDb> OpenPractice(const std::string& folder);
 void WriteFile(const std::string& path, const std::string& text);
 // The text without its trailing blanks.
 std::string Trimmed(std::string text);
+
+// The text of a PDF file as its pages lay it out (pdftotext -layout).
+std::string PdfText(const std::string& pdf);
+// Its words with their place across the page, in points (pdftotext -bbox), and each page's
+// width.
+struct PdfWord {
+  double xMin = 0, xMax = 0, pageWidth = 0;
+  std::string text;
+};
+std::vector<PdfWord> PdfWords(const std::string& pdf);
+// Every word of the PDF inside the page's margins: half an inch or more from the left edge, a
+// quarter of an inch or more from the right one.
+void ExpectWordsInsideTheMargins(const std::string& pdf);
 
 // A fixture whose test suite shares one demo practice, made once with Suite::kDemoOptions.
 template <class Suite>

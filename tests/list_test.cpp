@@ -289,6 +289,42 @@ TEST_F(ListCliTest, FrenchTextsWithLangF) {
   EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 1 + 3 + 1);
 }
 
+// The readable table keeps its columns in line, in both languages, also when a status is as
+// long as a status can be ("Not started this year (prior-year data)"): every row's accountant
+// starts under the title of its column.
+TEST_F(ListCliTest, TheTableKeepsItsColumnsInLineWhateverTheStatus) {
+  // Characters (not bytes) before `at`.
+  const auto column = [](const std::string& line, size_t at) {
+    return std::count_if(line.begin(), line.begin() + long(at),
+                         [](char c) { return (uint8_t(c) & 0xC0) != 0x80; });
+  };
+  for (const char* lang : {"E", "F"}) {
+    SCOPED_TRACE(lang);
+    Outcome r = List(std::string("--plan T1 --type 2 --rows 300 --lang ") + lang);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = Split(r.out, '\n');
+    ASSERT_GT(lines.size(), 2u);
+    const std::string title = Cp1252ToUtf8(clist::ResourceString(58612, lang[0]).value_or("?"));
+    const size_t at = lines[0].find(title);
+    ASSERT_NE(at, std::string::npos) << lines[0];
+    const long user = column(lines[0], at);
+    const std::string longest = Cp1252ToUtf8(clist::ResourceString(58503, lang[0]).value_or("?"));
+    int checked = 0;
+    bool longSeen = false;
+    for (size_t i = 1; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      if (line.empty() || line[0] == '#') continue;
+      const size_t last = line.find_last_of(' ');
+      ASSERT_NE(last, std::string::npos) << line;
+      EXPECT_EQ(column(line, last + 1), user) << line;
+      longSeen |= line.find(longest) != std::string::npos;
+      ++checked;
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_TRUE(longSeen) << "no client of status " << longest << " in the list";
+  }
+}
+
 TEST_F(ListCliTest, TheFilterOfYourOwnClients) {
   Outcome r = List("--plan T1 --type 2 --all --tsv --filter 1");
   ASSERT_EQ(r.status, 0) << r.err;

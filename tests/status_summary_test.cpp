@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -138,6 +139,74 @@ TEST_F(StatusSummaryCliTest, PdfPrintoutHoldsTheHeaderTheRowsAndTheTotal) {
   }
   EXPECT_TRUE(found) << text;
   EXPECT_EQ(text.find("Archived"), std::string::npos);  // groups 6-8 are not printed
+}
+
+// The plain grid begins with its heading, which dates it in the practice's language (no line
+// of the system's English date above it), and then the columns' titles, whole (a title of two
+// lines on two), each ending where its column's numbers end.
+TEST_F(StatusSummaryCliTest, PlainGridBeginsWithItsHeadingAndWholeTitlesInThePracticesLanguage) {
+  struct Case {
+    const char* language;
+    const char* heading;
+    std::vector<std::string> titles;  // the lines of the titles, the last one's last
+  };
+  const Case cases[] = {
+      {"E", "Status summary - T1 2025", {"Head", "or single", "Spouse", "Dependant", "Total"}},
+      {"F", "Sommaire des statuts - T1 2025",
+       {"Chef", "ou seul", "Conjoint", "Personne \u00E0 charge", "Total"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=" + c.language).status, 0);
+    Outcome r = Run("status-summary", "--plan T1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(c.heading, 0), 0u) << r.out.substr(0, 200);
+    std::istringstream lines(r.out);
+    std::string heading, empty, first, second, line, total;
+    std::getline(lines, heading);
+    std::getline(lines, empty);
+    std::getline(lines, first);
+    std::getline(lines, second);
+    while (std::getline(lines, line))
+      if (!line.empty() && line[0] != '-') total = line;
+    for (const std::string& title : c.titles)
+      EXPECT_TRUE(first.find(title) != std::string::npos ||
+                  second.find(title) != std::string::npos)
+          << title << "\n" << first << "\n" << second;
+    EXPECT_EQ(second.size() - second.find_last_not_of(' '), 1u) << second;
+    const auto chars = [](const std::string& s) {
+      return std::count_if(s.begin(), s.end(), [](char ch) { return (uint8_t(ch) & 0xC0) != 0x80; });
+    };
+    EXPECT_EQ(chars(second), chars(total)) << second << "\n" << total;
+  }
+  ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=E").status, 0);
+}
+
+// The printout in both languages: every word inside the page's margins, the heading's time
+// included, and the four columns' titles whole.
+TEST_F(StatusSummaryCliTest, PrintoutFitsThePageInBothLanguages) {
+  struct Case {
+    const char* language;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {{"E", {"Dependant", "Total"}}, {"F", {"Personne", "charge", "Total"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=" + c.language).status, 0);
+    const std::string pdf = Dir().File(std::string("summary-") + c.language + ".pdf");
+    Outcome r = Run("status-summary", "--plan T1 --pdf " + pdf);
+    if (r.status == 1 && r.err.find("without Qt") != std::string::npos) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    ExpectWordsInsideTheMargins(pdf);
+    std::vector<std::string> seen;
+    for (const PdfWord& w : PdfWords(pdf)) seen.push_back(w.text);
+    for (const std::string& word : c.words)
+      EXPECT_NE(std::find(seen.begin(), seen.end(), word), seen.end()) << word;
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::string& w) {
+      return w.size() == 8 && w[2] == ':' && w[5] == ':';
+    })) << "the heading's time";
+  }
+  ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=E").status, 0);
 }
 
 TEST_F(StatusSummaryCliTest, UnusableMailSettingsAndArgumentsAreRefused) {

@@ -11,6 +11,8 @@
 #include "clist/batch/batch_ctrl_rdr.h"
 #include "clist/common/resource_strings.h"
 #include "clist/model/cl_doc.h"
+#include "clist/model/list_objects.h"
+#include "suite/client_db.h"
 #include "host/terminal_progress.h"
 #include "platform/live_objects.h"
 #include "suite/cp1252.h"
@@ -71,6 +73,24 @@ TempPath::~TempPath() {
   if (!path_.empty()) ::unlink(path_.c_str());
 }
 
+namespace {
+
+const ClientDb* DbOf(const clist::CClDoc& doc) {
+  const clist::ListObjects* o = doc.Objects();
+  return o ? o->db : nullptr;
+}
+
+}  // namespace
+
+HeldByAnotherWatch::HeldByAnotherWatch(const clist::CClDoc& doc)
+    : doc_(doc), before_(DbOf(doc) ? DbOf(doc)->HeldByAnotherCount() : 0) {}
+
+std::string HeldByAnotherWatch::Text() const {
+  const ClientDb* db = DbOf(doc_);
+  if (!db || db->HeldByAnotherCount() == before_) return "";
+  return Cp1252ToUtf8(clist::ClientsHeldByAnotherText(db->Path(), doc_.Language()));
+}
+
 int RunBatchFile(clist::CClDoc& doc, const std::string& path, const std::string& prefix) {
   auto fail = [&](const std::string& why) {
     std::fprintf(stderr, "%s%s\n", prefix.c_str(), why.c_str());
@@ -111,9 +131,11 @@ int RunBatchFile(clist::CClDoc& doc, const std::string& path, const std::string&
                 "; no client was touched");
   }
   const int command = check.GetBatchCtrl()->Command();
+  const HeldByAnotherWatch held(doc);
   const bool ran = doc.BatchProc(fd);
   ::close(fd);
   dialog.PrintStatus(dialog.LastLogged());
+  if (const std::string text = held.Text(); !text.empty()) return fail(text);
   if (ran) return 0;
   if (dialog.GetCancelled()) return fail("the batch was cancelled");
   return fail("batch command " + std::to_string(command) + " did not run to its end");

@@ -14,8 +14,22 @@ namespace kx::host {
 
 // Runs a copy of the file at `path` whose header names the dialog (the file itself is left as
 // it is). 0 when the action ran to its end, 1 when the file was refused, the action failed or
-// was cancelled (with a message on stderr after `prefix`).
+// was cancelled, or another program held the practice's database so that a client could not be
+// changed (with a message on stderr after `prefix`).
 int RunBatchFile(clist::CClDoc& doc, const std::string& path, const std::string& prefix);
+
+// Watches the document's database: whether a change failed, while the watch lives, because
+// another program held the database past the wait.
+class HeldByAnotherWatch {
+ public:
+  explicit HeldByAnotherWatch(const clist::CClDoc& doc);
+  // The text that says so (UTF-8, in the practice's language); empty when none failed so.
+  std::string Text() const;
+
+ private:
+  const clist::CClDoc& doc_;
+  int before_;
+};
 
 // A temporary file's path, removed when the object goes.
 class TempPath {

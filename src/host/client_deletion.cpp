@@ -1,8 +1,10 @@
 #include "host/client_deletion.h"
 
+#include "clist/common/resource_strings.h"
 #include "suite/btrieve_status.h"
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
+#include "suite/cp1252.h"
 #include "suite/fam_file.h"
 #include "suite/kx_db_rec.h"
 #include "suite/pages.h"
@@ -44,7 +46,13 @@ bool DeleteClient(ClientDb& db, int plan, int year, int32_t client, char languag
     return fail("no client file for this return type and year",
                 "aucun fichier de clients pour ce type de d\xC3\xA9" "claration et cette "
                 "ann\xC3\xA9" "e");
+  // Another program holding the database past the wait is named as the batches name it.
+  auto held = [&] {
+    if (error) *error = Cp1252ToUtf8(clist::ClientsHeldByAnotherText(db.Path(), language));
+    return false;
+  };
   ClientDb::Transaction tx(db);
+  if (!tx.ok() && db.HeldByAnother()) return held();
   if (!tx.ok())
     return fail("the client database is busy",
                 "la base de donn\xC3\xA9" "es des clients est occup\xC3\xA9" "e");
@@ -86,9 +94,11 @@ bool DeleteClient(ClientDb& db, int plan, int year, int32_t client, char languag
     return fail("the client's computed pages could not be deleted",
                 "les pages calcul\xC3\xA9" "es du client n'ont pas pu \xC3\xAAtre "
                 "supprim\xC3\xA9" "es");
-  if (!tx.Commit())
+  if (!tx.Commit()) {
+    if (db.HeldByAnother()) return held();
     return fail("the deletion could not be written",
                 "la suppression n'a pas pu \xC3\xAAtre enregistr\xC3\xA9" "e");
+  }
   return true;
 }
 

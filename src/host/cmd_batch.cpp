@@ -169,22 +169,37 @@ int RunBatch(const Words& words) {
   }
   // The host's side of a delete batch: the client is deleted, or why not is said.
   clist::ListObjects* objects = list->Doc().Objects();
-  list->App().window.OnMessage(clist::kMsgDeleteClient, [objects](const Message& m) {
+  int asked = 0, refused = 0;
+  list->App().window.OnMessage(clist::kMsgDeleteClient, [objects, &asked,
+                                                         &refused](const Message& m) {
     std::string why;
     if (!objects || !objects->db) return LResult(0);
+    ++asked;
     const clist::Settings& s = objects->settings;
     if (DeleteClient(*objects->db, s.plan, s.year, int32_t(m.lParam), s.language, &why))
       return LResult(1);
-    std::fprintf(stderr, "%s%s\n", kPrefix, why.c_str());
+    ++refused;
+    // A database held by another program is said once, at the end of the batch.
+    if (!objects->db->HeldByAnother()) std::fprintf(stderr, "%s%s\n", kPrefix, why.c_str());
     return LResult(0);
   });
-  if (fromFile) return RunBatchFile(list->Doc(), args.Positional()[1], kPrefix);
+  std::string path = fromFile ? args.Positional()[1] : std::string();
   TempPath file("kxbatch-request");
-  if (!file.ok() || !WriteBatchFile(*request, list->Doc(), 0, file.Path(), &error)) {
-    std::fprintf(stderr, "%s%s\n", kPrefix, error.empty() ? "no temporary file" : error.c_str());
+  if (!fromFile) {
+    if (!file.ok() || !WriteBatchFile(*request, list->Doc(), 0, file.Path(), &error)) {
+      std::fprintf(stderr, "%s%s\n", kPrefix, error.empty() ? "no temporary file" : error.c_str());
+      return 1;
+    }
+    path = file.Path();
+  }
+  const int rc = RunBatchFile(list->Doc(), path, kPrefix);
+  // A deletion the host refused is no finished delete batch.
+  if (rc == 0 && refused > 0) {
+    std::fprintf(stderr, "%s%d of the %d clients %s not deleted\n", kPrefix, refused, asked,
+                 refused == 1 ? "was" : "were");
     return 1;
   }
-  return RunBatchFile(list->Doc(), file.Path(), kPrefix);
+  return rc;
 }
 
 }  // namespace kx::host

@@ -111,19 +111,26 @@ int RunShowClient(const Words& words) {
   const std::string name = hasSum ? sum.DisplayName(*plan) : rec.Name();
   const std::vector<AuditEvent> audit = ListAuditEvents(*o->db, *plan, id);
   const auto keywords = hasData ? data.EntryList() : std::vector<std::pair<int, std::string>>{};
+  // When a record last changed (its revision stamp): what a merge's "keep the newer" compares.
+  auto changed = [](bool has, const ClientRecord& r) {
+    return !has ? std::string("none") : r.Revision() > 0 ? TimeText(r.Revision()) : "never";
+  };
+  const std::string permChanged = changed(hasPerm, perm), dataChanged = changed(hasData, data);
 
   if (args.Has("json")) {
     std::printf("{\"client\": %d, \"fileid\": %d, \"role\": %d, \"user\": %s, \"name\": %s, "
                 "\"restricted\": %s, \"perm_status_bits\": %s, \"status_bits\": %s, "
                 "\"efile_state\": {\"federal\": %d, \"provincial\": %d}, \"efile_codes\": %u, "
                 "\"print_queue\": %s, \"efile_queue\": %s, \"link_state\": 0, "
-                "\"calc_results\": %s, \"keywords\": [",
+                "\"calc_results\": %s, \"perm_changed\": \"%s\", \"data_changed\": \"%s\", "
+                "\"keywords\": [",
                 id, fileId, role, JsonString(user).c_str(), JsonString(name).c_str(),
                 restricted ? "true" : "false", BitList(permBits).c_str(),
                 BitList(dataBits).c_str(), fedState, provState,
                 hasSum ? unsigned(sum.Inputs()) : 0u,
                 hasSum && sum.IsOnPrintQ() ? "true" : "false",
-                hasSum && sum.IsOnEfileQ() ? "true" : "false", calc ? "true" : "false");
+                hasSum && sum.IsOnEfileQ() ? "true" : "false", calc ? "true" : "false",
+                permChanged.c_str(), dataChanged.c_str());
     for (size_t i = 0; i < keywords.size(); ++i)
       std::printf("%s[%d, %s]", i ? ", " : "", keywords[i].first,
                   JsonString(keywords[i].second).c_str());
@@ -139,12 +146,13 @@ int RunShowClient(const Words& words) {
   }
   std::printf("client %d\nfile id %d\nrole %d\nuser %s\nname %s\nrestricted %s\n"
               "permanent status bits %s\nstatus bits %s\ne-file state federal %d provincial %d\n"
-              "e-file codes 0x%04x\nprint queue %s\ne-file queue %s\ncalculation results %s\n",
+              "e-file codes 0x%04x\nprint queue %s\ne-file queue %s\ncalculation results %s\n"
+              "permanent record changed %s\nclient data record changed %s\n",
               id, fileId, role, Cp1252ToUtf8(user).c_str(), Cp1252ToUtf8(name).c_str(),
               restricted ? "yes" : "no", BitList(permBits).c_str(), BitList(dataBits).c_str(),
               fedState, provState, hasSum ? unsigned(sum.Inputs()) : 0u,
               hasSum && sum.IsOnPrintQ() ? "yes" : "no", hasSum && sum.IsOnEfileQ() ? "yes" : "no",
-              calc ? "yes" : "no");
+              calc ? "yes" : "no", permChanged.c_str(), dataChanged.c_str());
   for (const auto& [kw, text] : keywords)
     std::printf("keyword %d %s\n", kw, Cp1252ToUtf8(text).c_str());
   for (const AuditEvent& e : audit)

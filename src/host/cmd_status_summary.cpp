@@ -1,6 +1,7 @@
 // kxclients status-summary: the practice's clients counted by status group and family role,
 // as the status summary dialog counts them (the whole client file, the active filter's user
 // criterion only), printed as a table or TSV; the HTML report written or sent by e-mail.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -40,10 +41,9 @@ int Utf8Length(const std::string& s) {
   return n;
 }
 
-std::string OneLine(std::string s) {
-  for (char& c : s)
-    if (c == '\n') c = ' ';
-  return s;
+// The text right-aligned in `width` characters.
+std::string RightAligned(const std::string& s, int width) {
+  return std::string(size_t(std::max(0, width - Utf8Length(s))), ' ') + s;
 }
 
 void PrintGrid(const clist::CStatSumDlg& dlg, int plan, char lang, bool tsv) {
@@ -57,19 +57,37 @@ void PrintGrid(const clist::CStatSumDlg& dlg, int plan, char lang, bool tsv) {
                   g.At(r, 2), g.At(r, 3), g.At(r, 4));
     return;
   }
-  std::printf("%s\n%s\n\n", dlg.DateTimeText().c_str(),
-              Cp1252ToUtf8(clist::StatSumHeaderLine(dlg.Heading())).c_str());
-  std::printf("%-34s", "");
-  for (int c = 1; c <= StatSumGrid::kTotalColumn; ++c)
-    std::printf(" %12s",
-                Cp1252ToUtf8(OneLine(clist::StatSumColumnTitle(c, plan, lang))).substr(0, 12).c_str());
-  std::printf("\n");
+  // The heading dates the grid in the practice's language (the dialog's own date line, in the
+  // system's English form, is not repeated).
+  std::printf("%s\n\n", Cp1252ToUtf8(clist::StatSumHeaderLine(dlg.Heading())).c_str());
+  // A title of two lines takes both header lines, one of one line the lower; each column is
+  // as wide as its longest title line, the labels' as its longest label.
+  std::string upper[StatSumGrid::kTotalColumn + 1], lower[StatSumGrid::kTotalColumn + 1];
+  int widths[StatSumGrid::kTotalColumn + 1] = {34};
+  for (int r : clist::StatSumReportRows(plan))
+    widths[0] = std::max(widths[0], Utf8Length(Cp1252ToUtf8(clist::StatSumRowLabel(r, plan, lang))));
+  for (int c = 1; c <= StatSumGrid::kTotalColumn; ++c) {
+    const std::string title = Cp1252ToUtf8(clist::StatSumColumnTitle(c, plan, lang));
+    const size_t end = title.find('\n');
+    if (end != std::string::npos) upper[c] = title.substr(0, end);
+    lower[c] = end == std::string::npos ? title : title.substr(end + 1);
+    widths[c] = std::max({12, Utf8Length(upper[c]), Utf8Length(lower[c])});
+  }
+  for (const std::string* titles : {upper, lower}) {
+    std::string line(size_t(widths[0]), ' ');
+    for (int c = 1; c <= StatSumGrid::kTotalColumn; ++c) line += " " + RightAligned(titles[c], widths[c]);
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty()) std::printf("%s\n", line.c_str());
+  }
+  int ruleWidth = widths[0];
+  for (int c = 1; c <= StatSumGrid::kTotalColumn; ++c) ruleWidth += 1 + widths[c];
   for (int r : clist::StatSumReportRows(plan)) {
-    if (r == StatSumGrid::kTotalRow) std::printf("%s\n", std::string(34 + 13 * 4, '-').c_str());
+    if (r == StatSumGrid::kTotalRow) std::printf("%s\n", std::string(size_t(ruleWidth), '-').c_str());
     const std::string label = Cp1252ToUtf8(clist::StatSumRowLabel(r, plan, lang));
-    std::printf("%s%*s", label.c_str(), 34 - Utf8Length(label), "");
-    for (int c = 1; c <= StatSumGrid::kTotalColumn; ++c) std::printf(" %12d", g.At(r, c));
-    std::printf("\n");
+    std::string line = label + std::string(size_t(widths[0] - Utf8Length(label)), ' ');
+    for (int c = 1; c <= StatSumGrid::kTotalColumn; ++c)
+      line += " " + RightAligned(std::to_string(g.At(r, c)), widths[c]);
+    std::printf("%s\n", line.c_str());
   }
 }
 

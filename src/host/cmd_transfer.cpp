@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <cerrno>
 #include <climits>
 #include <map>
 #include <set>
@@ -30,6 +32,7 @@
 #include "host/commands.h"
 #include "host/list_page.h"
 #include "host/list_session.h"
+#include "host/merge_question.h"
 #include "host/terminal_progress.h"
 #include "platform/headless_app.h"
 #include "platform/live_objects.h"
@@ -174,16 +177,19 @@ int RunExtract(const Words& words) {
       return 1;
     }
   }
+  // Every client the user may reach, as the list shows them.
+  const clist::UserAccess user = clist::CurrentUserAccess(settings);
   if (args.Has("all") && !fromList) {
     clients.WalkPhysical([&](const KxDbRec_t& r, int32_t) {
-      entries.push_back({r.FileId(), r.Client()});
+      if (clist::UserMayReach(user, r.User(), r.Restricted(), true))
+        entries.push_back({r.FileId(), r.Client()});
       return true;
     });
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return a.fileId < b.fileId; });
   } else {
     int32_t missing = 0;
-    if (!clist::FamilyEntries(clients, wanted, &entries, &missing)) {
+    if (!clist::FamilyEntries(clients, user, wanted, &entries, &missing)) {
       std::fprintf(stderr, "kxclients extract: client %d is not in the practice\n", missing);
       return 1;
     }
@@ -209,6 +215,7 @@ int RunExtract(const Words& words) {
   ui.volumeSize = volumeSize ? uint64_t(*volumeSize) : 0;
   clist::SetTransferUi(ui);
   auto progress = Progress(settings.language);
+  progress->Init(clist::kExtractProgressTitle, int(entries.size()));
   const bool ok = clist::RunExtractBatch(doc, option, entries, progress.get());
   clist::SetTransferUi({});
   return ok ? 0 : 1;
@@ -247,32 +254,30 @@ int RunMerge(const Words& words) {
   if (!session) return 1;
   clist::CClDoc& doc = session->Doc();
   const char lang = doc.Objects()->settings.language;
+  auto progress = Progress(lang);
   clist::TransferUi ui;
   ui.nextVolume = VolumeBeside;
   ui.messageBox = TerminalBox;
-  ui.askMerge = [answer](clist::CMergeThisClientDlg& dlg) {
+  ui.askMerge = [answer, lang, shown = progress.get()](clist::CMergeThisClientDlg& dlg) {
     if (answer) {
       dlg.choice = *answer;
       return true;
     }
-    std::fprintf(stderr,
-                 "%s%s%s\n  m merge, r replace, s skip, M merge all, R replace all, q stop [%c]: ",
-                 Cp1252ToUtf8(dlg.Line1()).c_str(), dlg.Line3().empty() ? "" : "\n  ",
-                 Cp1252ToUtf8(dlg.Line3()).c_str(), "mrsMR"[dlg.choice >= 0 && dlg.choice < 5 ? dlg.choice : 0]);
+    shown->Ask(MergeQuestionText(dlg, lang));
     std::string line;
-    if (!std::getline(std::cin, line)) return false;
-    const std::string keys = "mrsMR";
-    if (line.empty()) return dlg.choice >= 0;
-    size_t k = keys.find(line[0]);
-    if (k == std::string::npos) return false;
-    dlg.choice = int(k);
-    return true;
+    return std::getline(std::cin, line) && TakeMergeAnswer(line, &dlg);
   };
   clist::SetTransferUi(ui);
-  auto progress = Progress(lang);
   clist::MergeFileResult r = clist::MergeFile(doc, args.Positional()[0], progress.get());
   clist::SetTransferUi({});
   if (r.openCode) {
+    // A file that cannot be read at all is named with the system's reason, not taken for
+    // another return type's.
+    const std::string& path = args.Positional()[0];
+    if (::access(path.c_str(), R_OK) != 0) {
+      std::fprintf(stderr, "kxclients merge: %s: %s\n", path.c_str(), std::strerror(errno));
+      return 1;
+    }
     std::fprintf(stderr, "kxclients merge: %s: %s\n", args.Positional()[0].c_str(),
                  Cp1252ToUtf8(clist::ResourceString(clist::XferCodeString(r.openCode, *plan), lang)
                                   .value_or("cannot be merged"))

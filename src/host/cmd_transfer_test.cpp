@@ -2,8 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <vector>
 
 #include "clist/transfer/xfer_show.h"
+#include "clist/transfer/xfer_volumes.h"
 #include "clist/transfer/xfer_test_support.h"
 #include "host/commands.h"
 #include "host/demo_practice.h"
@@ -29,8 +33,37 @@ void MakeDemo(const std::string& folder, int64_t clients) {
   ASSERT_TRUE(r.ok) << r.error;
 }
 
-std::string Practice(ClientDb* db, int plan) {
-  return Describe(Snap(*db, plan, kYear));
+// The families holding a client restricted to a preparer other than the current user (ADM
+// in the demo practice): his extraction leaves those clients behind, so the families differ.
+std::set<int32_t> FamiliesRestrictedToOthers(ClientDb& db, int plan) {
+  std::set<int32_t> out;
+  db.Clients(plan, kYear)->WalkPhysical([&](const KxDbRec_t& r, int32_t) {
+    std::string user = r.User();
+    while (!user.empty() && user.back() == ' ') user.pop_back();
+    if (r.Restricted() && !user.empty() && user != "ADM") out.insert(r.FileId());
+    return true;
+  });
+  return out;
+}
+
+// What a transfer carries of a practice's return type, but for the families named.
+std::string Practice(ClientDb* db, int plan, const std::set<int32_t>& without = {}) {
+  auto s = Snap(*db, plan, kYear);
+  std::set<int32_t> left;
+  for (auto it = s.dbRecs.begin(); it != s.dbRecs.end();) {
+    KxDbRec_t r;
+    std::copy(it->second.begin(), it->second.end(), r.bytes);
+    if (without.count(r.FileId())) {
+      left.insert(it->first);
+      it = s.dbRecs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::erase_if(s.sums, [&](const auto& e) { return left.count(e.first.second) > 0; });
+  std::erase_if(s.members, [&](const auto& e) { return without.count(std::get<1>(e.first)) > 0; });
+  std::erase_if(s.recs, [&](const auto& e) { return without.count(std::get<1>(e.first)) > 0; });
+  return Describe(s);
 }
 
 std::unique_ptr<ClientDb> Open(const std::string& folder) {
@@ -61,9 +94,10 @@ TEST_F(TransferCliTest, RoundTripOfADemoPracticeGivesTheSamePractice) {
     EXPECT_TRUE(clist::ShowTransferFile(file, false, &shown)) << p;
     ASSERT_EQ(RunMerge({"--data", dst.Path(), "--plan", p, file, "--answer", "replace-all"}), 0) << p;
     auto a = Open(src.Path()), b = Open(dst.Path());
-    const std::string want = Practice(a.get(), plan);
+    const auto restricted = FamiliesRestrictedToOthers(*a, plan);
+    const std::string want = Practice(a.get(), plan, restricted);
     EXPECT_GT(want.size(), 1000u) << p;
-    EXPECT_EQ(Practice(b.get(), plan), want) << p;
+    EXPECT_EQ(Practice(b.get(), plan, restricted), want) << p;
   }
 }
 
@@ -122,7 +156,8 @@ TEST_F(TransferCliTest, VolumesOfACappedSizeMergeBackTheSame) {
   EXPECT_EQ(RunMerge({"--data", other.Path(), "--plan", "T1", file, "--answer", "replace-all"}), 1);
   EXPECT_FALSE(clist::ShowTransferFile(file, false, &shown));
   auto a = Open(src.Path()), b = Open(dst.Path());
-  EXPECT_EQ(Practice(b.get(), 1), Practice(a.get(), 1));
+  const auto restricted = FamiliesRestrictedToOthers(*a, 1);
+  EXPECT_EQ(Practice(b.get(), 1, restricted), Practice(a.get(), 1, restricted));
 }
 
 TEST_F(TransferCliTest, AppendAddsFamiliesAndRefusesAFileThatDoesNotEndWithOne) {
@@ -161,6 +196,156 @@ TEST_F(TransferCliTest, AllOfAListTypeAndFilterTakesItsClientsFamilies) {
   EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T2", "--all", "--filter", "998", "--out", file}), 1);
 }
 
+// One client named of each of two families: both families travel whole, and what the
+// terminal shows counts clients all along, the bar as the closing lines.
+TEST_F(TransferCliTest, TheProgressCountsTheClientsTheClosingLinesCount) {
+  auto a = Open(src.Path());
+  std::map<int32_t, std::vector<int32_t>> families;
+  for (const auto& e : clist::testing::AllEntries(*a, 1, kYear)) families[e.fileId].push_back(e.client);
+  a.reset();
+  std::vector<int32_t> named;
+  size_t members = 0;
+  for (const auto& [fileId, clients] : families)
+    if (clients.size() >= 2 && named.size() < 2) {
+      named.push_back(clients.back());
+      members += clients.size();
+    }
+  ASSERT_EQ(named.size(), 2u);
+  // A client named twice counts once.
+  const std::string list = std::to_string(named[0]) + "," + std::to_string(named[1]) + "," +
+                           std::to_string(named[0]);
+  const std::string n = std::to_string(members);
+  ::testing::internal::CaptureStderr();
+  const int extracted = RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", list, "--out", file});
+  const std::string extractOut = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(extracted, 0) << extractOut;
+  EXPECT_NE(extractOut.find("Extracting clients: " + n + "/" + n + "\n"), std::string::npos)
+      << extractOut;
+  EXPECT_NE(extractOut.find("\n" + n + " clients extracted"), std::string::npos) << extractOut;
+  ::testing::internal::CaptureStderr();
+  const int merged = RunMerge({"--data", dst.Path(), "--plan", "T1", file, "--answer", "replace-all"});
+  const std::string mergeOut = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(merged, 0) << mergeOut;
+  EXPECT_NE(mergeOut.find("Merging clients: " + n + "/" + n + "\n"), std::string::npos) << mergeOut;
+  EXPECT_NE(mergeOut.find("\n" + n + " clients merged."), std::string::npos) << mergeOut;
+}
+
+// The clients of the practice's return type that are restricted to a preparer other than
+// the current user (ADM in the demo practice), with that preparer.
+std::vector<std::pair<int32_t, std::string>> RestrictedToOthers(ClientDb& db, int plan) {
+  std::vector<std::pair<int32_t, std::string>> out;
+  db.Clients(plan, kYear)->WalkPhysical([&](const KxDbRec_t& r, int32_t) {
+    std::string user = r.User();
+    while (!user.empty() && user.back() == ' ') user.pop_back();
+    if (r.Restricted() && !user.empty() && user != "ADM") out.emplace_back(r.Client(), user);
+    return true;
+  });
+  return out;
+}
+
+// A restricted client is seen and changed only by its preparer: another user's extraction
+// leaves it out (naming it in the log), and his merge does not change it in the practice.
+TEST_F(TransferCliTest, ARestrictedClientTravelsOnlyWithItsPreparer) {
+  auto a = Open(src.Path());
+  const auto restricted = RestrictedToOthers(*a, 1);
+  a.reset();
+  ASSERT_FALSE(restricted.empty());
+  const auto [client, preparer] = restricted.front();
+  const std::string c = std::to_string(client);
+  auto clientsIn = [](const std::string& path) {
+    std::set<int32_t> out;
+    clist::XferReader in;
+    EXPECT_EQ(in.Open(path, 0, clist::testing::VolumesBeside(path)), 0);
+    clist::XferRecord rec;
+    while (in.Next(&rec) == clist::XferReader::Status::kRecord)
+      if (rec.tag == clist::XferTag::kMember) out.insert(int32_t(GetLE32(rec.bytes.data() + 12)));
+    return out;
+  };
+  ASSERT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--out", file}), 0);
+  const std::set<int32_t> all = clientsIn(file);
+  for (const auto& [other, user] : restricted) EXPECT_FALSE(all.count(other)) << other << " " << user;
+  EXPECT_FALSE(all.empty());
+
+  // Its preparer extracts it; the other user's merge into a copy of the practice leaves it.
+  ScratchDir copy;
+  std::filesystem::copy(src.Path(), copy.Path(), std::filesystem::copy_options::recursive |
+                                                     std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(RunSetup({"--data", src.Path(), "--set", "user=" + preparer}), 0);
+  ASSERT_EQ(RunBatch({"run", "--data", src.Path(), "--plan", "T1", "--command", "32928",
+                      "--reserve", "1=1", "--clients", c}), 0);
+  ASSERT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", c, "--out", file}), 0);
+  ASSERT_TRUE(clientsIn(file).count(client));
+  auto before = Open(copy.Path());
+  const auto was = Snap(*before, 1, kYear);
+  before.reset();
+  ::testing::internal::CaptureStderr();
+  RunMerge({"--data", copy.Path(), "--plan", "T1", file, "--answer", "replace-all"});
+  const std::string merged = ::testing::internal::GetCapturedStderr();
+  auto after = Open(copy.Path());
+  const auto now = Snap(*after, 1, kYear);
+  for (const auto& [key, bytes] : was.recs) {
+    if (std::get<2>(key) == client) {
+      EXPECT_EQ(now.recs.at(key), bytes) << std::get<3>(key);
+    }
+  }
+  EXPECT_NE(merged.find("Not merged #" + c), std::string::npos) << merged;
+}
+
+// A file that cannot be created is named with the reason the system gives.
+TEST_F(TransferCliTest, AFileThatCannotBeCreatedIsNamedWithTheReason) {
+  const std::string path = work.File("no-such-folder/clients.kxt");
+  ::testing::internal::CaptureStderr();
+  const int rc = RunExtract({"--data", src.Path(), "--plan", "T1", "--all", "--out", path});
+  const std::string out = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rc, 1);
+  EXPECT_NE(out.find(path + ": No such file or directory"), std::string::npos) << out;
+}
+
+// What "keep the newer" compares is shown: when each record of a client last changed.
+TEST_F(TransferCliTest, ShowClientTellsWhenEachRecordLastChanged) {
+  auto a = Open(src.Path());
+  const std::string c = std::to_string(clist::testing::AllEntries(*a, 1, kYear).front().client);
+  a.reset();
+  auto shown = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> words = {"--data", src.Path(), "--plan", "T1", "--client", c};
+    words.insert(words.end(), extra.begin(), extra.end());
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunShowClient(words), 0);
+    return ::testing::internal::GetCapturedStdout();
+  };
+  ASSERT_EQ(RunBatch({"run", "--data", src.Path(), "--plan", "T1", "--command", "32928",
+                      "--reserve", "1=1", "--clients", c}), 0);
+  const std::string text = shown({}), json = shown({"--json"});
+  EXPECT_NE(text.find("permanent record changed 20"), std::string::npos) << text;
+  EXPECT_NE(text.find("client data record changed 20"), std::string::npos) << text;
+  EXPECT_NE(json.find("\"perm_changed\": \"20"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"data_changed\": \"20"), std::string::npos) << json;
+}
+
+// A folder and a file named with accents: the file is the one named, and the lines that name
+// it show it as typed.
+TEST_F(TransferCliTest, AFileNamedWithAccentsIsWrittenAndShownAsNamed) {
+  const std::string folder = work.File("H\xC3\xA9l\xC3\xA8ne");  // UTF-8, as typed
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/\xC3\xA9t\xC3\xA9.kxt";
+  auto a = Open(src.Path());
+  const std::string c = std::to_string(clist::testing::AllEntries(*a, 1, kYear).front().client);
+  a.reset();
+  ::testing::internal::CaptureStderr();
+  const int rc = RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", c, "--out", path});
+  const std::string out = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_NE(out.find("[" + path + "]"), std::string::npos) << out;
+  EXPECT_NE(out.find(": " + path + "\n"), std::string::npos) << out;
+  std::string shown;
+  EXPECT_TRUE(clist::ShowTransferFile(path, false, &shown));
+  EXPECT_NE(shown.find("volume 1  " + path + "  "), std::string::npos) << shown;
+  EXPECT_TRUE(clist::ShowTransferFile(path, true, &shown));
+  EXPECT_NE(shown.find("\"path\": \"" + path + "\""), std::string::npos) << shown;
+  EXPECT_EQ(RunMerge({"--data", dst.Path(), "--plan", "T1", path, "--answer", "replace-all"}), 0);
+}
+
 TEST_F(TransferCliTest, RefusesUnusableArguments) {
   EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", "1001", "--type", "2", "--out", file}), 2);
   EXPECT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--out", file}), 2);
@@ -172,7 +357,10 @@ TEST_F(TransferCliTest, RefusesUnusableArguments) {
     EXPECT_FALSE(std::filesystem::exists(file)) << type;
   }
   EXPECT_EQ(RunMerge({"--data", dst.Path(), "--plan", "T1", file, "--answer", "maybe"}), 2);
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunMerge({"--data", dst.Path(), "--plan", "T1", work.File("none.kxt"), "--answer", "skip"}), 1);
+  const std::string missing = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(missing.find("none.kxt: No such file or directory"), std::string::npos) << missing;
   EXPECT_EQ(RunTransfer({"show"}), 2);
 }
 

@@ -14,6 +14,7 @@
 #include "suite/client_db.h"
 #include "suite/client_db_impl.h"
 #include "suite/client_records.h"
+#include "suite/clock.h"
 #include "suite/fam_file.h"
 #include "suite/kx_db.h"
 #include "suite/scratch_dir.h"
@@ -167,6 +168,8 @@ TEST_F(CsvImportTest, ADatabaseHeldPastTheWaitIsNamedAsHeldByAnotherProgram) {
 }
 
 TEST_F(CsvImportTest, BothRecordsOfAClientAgreeAndHoldTheValues) {
+  FixedClock clock(kNow);
+  ScopedClock scoped(clock);
   ImportResult res = Import(
       kPlanT1,
       "Restricted,EMAIL,Phone1,phone2,PHONE3,Street,Apartment,City,Postal,Country,Province,"
@@ -239,6 +242,9 @@ TEST_F(CsvImportTest, BothRecordsOfAClientAgreeAndHoldTheValues) {
   EXPECT_EQ(perm.Value(13270), "a@example.com");
   ASSERT_EQ(ClientRecord::Read(*fam, client, ClientRecord::kDataType, &data), kBtrOk);
   EXPECT_EQ(data.LE32(ClientRecord::Data::kClient), uint32_t(client));
+  // Both are stamped with the time of the import, what a merge compares.
+  EXPECT_EQ(perm.Revision(), int32_t(kNow));
+  EXPECT_EQ(data.Revision(), int32_t(kNow));
 }
 
 TEST_F(CsvImportTest, FilesInUtf8AndInWindows1252GiveTheSameTexts) {

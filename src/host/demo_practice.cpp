@@ -728,8 +728,7 @@ class RecordWriter {
   RecordWriter(ClientDb& db, int plan, int year) : families_(db.Families(plan)), year_(year) {}
 
   // False when a family file could not be written.
-  bool Put(const KxDbRec_t& rec, const ClientRecord& perm,
-           const std::optional<ClientRecord>& data) {
+  bool Put(const KxDbRec_t& rec, ClientRecord& perm, std::optional<ClientRecord>& data) {
     const int32_t fileId = rec.FileId();
     if (!open_ || open_->FileId() != fileId) {
       if (!Finish()) return false;

@@ -278,6 +278,8 @@ TEST_F(DemoRecordsTest, EveryClientsRecordsHoldItsKeywordsAsTheKeywordTableDescr
       }
       ++withData;
       EXPECT_EQ(GetLE32(r.data.Bytes().data() + ClientRecord::Data::kClient), uint32_t(client));
+      EXPECT_GE(r.data.Revision(), r.perm.Revision()) << client;  // both stamped
+      EXPECT_GT(r.perm.Revision(), 0) << client;
       EXPECT_EQ(r.data.Value(14999), kPlanNames[plan - 1]) << client;
       paid += bool(r.data.Value(15035));
       for (const auto& [id, text] : r.data.EntryList()) {

@@ -7,6 +7,7 @@
 
 #include "clist/batch/batch_ctrl_wtr.h"
 #include "clist/model/cl_doc.h"
+#include "host/batch_console.h"
 #include "platform/live_objects.h"
 #include "suite/batch_progress.h"
 
@@ -53,8 +54,13 @@ bool RunExportBatch(clist::CClDoc& doc, const std::vector<std::pair<long, long>>
     *error = "cannot read the batch file back";
     return false;
   }
+  const HeldByAnotherWatch held(doc);
   const bool ok = doc.BatchProc(readFd);
   ::close(readFd);
+  if (const std::string text = held.Text(); !text.empty()) {
+    *error = text;
+    return false;
+  }
   if (!ok) {
     *error = progress.GetCancelled() ? "the export was cancelled" : "the export did not run to its end";
     return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "clist/model/cl_doc.h"
 #include "clist/model/lst_rec.h"
@@ -62,18 +63,41 @@ std::string ListPrinter::Title(int id) const {
   return Cp1252ToUtf8(clist::ResourceString(id, lang_).value_or(""));
 }
 
+std::vector<std::string> ListPrinter::Titles() const {
+  const bool t1 = plan_ == 1;
+  return {Title(58601), lang_ == 'F' ? "Dossier" : "File", "R", Title(58602),
+          Title(t1 ? 58603 : plan_ == 3 ? 0 : 58626), Title(t1 ? 58608 : 58623), Title(58610),
+          Title(58612)};
+}
+
+// Each column as wide as its field holds and its title, so that a long status or title
+// leaves the next columns in line.
+std::vector<size_t> ListPrinter::Widths() const {
+  const size_t fields[] = {9, 9, 1, CLstRec::kName.width, CLstRec::kIdNumber.width,
+                           CLstRec::kDate.width, CLstRec::kStatus1.width, 0};
+  std::vector<size_t> out;
+  const std::vector<std::string> titles = Titles();
+  for (size_t i = 0; i < titles.size(); ++i) out.push_back(std::max(fields[i], Width(titles[i])));
+  return out;
+}
+
+void ListPrinter::PrintCells(const std::vector<std::string>& cells) const {
+  const std::vector<size_t> widths = Widths();
+  std::string line;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) line += ' ';
+    line += i + 1 < cells.size() ? Pad(cells[i], widths[i]) : cells[i];
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  std::printf("%s\n", line.c_str());
+}
+
 void ListPrinter::Header() {
   if (tsv_) {
     std::printf("client\tfileid\trel\tname\tnumber\tdate\tstatus1\tuser\tgroup_end\n");
     return;
   }
-  const bool t1 = plan_ == 1;
-  std::string line = Pad(Title(58601), 9) + " " + Pad(lang_ == 'F' ? "Dossier" : "File", 9) +
-                     " R " + Pad(Title(58602), 40) + " " +
-                     Pad(Title(t1 ? 58603 : plan_ == 3 ? 0 : 58626), 12) + " " +
-                     Pad(Title(t1 ? 58608 : 58623), 12) + " " + Pad(Title(58610), 32) + " " +
-                     Title(58612);
-  std::printf("%s\n", line.c_str());
+  PrintCells(Titles());
 }
 
 void ListPrinter::Row(const ListLine& l) {
@@ -83,11 +107,8 @@ void ListPrinter::Row(const ListLine& l) {
                 l.user.c_str(), l.groupEnd ? 1 : 0);
     return;
   }
-  std::string line = Pad(std::to_string(l.client), 9) + " " + Pad(std::to_string(l.fileId), 9) +
-                     " " + Pad(l.rel, 1) + " " + Pad(l.name, 40) + " " + Pad(l.number, 12) +
-                     " " + Pad(l.date, 12) + " " + Pad(l.status1, 32) + " " + l.user;
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  std::printf("%s\n", line.c_str());
+  PrintCells({std::to_string(l.client), std::to_string(l.fileId), l.rel, l.name, l.number, l.date,
+              l.status1, l.user});
   // A family ends with a blank line.
   if (family_ && l.groupEnd) std::printf("\n");
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kx::clist {
 class CClDoc;
@@ -34,6 +35,10 @@ class ListPrinter {
 
  private:
   std::string Title(int id) const;
+  std::vector<std::string> Titles() const;
+  std::vector<size_t> Widths() const;
+  // One line of the table: the cells padded to their columns, one blank apart.
+  void PrintCells(const std::vector<std::string>& cells) const;
 
   bool tsv_;
   int plan_;

@@ -1,9 +1,11 @@
 // kxclients: the client list of a tax practice, from the terminal or on the desktop.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "host/commands.h"
+#include "suite/client_db.h"
 
 namespace {
 
@@ -45,7 +47,17 @@ void Usage(FILE* out) {
 
 }  // namespace
 
+// KX_BUSY_WAIT_MS: how long a change waits for another program's (milliseconds, 1 to 600000).
+void TakeBusyWait() {
+  const char* text = std::getenv("KX_BUSY_WAIT_MS");
+  if (!text || !*text) return;
+  char* end = nullptr;
+  const long ms = std::strtol(text, &end, 10);
+  if (*end == '\0' && ms >= 1 && ms <= 600000) kx::ClientDb::SetBusyWait(int(ms));
+}
+
 int main(int argc, char** argv) {
+  TakeBusyWait();
   // "help COMMAND": the command's own usage.
   if (argc == 3 && !std::strcmp(argv[1], "help")) {
     for (const auto& c : kCommands)

@@ -143,6 +143,11 @@ void TerminalProgressDlg::TransactionStatusMessage(std::string_view text, int) {
 
 void TerminalProgressDlg::ClearStatusLines() {}
 
+void TerminalProgressDlg::Ask(std::string_view utf8Question) {
+  EraseBar();
+  Out(utf8Question);
+}
+
 std::string TerminalProgressDlg::BarLine() const {
   std::string s = title_ + " ";
   if (count_ > 0) {

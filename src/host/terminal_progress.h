@@ -51,6 +51,10 @@ class TerminalProgressDlg : public CBatchProgressDlg {
   void TransactionStatusMessage(std::string_view text, int line = 1) override;
   void ClearStatusLines() override;
 
+  // Writes a question (UTF-8) for an answer typed after it, on the bar's line, which it
+  // clears; the bar comes back at the next step.
+  void Ask(std::string_view utf8Question);
+
  private:
   std::string BarLine() const;
   void Draw(bool force);

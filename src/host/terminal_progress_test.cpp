@@ -48,6 +48,24 @@ TEST(TerminalProgressTest, InteractiveRunRedrawsTheBarWithCountAndClient) {
   EXPECT_EQ(out, want);
 }
 
+// A question asked during a batch takes the bar's line, not the end of the bar; the bar
+// comes back below the answer at the next step.
+TEST(TerminalProgressTest, AQuestionTakesTheBarsLine) {
+  for (bool interactive : {true, false}) {
+    std::string out;
+    TerminalProgressDlg dlg(Captured(&out, interactive));
+    dlg.Init(1131, 2);
+    out.clear();
+    dlg.Ask("#17  Roy? [m]: ");
+    EXPECT_EQ(out, interactive ? "\r\x1b[K#17  Roy? [m]: " : "#17  Roy? [m]: ");
+    out.clear();
+    dlg.NextBatchTransaction();
+    if (interactive) {
+      EXPECT_EQ(out.rfind("\rChangement", 0), 0u) << out;
+    }
+  }
+}
+
 TEST(TerminalProgressTest, LinesOnlyWhenNotATerminal) {
   std::string out;
   TerminalProgressDlg dlg(Captured(&out, false));

@@ -160,6 +160,7 @@ struct CBtrvEx::Impl {
   // kUnknown before the first ladder, kMismatch once the counter moved otherwise.
   static constexpr int64_t kUnknown = -1, kMismatch = -2;
   int64_t countedVersion = kUnknown;
+  uint64_t changeMark = 0;  // ChangeMark()
 
   Impl(ClientDb& db, int p, int y)
       : owner(db),
@@ -192,6 +193,7 @@ struct CBtrvEx::Impl {
   // ---- freshness -----------------------------------------------------------------------
 
   void DropCaches() {
+    ++changeMark;
     curPos = 0;
     curHasItem = false;
     for (auto& k : marks) k = Mark();
@@ -202,6 +204,7 @@ struct CBtrvEx::Impl {
 
   // An own change reached the table: the counter moved one step with it.
   void Changed() {
+    ++changeMark;
     if (countedVersion >= 0) ++countedVersion;
   }
 
@@ -270,13 +273,14 @@ struct CBtrvEx::Impl {
     curPos = int32_t(st->Int(0));
     curKeys[0] = OrderKey{st->Int(3), {}, int32_t(st->Int(3))};
     for (int k = 1; k <= 7; ++k) {
+      // Assigned in place: the texts keep their room from one row to the next.
       OrderKey& o = curKeys[k];
-      o = OrderKey{};
       o.client = int32_t(st->Int(3));
+      o.num = TextKey(k) ? 0 : st->Int(3 + k);
       if (TextKey(k))
-        o.text = std::string(st->Blob(3 + k));
+        o.text.assign(st->Blob(3 + k));
       else
-        o.num = st->Int(3 + k);
+        o.text.clear();
     }
     curHasItem = false;
   }
@@ -551,7 +555,8 @@ struct CBtrvEx::Impl {
         marks[key] = Mark();
         return kBtrIoError;
       }
-      marks[key] = Mark{curPos, got};
+      marks[key].pos = curPos;
+      marks[key].key = got;  // in place, as above
       walks[key].lastPos = curPos;
       std::string fault = Fault(key);
       if (fault.empty()) return Give(out, len, pos);
@@ -1056,6 +1061,11 @@ int CBtrvEx::GetDirect(int key, int32_t pos, uint8_t* rec, int len) {
   if (!ValidKey(key)) return kBtrInvalidKey;
   if (!d.Readable(key) || !d.Load(key, pos)) return kBtrInvalidPosition;
   return Deliver(d.cur, rec, len);
+}
+
+uint64_t CBtrvEx::ChangeMark() {
+  impl_->Sync();
+  return impl_->changeMark;
 }
 
 int CBtrvEx::ReadClient(int32_t client, uint8_t* rec, int len, int32_t* pos) {

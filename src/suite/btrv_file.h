@@ -108,6 +108,11 @@ class CBtrvEx {
   // over or the walk stops there.
   int64_t DamagedRecords() const;
 
+  // Moves on whenever the records may have changed since it was last taken: a change made
+  // through this object, another program's commit, a rolled-back transaction. While it stays,
+  // records read earlier are still what the file holds.
+  uint64_t ChangeMark();
+
   struct Impl;
 
  private:

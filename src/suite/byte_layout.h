@@ -27,10 +27,13 @@ inline void PutLE16(uint8_t* p, uint16_t v) {
 }
 
 // A fixed-width text: the characters up to the first NUL or the full width.
-inline std::string GetFixedText(const uint8_t* p, size_t width) {
+inline std::string_view FixedTextView(const uint8_t* p, size_t width) {
   size_t n = 0;
   while (n < width && p[n] != 0) ++n;
-  return std::string(reinterpret_cast<const char*>(p), n);
+  return std::string_view(reinterpret_cast<const char*>(p), n);
+}
+inline std::string GetFixedText(const uint8_t* p, size_t width) {
+  return std::string(FixedTextView(p, width));
 }
 
 // Stores at most `width` characters; a shorter text is terminated and the rest zeroed.

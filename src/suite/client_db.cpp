@@ -188,6 +188,8 @@ const std::string& ClientDb::Path() const { return impl_->path; }
 
 bool ClientDb::HeldByAnother() const { return impl_->heldByOther; }
 
+int ClientDb::HeldByAnotherCount() const { return impl_->heldCount; }
+
 CBtrvEx* ClientDb::RecordFile(int plan, int year) {
   auto& slot = impl_->recordFiles[{plan, year}];
   if (!slot) slot = std::make_unique<CBtrvEx>(*this, plan, year);
@@ -220,6 +222,7 @@ ClientDb::Transaction::Transaction(ClientDb& db) : db_(db) {
     m.readOpen = false;
     began_ = m.Run("BEGIN IMMEDIATE");
     m.heldByOther = !began_ && m.LastRunBusy();
+    m.heldCount += m.heldByOther;
     m.txFailed = !began_;
   } else {
     // Inside a transaction that could not begin, a savepoint would start one of its own.
@@ -260,7 +263,10 @@ bool ClientDb::Transaction::Commit() {
   if (m.txDepth == 0) {
     m.ReleaseHeld();
     ok = began_ && !m.txFailed && m.Run("COMMIT");
-    if (began_ && !ok && !m.txFailed && m.LastRunBusy()) m.heldByOther = true;
+    if (began_ && !ok && !m.txFailed && m.LastRunBusy()) {
+      m.heldByOther = true;
+      ++m.heldCount;
+    }
     if (!ok && began_) {
       m.Run("ROLLBACK");
       ++m.rollbacks;

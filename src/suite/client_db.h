@@ -41,6 +41,8 @@ class ClientDb {
   // than the busy wait (its transaction could not begin or commit; nothing was written).
   // Cleared when the next change begins.
   bool HeldByAnother() const;
+  // How many changes have failed so since the database was opened (never cleared).
+  int HeldByAnotherCount() const;
 
   // The client record file of a return type and year; created empty when missing and the
   // database is writable; null when it cannot be had. Owned by the database.

@@ -26,6 +26,7 @@ struct ClientDb::Impl {
   int64_t rollbacks = 0;  // changes of this connection undone so far: caches of it compare
   int lastRc = 0;            // what the last Run gave
   bool heldByOther = false;  // the last change could not begin or commit: the file was busy
+  int heldCount = 0;         // changes that failed so, since the open
 
   std::map<std::string, std::unique_ptr<Stmt>> statements;
   // Statements left running inside a held read snapshot or a transaction (walks that read on

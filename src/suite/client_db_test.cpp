@@ -232,13 +232,15 @@ TEST_F(ClientDbTxTest, TransactionThatCannotBeginChangesNothing) {
 }
 
 // A change that waited its time for another program's transaction is told apart from other
-// failures; the next change that gets the database clears it.
+// failures; the next change that gets the database clears it, while the count of such
+// failures since the open stays.
 TEST_F(ClientDbTxTest, ChangeBlockedByAnotherWriterSaysSoUntilTheNextChangeBegins) {
   db.reset();
   ClientDb::SetBusyWait(50);
   db = OpenOrFail(path, ClientDb::Mode::kOpenExisting);
   ClientDb::SetBusyWait(30000);
   EXPECT_FALSE(db->HeldByAnother());
+  EXPECT_EQ(db->HeldByAnotherCount(), 0);
   {
     OtherProgram other(path);
     ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE; DELETE FROM rec_1_2024"));
@@ -255,6 +257,7 @@ TEST_F(ClientDbTxTest, ChangeBlockedByAnotherWriterSaysSoUntilTheNextChangeBegin
     EXPECT_TRUE(tx.Commit());
   }
   EXPECT_FALSE(db->HeldByAnother());
+  EXPECT_EQ(db->HeldByAnotherCount(), 1);
   EXPECT_TRUE(Has(*db, 1));
 }
 

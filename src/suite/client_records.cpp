@@ -1,9 +1,11 @@
 #include "client_records.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "btrieve_status.h"
 #include "byte_layout.h"
+#include "clock.h"
 #include "fam_file.h"
 
 namespace kx {
@@ -49,8 +51,33 @@ int ClientRecord::Read(CFamFile& fam, int32_t client, int type, ClientRecord* ou
   return kBtrOk;
 }
 
-void ClientRecord::Write(CFamFile& fam, int32_t client) const {
+void ClientRecord::Write(CFamFile& fam, int32_t client) {
+  Stamp();
   fam.SetClientRec(client, type_, bytes_.data(), uint32_t(bytes_.size()));
+}
+
+namespace {
+
+// Where a record type keeps its revision stamp; 0 for a type without one.
+size_t RevisionOffset(int type) {
+  return type == ClientRecord::kPermanentType ? ClientRecord::Perm::kRevision
+         : type == ClientRecord::kDataType    ? ClientRecord::Data::kRevision
+                                              : 0;
+}
+
+}  // namespace
+
+int32_t ClientRecord::RevisionOf(int type, const uint8_t* data, size_t length) {
+  const size_t at = RevisionOffset(type);
+  return at && data && at + 4 <= length ? int32_t(GetLE32(data + at)) : 0;
+}
+
+void ClientRecord::StampRevision(int type, uint8_t* data, size_t length) {
+  const size_t at = RevisionOffset(type);
+  if (!at || !data || at + 4 > length) return;
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  const int64_t next = std::max<int64_t>(Now(), int64_t(RevisionOf(type, data, length)) + 1);
+  PutLE32(data + at, uint32_t(int32_t(std::clamp<int64_t>(next, 1, kMax))));
 }
 
 std::string ClientRecord::Get(Text f) const {

@@ -18,14 +18,20 @@
 //  108   2     province of residence (letters)         703
 //  110   2     relationship in the family              705
 //  112   4     status bits (bit 0: changed by a batch, bit 7: printed)
-//  120   4     second identifier (copied into a new client data record)
+//  120   4     revision stamp (below; copied into a new client data record)
 //  124   1     "1" for a restricted client: only its preparer sees and changes it   706
 //  126   1     flags: bit value 2 the operating-name flag (T2, T5013)   103
 //  134   2     processing options (a copy's records are adjusted in them)
 //
 // Fixed part of the client data record: 0 client number (int32), 4 preparer number (int16),
-// 6 and 10 the permanent record's two identifiers, 14 the status bits (the word the summary
-// record keeps at its offset 34).
+// 6 the permanent record's first identifier, 10 the revision stamp, 14 the status bits (the
+// word the summary record keeps at its offset 34).
+//
+// Revision stamp (int32): when the record was last changed, in seconds since 1970, and always
+// at least one more than the stamp it had, so that of two copies of a record the one changed
+// later carries the greater stamp, whichever installation changed it. 0: never stamped (a
+// record stored before stamps were kept). Every change through Write stamps the record; a
+// merge keeps the stamp a record came with. The merge's "keep the newer" compares them.
 #pragma once
 
 #include <cstddef>
@@ -78,13 +84,14 @@ class ClientRecord {
     static constexpr Text kUser{4, 4}, kName{8, 60}, kSurname{8, 30}, kGiven{38, 30},
         kSin{82, 11}, kBirthDate{94, 10}, kMarital{104, 2}, kSex{106, 1}, kLanguage{107, 1},
         kProvince{108, 2}, kRelation{110, 2}, kRestricted{124, 1};
-    static constexpr size_t kIdent1 = 76, kStatus = 112, kIdent2 = 120, kFlags = 126,
+    static constexpr size_t kIdent1 = 76, kStatus = 112, kRevision = 120, kFlags = 126,
                             kOptions = 134;
     static constexpr uint8_t kFlagOperatingName = 2;
   };
   // The client data record's fixed fields.
   struct Data {
-    static constexpr size_t kClient = 0, kPreparer = 4, kIdent1 = 6, kIdent2 = 10, kStatus = 14;
+    static constexpr size_t kClient = 0, kPreparer = 4, kIdent1 = 6, kRevision = 10,
+                            kStatus = 14;
   };
 
   // Where the entries of a record type start and how many bytes of them it holds (0 and 0 for
@@ -99,8 +106,15 @@ class ClientRecord {
   // member has none (`out` is then empty), or the file's failure. A stored record shorter than
   // its fixed part reads as if completed with zeros.
   static int Read(CFamFile& fam, int32_t client, int type, ClientRecord* out);
-  // Hands the record to the family file; its next Commit stores it.
-  void Write(CFamFile& fam, int32_t client) const;
+  // Stamps the record (Stamp) and hands it to the family file; its next Commit stores it.
+  void Write(CFamFile& fam, int32_t client);
+
+  // The revision stamp of a stored record of `type` (0 when the type has none or the record
+  // is too short to hold it), and the stamp it takes when changed now.
+  static int32_t RevisionOf(int type, const uint8_t* data, size_t length);
+  static void StampRevision(int type, uint8_t* data, size_t length);
+  int32_t Revision() const { return RevisionOf(type_, bytes_.data(), bytes_.size()); }
+  void Stamp() { StampRevision(type_, bytes_.data(), bytes_.size()); }
 
   int Type() const { return type_; }
   const std::vector<uint8_t>& Bytes() const { return bytes_; }

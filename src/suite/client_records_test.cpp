@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "byte_layout.h"
 #include "client_db.h"
+#include "clock.h"
 #include "fam_file.h"
 #include "scratch_dir.h"
 
@@ -151,6 +153,60 @@ TEST_F(ClientRecordTest, FixedFieldsStayInsideTheFixedPartOfTheirType) {
   perm.Set(ClientRecord::Perm::kName, std::string(70, 'N'));  // cut at its 60 characters
   EXPECT_EQ(perm.Get(ClientRecord::Perm::kName), std::string(60, 'N'));
   EXPECT_EQ(perm.Bytes()[68], 0);
+}
+
+}  // namespace
+}  // namespace kx
+
+namespace kx {
+namespace {
+
+// Every write stamps the record: the time of the change, and always more than the stamp it
+// had, so a record changed twice in a second, or one stamped by a clock ahead of this one,
+// still moves on.
+TEST_F(ClientRecordTest, EachWriteStampsTheRecordLaterThanItWas) {
+  constexpr int64_t kNow = 1767100000;
+  FixedClock clock(kNow);
+  ScopedClock scoped(clock);
+  struct Case {
+    int type;
+    int32_t had;
+    int32_t stamped;
+  } cases[] = {
+      {ClientRecord::kPermanentType, 0, kNow},  // never stamped
+      {ClientRecord::kDataType, 0, kNow},
+      {ClientRecord::kPermanentType, kNow, kNow + 1},  // changed again in the same second
+      {ClientRecord::kDataType, kNow + 50, kNow + 51},  // stamped by a clock ahead
+      {ClientRecord::kDataType, -5, kNow},             // a damaged stamp
+      {ClientRecord::kPermanentType, 0x7FFFFFFF, 0x7FFFFFFF},  // the largest stays
+  };
+  for (const Case& c : cases) {
+    ClientRecord r(c.type);
+    const size_t at = c.type == ClientRecord::kPermanentType ? ClientRecord::Perm::kRevision
+                                                             : ClientRecord::Data::kRevision;
+    r.SetLE32(at, uint32_t(c.had));
+    EXPECT_EQ(r.Revision(), c.had);
+    {
+      auto f = Family();
+      f->SetMember({1234, 1, false});
+      r.Write(*f, 1234);
+      ASSERT_TRUE(f->Commit());
+    }
+    EXPECT_EQ(r.Revision(), c.stamped) << c.type << " " << c.had;
+    ClientRecord back;
+    auto f = Family();
+    ASSERT_EQ(ClientRecord::Read(*f, 1234, c.type, &back), kBtrOk);
+    EXPECT_EQ(back.Revision(), c.stamped);
+  }
+  // Raw records: too short to hold the stamp, or of a type without one, read 0 and stay as
+  // they are.
+  std::vector<uint8_t> shortRec(ClientRecord::Data::kRevision + 3, 0xAA), other(200, 0xAA);
+  ClientRecord::StampRevision(ClientRecord::kDataType, shortRec.data(), shortRec.size());
+  ClientRecord::StampRevision(8, other.data(), other.size());
+  EXPECT_EQ(shortRec, std::vector<uint8_t>(shortRec.size(), 0xAA));
+  EXPECT_EQ(other, std::vector<uint8_t>(200, 0xAA));
+  EXPECT_EQ(ClientRecord::RevisionOf(ClientRecord::kDataType, shortRec.data(), shortRec.size()), 0);
+  EXPECT_EQ(ClientRecord::RevisionOf(8, other.data(), other.size()), 0);
 }
 
 }  // namespace

@@ -227,7 +227,8 @@ std::string ComposeMail(const MailMessage& m, const std::string& boundary) {
   out += CrLf(m.body);
   out += "--" + boundary + "\r\n";
   const std::string name = OneLine(FileName(m.attachment));
-  out += "Content-Type: text/html; name=\"" + name + "\"\r\n";
+  // The attached reports are written in Windows-1252, as the suite's texts are.
+  out += "Content-Type: text/html; charset=windows-1252; name=\"" + name + "\"\r\n";
   out += "Content-Transfer-Encoding: base64\r\n";
   out += "Content-Disposition: attachment; filename=\"" + name + "\"\r\n\r\n";
   out += Base64(attached);

@@ -79,6 +79,10 @@ TEST_F(MailTest, SendsOverTlsWithLoginHeadersBodyAndAttachment) {
   EXPECT_NE(d.find("\r\nStatus Summary Report\r\n\r\n.hidden line\r\nCATEGORY=Reports\r\n"),
             std::string::npos);
   EXPECT_NE(d.find("filename=\"StatusSummary.htm\""), std::string::npos);
+  // The report is written in Windows-1252 (its accents), and its part says so.
+  EXPECT_NE(d.find("Content-Type: text/html; charset=windows-1252; name=\"StatusSummary.htm\"\r\n"),
+            std::string::npos)
+      << d.substr(0, 800);
   EXPECT_EQ(AttachmentOf(d), FileBytes(m.attachment));
 }
 

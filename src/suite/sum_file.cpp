@@ -88,6 +88,18 @@ struct CSumFile::Impl {
 
   std::set<uint32_t> reported;  // damaged records already in the log
 
+  // Read's walk in number order, left running inside a read snapshot: the row it stands on.
+  static constexpr uint32_t kReadOnReach = 8;  // rows stepped over rather than a new seek
+  struct Walk {
+    Stmt* st = nullptr;  // one of the connection's held statements while epoch is current
+    int64_t epoch = -1;
+    bool atRow = false;
+    uint32_t at = 0;
+    int rc = SQLITE_DONE;  // the last step's result
+  } walk;
+  std::string sqlReadOn;
+  uint32_t lastAsked = 0;  // the number Read was asked last inside a snapshot
+
   // A stored record longer than a summary record is damaged: logged once, and not taken.
   bool Sound(uint32_t index, std::string_view blob) {
     if (blob.size() <= SumRec_t::kSize) return true;
@@ -102,6 +114,7 @@ struct CSumFile::Impl {
 
   Impl(ClientDb& d, int p, int y) : db(d), plan(p), year(y), table(TableName("sum", p, y)) {
     sqlRead = "SELECT rec FROM " + table + " WHERE idx=?1";
+    sqlReadOn = "SELECT idx, rec FROM " + table + " WHERE idx>=?1 ORDER BY idx";
     sqlNext = "SELECT idx, rec FROM " + table + " WHERE idx>?1 ORDER BY idx LIMIT 1";
     sqlWrite = "INSERT OR REPLACE INTO " + table + "(idx, rec) VALUES(?1, ?2)";
     sqlDelete = "DELETE FROM " + table + " WHERE idx=?1";
@@ -109,11 +122,68 @@ struct CSumFile::Impl {
                 "(idx INTEGER PRIMARY KEY, rec BLOB NOT NULL)";
   }
 
+  // Before a change: a statement left running does not read through what changes.
+  void EndWalk() {
+    ClientDb::Impl& m = db.impl();
+    if (walk.st && walk.epoch == m.heldEpoch) {
+      walk.st->Reset();
+      m.held.erase(walk.st);
+    }
+    walk = Walk();
+  }
+
+  void StepWalk() {
+    walk.rc = walk.st->Step();
+    walk.atRow = walk.rc == SQLITE_ROW;
+    if (walk.atRow) walk.at = uint32_t(walk.st->Int(0));
+  }
+
+  // One record by its number, sought alone.
+  int ReadOne(uint32_t index, CSumRec* out) {
+    Stmt* st = db.impl().Cached(sqlRead);
+    if (!st) return kBtrNotFound;  // no summary file (any more)
+    st->Bind(1, int64_t(index));
+    int rc = st->Step();
+    bool sound = rc == SQLITE_ROW && Sound(index, st->Blob(0));
+    if (sound) FromStored(st->Blob(0), out);
+    st->Reset();
+    if (rc == SQLITE_ROW) return sound ? kBtrOk : kBtrNotFound;
+    return rc == SQLITE_DONE ? kBtrNotFound : kBtrIoError;
+  }
+
+  // Read inside a read snapshot: on from the row the walk stands on when the number is a few
+  // rows ahead; a walk begins where the numbers asked rise in small steps (elsewhere a record
+  // sought alone costs less).
+  int ReadOn(uint32_t index, CSumRec* out) {
+    ClientDb::Impl& m = db.impl();
+    const bool current = walk.st && walk.epoch == m.heldEpoch;
+    const bool ahead = index > lastAsked && index - lastAsked <= kReadOnReach;
+    lastAsked = index;
+    if (!current || !walk.atRow || index < walk.at || index - walk.at > kReadOnReach) {
+      if (!ahead) return ReadOne(index, out);
+      Stmt* st = current ? walk.st : m.Cached(sqlReadOn);
+      if (!st) return kBtrNotFound;  // no summary file (any more)
+      st->Reset();
+      st->Bind(1, int64_t(index));
+      m.held.insert(st);
+      walk = Walk{st, m.heldEpoch};
+      StepWalk();
+    }
+    while (walk.atRow && walk.at < index) StepWalk();
+    if (!walk.atRow) return walk.rc == SQLITE_DONE ? kBtrNotFound : kBtrIoError;
+    if (walk.at != index) return kBtrNotFound;
+    std::string_view blob = walk.st->Blob(1);
+    if (!Sound(index, blob)) return kBtrNotFound;
+    FromStored(blob, out);
+    return kBtrOk;
+  }
+
   // Runs a change; when the table is missing (never created, or its creation was rolled back
   // with a transaction) it is created and the change tried once more.
   template <typename BindFn>
   int Change(const std::string& sql, BindFn bind) {
     if (!Writable(db)) return kBtrIoError;
+    EndWalk();
     for (int attempt = 0; attempt < 2; ++attempt) {
       Stmt* st = db.impl().Cached(sql);
       if (st) {
@@ -137,15 +207,9 @@ int CSumFile::Plan() const { return impl_->plan; }
 int CSumFile::Year() const { return impl_->year; }
 
 int CSumFile::Read(uint32_t index, CSumRec* out) {
-  Stmt* st = impl_->db.impl().Cached(impl_->sqlRead);
-  if (!st) return kBtrNotFound;  // no summary file (any more)
-  st->Bind(1, int64_t(index));
-  int rc = st->Step();
-  bool sound = rc == SQLITE_ROW && impl_->Sound(index, st->Blob(0));
-  if (sound) FromStored(st->Blob(0), out);
-  st->Reset();
-  if (rc == SQLITE_ROW) return sound ? kBtrOk : kBtrNotFound;
-  return rc == SQLITE_DONE ? kBtrNotFound : kBtrIoError;
+  const ClientDb::Impl& m = impl_->db.impl();
+  if (m.readOpen && m.txDepth == 0) return impl_->ReadOn(index, out);
+  return impl_->ReadOne(index, out);
 }
 
 int CSumFile::Next(uint32_t* index, CSumRec* out) {
@@ -241,6 +305,7 @@ int CSumFile::Write(const SumRec_t& rec) {
 int CSumFile::Delete(uint32_t index) {
   Stmt* st = impl_->db.impl().Cached(impl_->sqlDelete);
   if (!st || !Writable(impl_->db)) return st ? kBtrIoError : kBtrNotFound;
+  impl_->EndWalk();
   st->Bind(1, int64_t(index));
   int rc = st->Step();
   st->Reset();

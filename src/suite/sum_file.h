@@ -36,7 +36,9 @@ class CSumFile {
   int Year() const;
   // The record with that number; status 4 when there is none. A stored record longer than a
   // summary record is damaged: it is logged (file and number) and read as none, and Next and
-  // CSumFileReader pass over it.
+  // CSumFileReader pass over it. Inside a ClientDb::ReadScope, reads of rising numbers close
+  // to each other read on from the one before instead of seeking (a page of rows in
+  // client-number order).
   int Read(uint32_t index, CSumRec* out);
   // The first record with a number above *index, in number order; *index becomes its number.
   // Status 9 past the last.

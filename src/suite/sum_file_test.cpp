@@ -96,6 +96,58 @@ TEST_F(SumFileTest, ARecordLongerThanASummaryIsLoggedAndPassedOver) {
   SetErrorLogFolder("");
 }
 
+// Reads inside a read snapshot read on from the one before when they can: whatever the order
+// of the numbers asked, they give what reads one by one give, and what changed since is seen.
+TEST_F(SumFileTest, ReadsInASnapshotGiveWhatSingleReadsGive) {
+  SetErrorLogFolder(dir.Path());
+  CSumFile* f = mgr->OpenOrCreate(kYear);
+  ASSERT_TRUE(f);
+  for (uint32_t i = 1; i <= 60; ++i) {
+    if (i % 7 == 0) continue;
+    ASSERT_EQ(f->Write(Sum(i, int32_t(100 + i))), kBtrOk);
+  }
+  ASSERT_TRUE(db->impl().Exec("UPDATE sum_1_2025 SET rec = zeroblob(700) WHERE idx = 12"));
+  const std::vector<uint32_t> asked = {1,  2,  3,  4,  6,  7,  8,  10, 11, 12, 13, 15, 14, 13,
+                                       30, 31, 40, 39, 49, 50, 51, 60, 61, 70, 0,  5,  5,  6};
+  auto readAll = [&] {
+    std::vector<int32_t> got;
+    for (uint32_t i : asked) {
+      CSumRec r;
+      int st = f->Read(i, &r);
+      got.push_back(st == kBtrOk ? r.Client() : -st);
+    }
+    return got;
+  };
+  const std::vector<int32_t> single = readAll();
+  EXPECT_EQ(single[0], 101);
+  EXPECT_EQ(single[5], -kBtrNotFound);
+  EXPECT_EQ(single[9], -kBtrNotFound);  // the damaged record
+  {
+    ClientDb::ReadScope scope(*db);
+    EXPECT_EQ(readAll(), single);
+    // An own change in the snapshot is read at once.
+    CSumRec r;
+    ASSERT_EQ(f->Read(20, &r), kBtrOk);
+    ASSERT_EQ(f->Write(Sum(21, 999)), kBtrOk);
+    ASSERT_EQ(f->Read(21, &r), kBtrOk);
+    EXPECT_EQ(r.Client(), 999);
+  }
+  // Another program's change between two snapshots is read in the next one.
+  {
+    std::string error;
+    auto other = ClientDb::Open(ClientDb::PathInFolder(dir.Path()),
+                                ClientDb::Mode::kOpenExisting, &error);
+    ASSERT_TRUE(other) << error;
+    ASSERT_EQ(other->Summaries(kPlanT1)->Open(kYear)->Write(Sum(7, 777)), kBtrOk);
+  }
+  ClientDb::ReadScope scope(*db);
+  CSumRec r;
+  ASSERT_EQ(f->Read(6, &r), kBtrOk);
+  ASSERT_EQ(f->Read(7, &r), kBtrOk);
+  EXPECT_EQ(r.Client(), 777);
+  SetErrorLogFolder("");
+}
+
 TEST_F(SumFileTest, AYearWithoutSummariesHasNoFileUntilOneIsCreated) {
   EXPECT_EQ(mgr->Open(kYear), nullptr);
   CSumFile* f = mgr->OpenOrCreate(kYear);

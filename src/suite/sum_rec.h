@@ -68,6 +68,8 @@ struct SumRec_t {
   uint8_t bytes[kSize] = {};
 
   std::string Get(Text f) const { return GetFixedText(bytes + f.offset, f.width); }
+  // The same characters, without a copy (good while the record lives).
+  std::string_view View(Text f) const { return FixedTextView(bytes + f.offset, f.width); }
   void Set(Text f, std::string_view v) { PutFixedText(bytes + f.offset, f.width, v); }
 
   int32_t Client() const { return int32_t(GetLE32(bytes + kClient)); }

@@ -57,4 +57,31 @@ class LockedOutTransaction {
   std::optional<ClientDb::Transaction> tx_;
 };
 
+// Another program holding a write transaction on the database file at `path` for as long as
+// this lives.
+class HeldByOtherProgram {
+ public:
+  explicit HeldByOtherProgram(const std::string& path) {
+    if (sqlite3_open(path.c_str(), &other_) == SQLITE_OK)
+      holding_ = sqlite3_exec(other_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~HeldByOtherProgram() {
+    if (holding_) sqlite3_exec(other_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other_);
+  }
+  HeldByOtherProgram(const HeldByOtherProgram&) = delete;
+  HeldByOtherProgram& operator=(const HeldByOtherProgram&) = delete;
+  bool holding() const { return holding_; }
+
+ private:
+  sqlite3* other_ = nullptr;
+  bool holding_ = false;
+};
+
+// Databases opened while it lives wait only briefly for another program's change.
+struct ShortBusyWait {
+  ShortBusyWait() { ClientDb::SetBusyWait(50); }
+  ~ShortBusyWait() { ClientDb::SetBusyWait(30000); }
+};
+
 }  // namespace kx

@@ -71,7 +71,7 @@ class BatchPractice : public DocPractice {
     perm.Set(ClientRecord::Perm::kRestricted, seed.restricted ? "1" : "0");
     perm.SetLE32(ClientRecord::Perm::kStatus, seed.permBits);
     perm.SetLE32(ClientRecord::Perm::kIdent1, 7001);
-    perm.SetLE32(ClientRecord::Perm::kIdent2, 7002);
+    perm.SetLE32(ClientRecord::Perm::kRevision, 7002);
     perm.Write(*fam, client);
     if (seed.withData) {
       ClientRecord data(ClientRecord::kDataType);

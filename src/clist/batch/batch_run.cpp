@@ -47,7 +47,7 @@ void BatchLog(const BatchRun& run, const std::string& line) {
 bool BatchLogIfHeldByAnother(const BatchRun& run) {
   ListObjects* o = run.doc.Objects();
   if (!o || !o->db || !o->db->HeldByAnother()) return false;
-  BatchLog(run, BatchText(run, kStrClientsHeldByAnother, o->db->Path()));
+  BatchLog(run, ClientsHeldByAnotherText(o->db->Path(), run.doc.Language()));
   return true;
 }
 

@@ -141,7 +141,7 @@ int CClDoc::ChangeClientStatusEx(int32_t fileId, int32_t clientId, unsigned code
     data.SetLE32(ClientRecord::Data::kClient, uint32_t(clientId));
     data.SetLE16(ClientRecord::Data::kPreparer, uint16_t(s.userNumber));
     data.SetLE32(ClientRecord::Data::kIdent1, perm.LE32(ClientRecord::Perm::kIdent1));
-    data.SetLE32(ClientRecord::Data::kIdent2, perm.LE32(ClientRecord::Perm::kIdent2));
+    data.SetLE32(ClientRecord::Data::kRevision, perm.LE32(ClientRecord::Perm::kRevision));
   }
   // The summary record keeps the same word and is what the list shows: the change starts from
   // it, so that a client data record started here or written without its word loses nothing.

@@ -109,6 +109,13 @@ TEST(ClientStatusTest, CodeZeroAndTheStartedDataRecord) {
   int status = 0;
   EXPECT_FALSE(rdr.StartClient(10, 10, testing::kDocYear, &status));
 
+  auto permRevision = [&] {
+    auto fam = practice.Db().Families(kPlanT1)->Open(11, testing::kDocYear, false);
+    ClientRecord perm;
+    EXPECT_EQ(ClientRecord::Read(*fam, 11, ClientRecord::kPermanentType, &perm), 0);
+    return perm.Revision();
+  };
+  const int32_t before = permRevision();
   ASSERT_EQ(doc->ChangeClientStatusEx(11, 11, 8, kFed, false), 0);
   auto fam = practice.Db().Families(kPlanT1)->Open(11, testing::kDocYear, false);
   ClientRecord data;
@@ -116,7 +123,11 @@ TEST(ClientStatusTest, CodeZeroAndTheStartedDataRecord) {
   EXPECT_EQ(data.Bytes().size(), 20u);
   EXPECT_EQ(data.LE32(ClientRecord::Data::kClient), 11u);
   EXPECT_EQ(data.LE32(ClientRecord::Data::kIdent1), 7001u);
-  EXPECT_EQ(data.LE32(ClientRecord::Data::kIdent2), 7002u);
+  // Both records changed: the permanent record's stamp moves on, and the data record started
+  // from it is stamped after it.
+  const int32_t after = permRevision();
+  EXPECT_GT(after, before);
+  EXPECT_EQ(data.Revision(), after + 1);
   EXPECT_EQ(data.LE32(ClientRecord::Data::kStatus), Bits({1, 2}));
   EXPECT_EQ(practice.Read(11).sumBits, Bits({1, 2}));
 

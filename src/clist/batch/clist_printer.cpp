@@ -1,5 +1,7 @@
 #include "clist_printer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "batch_action.h"
@@ -43,14 +45,43 @@ bool CCListPrinter::PrintRow(Canvas& dc, int row, int x, int y) {
   dc.SetViewportOrigin({x, 0});
   CLstRec fields;
   if (!doc_.GetClientListPrintData(int32_t(fileId), int32_t(client), &fields)) return false;
-  if (!laidOut_) {
-    columns_.SetFonts(dc.GetFont(), dc.GetFont());
-    columns_.Layout(dc, true);
-    laidOut_ = true;
-  }
   columns_.SetRow(fields);
   columns_.DrawCells(dc, y, false, true);
   return true;
+}
+
+int CCListPrinter::LayOut(Canvas& dc, double points) {
+  const Font previous = dc.SetFont(BodyFontOf(points));
+  columns_.Layout(dc, true);
+  dc.SetFont(previous);
+  return columns_.TotalWidth();
+}
+
+double CCListPrinter::FitBodySize(Canvas& dc, int width) {
+  double points = BodySize();
+  columns_.SetPrintWidth(0);
+  // Text widths follow the font's size closely; the pixel rounding of a size may leave a
+  // step to go, so a few more tries a quarter point smaller each.
+  for (int tries = 0; tries < 12 && points > kMinBodySize; ++tries) {
+    const int total = LayOut(dc, points);
+    if (total <= width) return points;
+    const double scaled = std::floor(points * width / total * 4) / 4;
+    points = std::max(kMinBodySize, std::min(scaled, points - 0.25));
+  }
+  columns_.SetPrintWidth(width);
+  return points;
+}
+
+int CCListPrinter::PrintPageHead(Canvas& dc, int x, int y, bool printing) {
+  const int step = RowStep();
+  const int rule = DpiY() / 50;
+  if (printing) {
+    const Point origin = dc.SetViewportOrigin({x, 0});
+    columns_.DrawTitles(dc, y);
+    dc.SetViewportOrigin(origin);
+    DrawFullHorizontalLine(y + step);
+  }
+  return step + rule;
 }
 
 RowPrintFooter FooterOf(const CClDoc& doc) {

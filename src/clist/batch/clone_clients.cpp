@@ -305,8 +305,13 @@ bool CloneClients(const CloneEnv& env, int32_t fileId, int32_t client,
       return false;
     }
     int error = 0;
-    return CopyFamilyMembers(env, fileId, selection.data(), int(selection.size()), kind, dest,
-                             dlg.AdjustEnabled() && dlg.adjust, &error, newClients);
+    if (CopyFamilyMembers(env, fileId, selection.data(), int(selection.size()), kind, dest,
+                          dlg.AdjustEnabled() && dlg.adjust, &error, newClients))
+      return true;
+    if (o.db && o.db->HeldByAnother())
+      Show(env, kStrClientsHeldByAnother, ClientsHeldByAnotherText(o.db->Path(), lang),
+           kMbOk | kMbIconError);
+    return false;
   }
 }
 

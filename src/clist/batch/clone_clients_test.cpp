@@ -14,6 +14,7 @@
 #include "suite/fam_file.h"
 #include "suite/kx_db.h"
 #include "suite/status_words.h"
+#include "suite/test_db.h"
 #include "suite/users.h"
 
 namespace kx::clist {
@@ -169,6 +170,28 @@ TEST_F(CloneTest, EveryRefusalShowsItsMessageAndCopiesNothing) {
     EXPECT_EQ(Clients(), before) << c.what;
   }
   EXPECT_EQ(Members(400).size(), 1u);
+}
+
+// Another program holding the database past the wait: the clone says so, naming the file,
+// and copies nothing.
+TEST_F(CloneTest, ADatabaseHeldByAnotherProgramIsNamedAndNothingIsCopied) {
+  const int64_t before = Clients();
+  std::vector<int> told;
+  env.told = [&](int id) { told.push_back(id); };
+  answers.push_back([](CCloneDlg&) {});
+  {
+    HeldByOtherProgram other(practice->Db().Path());
+    ASSERT_TRUE(other.holding());
+    ShortBusyWait wait;
+    sqlite3_busy_timeout(practice->Db().impl().db, 50);
+    EXPECT_FALSE(CloneClients(env, 100, 100));
+  }
+  EXPECT_EQ(Clients(), before);
+  EXPECT_EQ(told, (std::vector<int>{kStrClientsHeldByAnother}));
+  ASSERT_EQ(box.Texts().size(), 1u);
+  EXPECT_EQ(box.Texts()[0], "Another program is changing the practice's clients in " +
+                                practice->Db().Path() +
+                                ": nothing was changed. Try again when it has finished.");
 }
 
 TEST_F(CloneTest, DialogChecksTheNumberAndRetryShowsTheDialogAgain) {

@@ -2,6 +2,7 @@
 // client (message 32791) while its own confirmation is suppressed through a profile key.
 #include <cstdio>
 
+#include "batch_action.h"
 #include "batch_actions.h"
 #include "batch_ctrl_rdr.h"
 #include "clist/model/cl_doc.h"
@@ -27,6 +28,7 @@ bool RunDeletes(CClDoc& doc, CBatchCtrlRdr& reader, const char* profileKey) {
     std::snprintf(line, sizeof line, BatchText(run, kStrDeletingClient).c_str(), int(e.client),
                   BatchText(run, deleted ? kStrDeleteSucceeded : kStrDeleteFailed).c_str());
     BatchLog(run, line);
+    if (!deleted) BatchLogIfHeldByAnother(run);
   });
   doc.ClearMarks();
   doc.OnViewRefresh();

@@ -52,8 +52,12 @@ bool CClDoc::BatchPrintClist(CBatchCtrlRdr* reader) {
     return false;
   }
   const bool cancelled = run.progress && run.progress->GetCancelled();
+  // An export that showed the error it ended on did not finish, whatever it answered.
+  if (kind >= 1 && ExportFailureShown()) ran = false;
   std::string line;
-  if (!cancelled && (kind == 1 || kind == 2 || kind == 5))
+  if (!cancelled && !ran && kind >= 1)
+    line = BatchText(run, kStrExportNotEnded, name);
+  else if (!cancelled && (kind == 1 || kind == 2 || kind == 5))
     line = BatchText(run, 58812, name);
   else if (!cancelled && kind == 3)
     line = BatchText(run, 1071);

@@ -1,6 +1,7 @@
 #include "clist/batch/stat_sum_print.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/canvas.h"
 
@@ -29,8 +30,8 @@ std::vector<int> StatSumPrint::Columns() const {
   return {1, StatSumGrid::kTotalColumn};
 }
 
-void StatSumPrint::Measure(Canvas& dc) {
-  if (labelWidth_) return;
+int StatSumPrint::Measure(Canvas& dc) {
+  labelWidth_ = 0;
   const int mm = dc.TextExtent("MM").cx;
   for (int r : rows_)
     labelWidth_ = std::max(labelWidth_, dc.TextExtent(StatSumRowLabel(r, heading_.plan, heading_.language)).cx);
@@ -39,11 +40,26 @@ void StatSumPrint::Measure(Canvas& dc) {
   for (int c : Columns())
     for (const std::string& t : titles_[c]) columnWidth_ = std::max(columnWidth_, dc.TextExtent(t).cx);
   columnWidth_ += mm;
+  return labelWidth_ + columnWidth_ * int(Columns().size());
+}
+
+double StatSumPrint::FitBodySize(Canvas& dc, int width) {
+  double points = BodySize();
+  const Font previous = dc.GetFont();
+  for (int tries = 0; tries < 12 && points > 4.0; ++tries) {
+    dc.SetFont(BodyFontOf(points));
+    const int total = Measure(dc);
+    if (total <= width) break;
+    points = std::max(4.0, std::min(std::floor(points * width / total * 4) / 4, points - 0.25));
+  }
+  dc.SetFont(previous);
+  labelWidth_ = 0;  // measured again in the body font the rows are printed in
+  return points;
 }
 
 bool StatSumPrint::PrintRow(Canvas& dc, int row, int x, int y) {
   if (row < 0 || row >= GetRowCount()) return false;
-  Measure(dc);
+  if (!labelWidth_) Measure(dc);
   const int height = RowStep();
   auto right = [&](int i, const std::string& text) {
     const int end = x + labelWidth_ + columnWidth_ * (i + 1);

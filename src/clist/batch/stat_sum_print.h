@@ -19,10 +19,13 @@ class StatSumPrint : public CRowPrint {
                const StatSumGrid& grid);
   bool PrintRow(Canvas& dc, int row, int x, int y) override;
   int GetRowCount() override { return kTitleLines + int(rows_.size()); }
+  // A body smaller than the one set when the grid would be wider than the page.
+  double FitBodySize(Canvas& dc, int width) override;
 
  private:
   static constexpr int kTitleLines = 2;
-  void Measure(Canvas& dc);
+  // The label's and the columns' widths in the canvas's font; the grid's whole width.
+  int Measure(Canvas& dc);
   // The columns printed: 1-4 for T1, 1 and 4 for the other plans.
   std::vector<int> Columns() const;
 

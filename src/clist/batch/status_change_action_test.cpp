@@ -4,6 +4,7 @@
 #include "batch_practice.h"
 #include "batch_test_support.h"
 #include "status_action.h"
+#include "suite/test_db.h"
 
 namespace kx::clist {
 namespace {
@@ -74,14 +75,9 @@ TEST_F(StatusBatchRun, CancelStopsAtTheNextClient) {
   EXPECT_EQ(batch.progress.StatusLine(1), "Status change cancelled.");
 }
 
-// Databases opened while it lives wait only briefly for another program's change.
-struct ShortBusyWait {
-  ShortBusyWait() { ClientDb::SetBusyWait(50); }
-  ~ShortBusyWait() { ClientDb::SetBusyWait(30000); }
-};
-
 // Another program holding a write transaction for the whole batch: each client's line says
-// that another program is changing the clients, naming the file, and no client is changed.
+// that another program is changing the clients, naming the file, and no client is changed or
+// deleted (the host's deletion waits as the module's changes do).
 TEST(BatchBusyTest, ClientsHeldByAnotherProgramAreLeftAsTheyWereAndTheLogSaysWhy) {
   struct Case {
     int command;
@@ -99,20 +95,24 @@ TEST(BatchBusyTest, ClientsHeldByAnotherProgramAreLeftAsTheyWereAndTheLogSaysWhy
       {32802, 3, {}, {}, {"", ""}, {"E-file marks set."}},
       {32922, 'P', pattern, {"Changing the accountant of the clients"}, {"", ""},
        {"Accountant change finished.", "0 clients changed."}},
+      {33454, 'P', {}, {}, {"Deleting client #1 -- FAILED", "Deleting client #2 -- FAILED"}, {}},
   };
   for (const Case& c : cases) {
     ShortBusyWait wait;
     BatchPractice practice;
     for (int32_t n : {1, 2}) practice.AddClient(n, {.dataBits = Bits({3, 5})});
     auto doc = practice.Open();
+    practice.host.window.OnMessage(32791, [&](const Message&) {
+      ClientDb::Transaction tx(practice.Db());  // as the host deletes
+      return LResult(tx.ok() && tx.Commit() ? 1 : 0);
+    });
     const std::string path = ClientDb::PathInFolder(practice.Folder());
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     BatchFile batch;
-    doc->BatchProc(batch.Write(c.command, {{c.code, 1, 1}, {c.code, 2, 2}}, {{1, 2}}, c.option));
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    {
+      HeldByOtherProgram other(path);
+      ASSERT_TRUE(other.holding());
+      doc->BatchProc(batch.Write(c.command, {{c.code, 1, 1}, {c.code, 2, 2}}, {{1, 2}}, c.option));
+    }
     const std::string held = "Another program is changing the practice's clients in " + path +
                              ": nothing was changed. Try again when it has finished.";
     std::vector<std::string> expected = c.start;
@@ -123,6 +123,7 @@ TEST(BatchBusyTest, ClientsHeldByAnotherProgramAreLeftAsTheyWereAndTheLogSaysWhy
     expected.insert(expected.end(), c.finish.begin(), c.finish.end());
     EXPECT_EQ(batch.progress.Log(), expected) << c.command;
     for (int32_t n : {1, 2}) {
+      EXPECT_TRUE(practice.Read(n).hasData) << c.command;
       EXPECT_EQ(practice.Read(n).dataBits, Bits({3, 5})) << c.command;
       EXPECT_EQ(practice.Read(n).sumUser, "ADM") << c.command;
     }

@@ -58,6 +58,8 @@ constexpr int kStrDamageKeyword = 90316;       // %d keyword id
 constexpr int kStrDamageAdvice = 90317;
 // A change refused because another program held the practice's database (%s the file).
 constexpr int kStrClientsHeldByAnother = 91620;
+// Its text for the database file `path`.
+std::string ClientsHeldByAnotherText(const std::string& path, char lang);
 // The title over the progress of a column sort.
 constexpr int kStrSortingByColumn = 90400;
 // The marks refused a single mark or unmark: every entry is in use (%d the entries).
@@ -77,6 +79,8 @@ constexpr int kStrPracticeExportFinished = 90504;
 constexpr int kStrExportingClients = 90505;
 // The closing line of a printout the printer refused (a PDF file that cannot be written).
 constexpr int kStrListNotPrinted = 90506;
+// The closing line of an export that ended on the error it showed (%s the output).
+constexpr int kStrExportNotEnded = 90507;
 // The status summary: row labels (+ row 0-19), column titles (+ column 1-4), the first column's
 // title for plans without families, the dialog's two header texts (%s plan, %d year), and the
 // e-mail's failures (%s why).

@@ -322,6 +322,7 @@ constexpr ResourceStringEntry kTable[] = {
     {90504, "Export of data to KX Practice finished."},
     {90505, "Exporting the clients"},
     {90506, "The list was not printed."},
+    {90507, "The export to %s did not end."},
     {90600, "Not started"},
     {90601, "Started"},
     {90602, "Complete or calculated"},
@@ -364,10 +365,14 @@ constexpr ResourceStringEntry kTable[] = {
     {91607, "The conversion of this file is not installed. Nothing was changed."},
     {91608, "ERROR! Conversion extraction utility version does not match Korvax."},
     {91609, "Merge this client?"},
+    {91610, "Client #%d is restricted to its preparer: left out of the transfer file."},
+    {91611, "Client %d refused: the client is restricted to its preparer."},
+    {91612, "Extracting clients"},
     {91620,
      "Another program is changing the practice's clients in %s: nothing was changed. Try again when it has finished."},
     {91700, "Cannot find\n%s\n"},
     {91701, "The file %s is not a keyword export request: nothing was exported."},
+    {91702, "First name"},
 };
 
 }  // namespace

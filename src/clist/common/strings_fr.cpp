@@ -330,6 +330,7 @@ constexpr ResourceStringEntry kTable[] = {
     {90504, "Exportation des donn\xE9" "es vers KX Practice termin\xE9" "e."},
     {90505, "Exportation des clients"},
     {90506, "La liste n'a pas \xE9t\xE9 imprim\xE9" "e."},
+    {90507, "L'exportation vers %s ne s'est pas termin\xE9" "e."},
     {90600, "Non commenc\xE9"},
     {90601, "Commenc\xE9"},
     {90602, "Termin\xE9 ou calcul\xE9"},
@@ -373,12 +374,16 @@ constexpr ResourceStringEntry kTable[] = {
     {91607, "La conversion de ce fichier n'est pas install\xE9" "e. Rien n'a \xE9t\xE9 modifi\xE9."},
     {91608, "ERREUR! La version de l'utilitaire de conversion ne correspond pas \xE0 Korvax."},
     {91609, "Fusionner ce client?"},
+    {91610, "Le client #%d est r\xE9serv\xE9 \xE0 son pr\xE9parateur : il reste hors du fichier de transfert."},
+    {91611, "Client %d refus\xE9 : le client est r\xE9serv\xE9 \xE0 son pr\xE9parateur."},
+    {91612, "Extraction des clients"},
     {91620,
      "Un autre programme modifie les clients du cabinet dans %s : rien n'a \xE9t\xE9 modifi\xE9. R\xE9" "essayez quand il aura termin\xE9."},
     {91700, "Introuvable :\n%s\n"},
     {91701,
      "Le fichier %s n'est pas une demande d'exportation de mots-cl\xE9s : rien n'a \xE9t\xE9 "
      "export\xE9."},
+    {91702, "Pr\xE9nom"},
 };
 
 }  // namespace

@@ -42,6 +42,7 @@ bool ExportContextOf(CClDoc& doc, CBatchProgressDlg* progress, SetupBlock* setup
 }
 
 bool CClDoc::Exporter(CBatchCtrlRdr* reader, int mode, const char* path) {
+  exportFailureShown_ = false;
   if (!reader || reader->GetBatchCtrl()->Length() == 0) return false;
   CBatchProgressDlg* progress = BatchProgressOf(*reader);
   ExportOptionBlock options;
@@ -53,6 +54,7 @@ bool CClDoc::Exporter(CBatchCtrlRdr* reader, int mode, const char* path) {
   if (!ExportContextOf(*this, progress, setup.get(), &ctx)) return false;
   ctx.utf8 = exportUtf8_;
   ctx.askId = practiceIdPresenter_;
+  ctx.failureShown = &exportFailureShown_;
   ReaderBatch batch(*reader);
   return RunExport(ctx, batch, options);
 }

@@ -74,6 +74,36 @@ TEST(DocExporter, ExportsTheBatchsClientsWithTheListsRows) {
   EXPECT_FALSE(doc->Exporter(nullptr, 2, out.c_str()));
 }
 
+// The fixed-width header names every column chosen, the first name too, each title padded to
+// its column's width and a blank, in the practice's language.
+TEST(DocExporter, TheTextHeaderTitlesEveryColumnInThePracticesLanguage) {
+  struct Case {
+    char language;
+    const char* header;
+  };
+  const Case cases[] = {
+      {'E', "Client #   Name                           First name           SIN          \n"},
+      {'F', "N\xB0 client  Nom                            Pr\xE9nom               NAS          \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    DocPractice practice;
+    practice.Add({{101, "Roy", "Luc"}});
+    Name(practice, 101, "Roy", "Luc");
+    practice.Block().SetText(SetupBlock::kLanguage, std::string(1, c.language));
+    auto doc = practice.Open();
+    const std::string out = practice.Folder() + "/list.txt";
+    BatchFile batch;
+    batch.Write(32920, {{'P', 101, 101}}, {}, Options(1, {1, 2, 3, 4}, out));
+    CBatchCtrlRdr reader;
+    int error = 0;
+    ASSERT_TRUE(reader.Init(batch.Path().c_str(), &error));
+    ASSERT_TRUE(doc->Exporter(&reader, 1, out.c_str()));
+    const std::string text = FileBytes(out);
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.header) << text;
+  }
+}
+
 TEST(DocExporter, ThePracticeExportWritesIntoTheIntegrationFolderOnce) {
   DocPractice practice;
   practice.Add({{101, "Tremblay", "Jean"}});

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "clist/common/resource_strings.h"
+#include "clist/exchange/export_strings.h"
 #include "suite/client_db.h"
 
 namespace kx::clist {
@@ -43,7 +45,7 @@ constexpr ExportColumn kUserFields[] = {
 constexpr ExportColumn kT1Head[] = {
     {1, 58601, S::kField, R::kClient, 10},
     {2, 58602, S::kLastName, R::kName, -30},
-    {3, 0, S::kFirstName, R::kName, -20},
+    {3, kStrExportFirstName, S::kFirstName, R::kName, -20},
     {4, 58603, S::kField, R::kIdNumber, -12},
     {5, 58608, S::kField, R::kDate, -12},
     {6, 58609, S::kField, R::kAge, 4},
@@ -106,6 +108,10 @@ std::span<const ExportColumn> ExportColumns(int plan) {
   if (plan == kPlanT2) return kT2;
   if (plan == kPlanT5013) return kT5013;
   return kT1;
+}
+
+std::string ExportColumnTitle(const ExportColumn& column, char language) {
+  return ResourceString(column.title, language).value_or("");
 }
 
 std::string ExportColumnValue(const ExportColumn& column, const CLstRec& row) {

@@ -22,9 +22,7 @@ std::vector<std::pair<int, std::string>> ExportDlg::Modes(char language) {
 
 ExportDlg::ExportDlg(int plan, char language) : language_(language) {
   for (const ExportColumn& c : ExportColumns(plan)) {
-    std::string title = c.title ? ResourceString(c.title, language).value_or("") : "";
-    if (c.tag == 3) title = language == 'F' ? "Pr\xE9nom" : "First name";
-    columns_.emplace_back(c.tag, title);
+    columns_.emplace_back(c.tag, ExportColumnTitle(c, language));
   }
 }
 

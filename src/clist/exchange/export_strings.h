@@ -15,6 +15,7 @@ constexpr int kStrFamilyXmlCount = 58851;      // %d files, %d clients
 constexpr int kStrFamilyXmlDone = 58852;
 constexpr int kStrExportCannotFind = 91700;    // %s the request file
 constexpr int kStrExportBadRequest = 91701;    // %s the request file
+constexpr int kStrExportFirstName = 91702;     // the title of the T1 first-name column
 
 // The string in the language with its "%d" or "%s" filled.
 std::string FormatExportString(int id, char language, int value);

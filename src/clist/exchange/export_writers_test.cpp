@@ -77,6 +77,68 @@ TEST(ExportColumns, TablesSplitTheT1NameAndCarryEveryTag) {
   EXPECT_EQ(ExportColumnValue(t1[2], row), "");
 }
 
+// Every column of the three tables has its title, English and French, in table order; the
+// first name (T1 and T3) has one of its own so that a header names every column.
+TEST(ExportColumns, EveryColumnHasItsTitleInBothLanguages) {
+  struct Title {
+    int tag;
+    const char* english;
+    const char* french;
+  };
+  const Title t1[] = {
+      {1, "Client #", "N\xB0 client"}, {2, "Name", "Nom"}, {3, "First name", "Pr\xE9nom"},
+      {4, "SIN", "NAS"}, {5, "Date of birth", "Date de naissance"}, {6, "Age", "\xC2ge"},
+      {7, "Language", "Langue"}, {16, "Province of residence", "Province de r\xE9sidence"},
+      {18, "Address", "Adresse"}, {19, "City", "Ville"}, {20, "Postal code", "Code postal"},
+      {21, "Province", "Province"}, {22, "Country", "Pays"}, {10, "Status", "\xC9tat"},
+      {11, "Provincial status", "\xC9tat provincial"}, {12, "E-file", "TED"},
+      {13, "Last activity", "Derni\xE8re activit\xE9"}, {14, "Accountant", "Comptable"},
+      {15, "Restricted", "Restreint"}, {8, "Home phone", "T\xE9l. maison"},
+      {9, "Work phone", "T\xE9l. travail"}, {23, "Cell phone", "Cellulaire"},
+      {24, "E-mail", "Courriel"}, {25, "Kind of return", "Genre de d\xE9" "claration"},
+      {26, "Memo", "Note"}, {27, "Reference", "R\xE9" "f\xE9rence"},
+      {28, "User field 1", "Champ libre 1"}, {29, "User field 2", "Champ libre 2"},
+      {34, "User field 3", "Champ libre 3"}, {35, "User field 4", "Champ libre 4"},
+      {36, "User field 5", "Champ libre 5"}, {37, "E-file message", "Message TED"}};
+  const Title t2[] = {
+      {1, "Client #", "N\xB0 client"}, {2, "Name", "Nom"},
+      {4, "Business number", "Num\xE9ro d'entreprise"}, {30, "Other number", "Autre num\xE9ro"},
+      {5, "Year end", "Fin d'exercice"}, {6, "Contact", "Personne-ressource"},
+      {7, "Language", "Langue"}, {16, "Province of residence", "Province de r\xE9sidence"},
+      {18, "Address", "Adresse"}, {19, "City", "Ville"}, {20, "Postal code", "Code postal"},
+      {21, "Province", "Province"}, {22, "Country", "Pays"}, {10, "Status", "\xC9tat"},
+      {11, "Provincial status", "\xC9tat provincial"}, {31, "Status 3", "\xC9tat 3"},
+      {32, "Status 4", "\xC9tat 4"}, {12, "E-file", "TED"},
+      {13, "Last activity", "Derni\xE8re activit\xE9"}, {14, "Accountant", "Comptable"},
+      {15, "Restricted", "Restreint"}, {8, "Telephone", "T\xE9l\xE9phone"},
+      {9, "Main telephone", "T\xE9l\xE9phone principal"}, {23, "Fax", "T\xE9l\xE9" "copieur"},
+      {24, "E-mail", "Courriel"}, {28, "User field 1", "Champ libre 1"},
+      {29, "User field 2", "Champ libre 2"}, {34, "User field 3", "Champ libre 3"},
+      {35, "User field 4", "Champ libre 4"}, {36, "User field 5", "Champ libre 5"},
+      {37, "E-file message", "Message TED"}};
+  std::vector<Title> t5013;
+  for (const Title& t : t2)
+    if (t.tag != 31 && t.tag != 32 && t.tag != 12) t5013.push_back(t);
+  struct Case {
+    int plan;
+    std::vector<Title> titles;
+  };
+  const Case cases[] = {{1, {std::begin(t1), std::end(t1)}},
+                        {3, {std::begin(t1), std::end(t1)}},
+                        {2, {std::begin(t2), std::end(t2)}},
+                        {4, t5013}};
+  for (const Case& c : cases) {
+    const auto columns = ExportColumns(c.plan);
+    ASSERT_EQ(columns.size(), c.titles.size()) << "plan " << c.plan;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "plan " << c.plan << " tag " << c.titles[i].tag);
+      EXPECT_EQ(columns[i].tag, c.titles[i].tag);
+      EXPECT_EQ(ExportColumnTitle(columns[i], 'E'), c.titles[i].english);
+      EXPECT_EQ(ExportColumnTitle(columns[i], 'F'), c.titles[i].french);
+    }
+  }
+}
+
 TEST(ExportOptions, OneBlockReadAtBothOffsets) {
   ExportOptionBlock b;
   b.SetMode(2);

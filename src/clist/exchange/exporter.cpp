@@ -51,10 +51,15 @@ bool NextClient(const ExportContext& ctx, const ExportEntry& e) {
   return true;
 }
 
-void ShowCannotOpen(const ExportContext& ctx, const std::string& path) {
-  const std::string text = FormatExportString(kStrExportCannotOpen, ctx.language, path);
+// An error that ends the export: in a box and in the log.
+void ShowFailure(const ExportContext& ctx, const std::string& text) {
+  if (ctx.failureShown) *ctx.failureShown = true;
   if (ctx.messageBox) ctx.messageBox->Show(text, "", kMbOk | kMbIconError);
   if (ctx.progress) ctx.progress->PostToLog(text);
+}
+
+void ShowCannotOpen(const ExportContext& ctx, const std::string& path) {
+  ShowFailure(ctx, FormatExportString(kStrExportCannotOpen, ctx.language, path));
 }
 
 // The output file of the text and XML modes. Replacing writes a new file that takes the old
@@ -101,11 +106,6 @@ class ExportFile {
   bool append_, utf8_, xml_;
   std::ofstream out_;
 };
-
-std::string ColumnTitle(const ExportColumn& c, char language) {
-  if (c.title == 0) return "";
-  return ResourceString(c.title, language).value_or("");
-}
 
 bool FileCabinetExport(const ExportContext& ctx, ExportBatch& batch) {
   if (!ctx.setup || !ctx.rowData) return false;
@@ -190,9 +190,7 @@ bool KeywordLibraryExport(const ExportContext& ctx, ExportBatch& batch, const st
   });
   const std::string request = ctx.dataPath + "E_In/KORVAX_EXPORT_REQUEST.XML";
   if (!fs::exists(request)) {
-    const std::string text = FormatExportString(kStrExportCannotFind, ctx.language, request);
-    if (ctx.messageBox) ctx.messageBox->Show(text, "", kMbOk | kMbIconError);
-    if (ctx.progress) ctx.progress->PostToLog(text);
+    ShowFailure(ctx, FormatExportString(kStrExportCannotFind, ctx.language, request));
     return true;
   }
   const fs::path p(path);
@@ -203,12 +201,9 @@ bool KeywordLibraryExport(const ExportContext& ctx, ExportBatch& batch, const st
     done = kw.Export(path, request, &status);
   if (!done && status != CExportKwXML::kStopped) {
     // A request file that cannot be read, or an output that cannot be written, is named.
-    const std::string text =
-        status == CExportKwXML::kBadRequest
-            ? FormatExportString(kStrExportBadRequest, ctx.language, request)
-            : FormatExportString(kStrExportCannotOpen, ctx.language, path);
-    if (ctx.messageBox) ctx.messageBox->Show(text, "", kMbOk | kMbIconError);
-    if (ctx.progress) ctx.progress->PostToLog(text);
+    ShowFailure(ctx, status == CExportKwXML::kBadRequest
+                         ? FormatExportString(kStrExportBadRequest, ctx.language, request)
+                         : FormatExportString(kStrExportCannotOpen, ctx.language, path));
   }
   return true;
 }
@@ -268,7 +263,7 @@ bool ClientWalk(const ExportContext& ctx, ExportBatch& batch, const ExportOption
       std::string header;
       for (const ExportColumn& c : columns)
         if (o.Selected(c.tag))
-          AppendTextField(&header, ColumnTitle(c, ctx.language), -std::abs(c.width), csv);
+          AppendTextField(&header, ExportColumnTitle(c, ctx.language), -std::abs(c.width), csv);
       if (!file.Write(header + "\n")) {
         ok = false;
         break;
@@ -281,7 +276,7 @@ bool ClientWalk(const ExportContext& ctx, ExportBatch& batch, const ExportOption
       if (!always && !o.Selected(c.tag)) continue;
       const std::string value = ExportColumnValue(c, row);
       if (xmlColumns)
-        AppendXmlElement(&elements, c.tag == 3 ? "FirstName" : ColumnTitle(c, ctx.language),
+        AppendXmlElement(&elements, c.tag == 3 ? "FirstName" : ExportColumnTitle(c, ctx.language),
                          value.substr(0, size_t(std::abs(c.width))));
       else if (!xml)
         AppendTextField(&line, value, c.width, csv || billing);

@@ -36,6 +36,7 @@ struct ExportContext : ExportSession {
   const SetupBlock* setup = nullptr;  // the setup values the exports read
   bool customBilling = false;         // the custom billing edition
   bool utf8 = false;                  // text files in UTF-8 (with a byte-order mark)
+  bool* failureShown = nullptr;       // set when the export ends on an error it shows
   // The list row of a client (the document's print data).
   std::function<bool(int32_t fileId, int32_t client, CLstRec*)> rowData;
 };

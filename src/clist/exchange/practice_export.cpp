@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "clist/common/resource_strings.h"
 #include "clist/exchange/practice_export_dlg.h"
 #include "clist/exchange/practice_text.h"
 #include "suite/latin1_xml.h"
@@ -331,6 +332,8 @@ PracticeExportResult RunPracticeExport(const PracticeExportContext& ctx, ExportB
       return result;
     }
     if (!store.AddOrUpdateAll(kept)) {
+      if (ctx.progress && ctx.db->HeldByAnother())
+        ctx.progress->PostToLog(ClientsHeldByAnotherText(ctx.db->Path(), ctx.language));
       if (ctx.progress) ctx.progress->PostToLog("the exported clients could not be marked exported");
       return result;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 
@@ -243,6 +245,23 @@ TEST_F(PracticeExportTest, CancellingTheProgressKeepsWhatWasDone) {
   EXPECT_EQ(r.exported, 1);
   ASSERT_TRUE(x.ok);
   EXPECT_EQ(x.Text("SimpleClient/ClientID"), "P3001");
+}
+
+// The clients' exported marks held back by another program: the log names the file and the
+// run is not a finished one (the clients stay unmarked, to be exported again).
+TEST_F(PracticeExportTest, MarksHeldByAnotherProgramAreNamedAndTheRunFails) {
+  HeldByOtherProgram other(db->Path());
+  ASSERT_TRUE(other.holding());
+  sqlite3_busy_timeout(db->impl().db, 50);
+  PracticeExportResult r;
+  Run({3001}, &r);
+  EXPECT_FALSE(r.ok);
+  const std::vector<std::string> log = progress.Log();
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "Another program is changing the practice's clients in " + db->Path() +
+                          ": nothing was changed. Try again when it has finished."),
+            log.end())
+      << ::testing::PrintToString(log);
 }
 
 TEST_F(PracticeExportTest, RegisteringLeavesKnownClientsAsTheyAre) {

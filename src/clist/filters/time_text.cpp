@@ -4,7 +4,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "clist/common/digits.h"
 #include "clist/filters/blank_text.h"
+#include "clist/filters/local_date.h"
 #include "clist/filters/month_names.h"
 
 namespace kx::clist {
@@ -54,13 +56,15 @@ void TimeToIsoText(uint32_t time, char* out) {
 }
 
 void TimeToShortDate(uint32_t time, char* out) {
-  std::tm tm;
-  if (time == 0 || !ToLocal(ReduceStoredTime(time), &tm)) {
+  int year = 0, month = 0, day = 0;
+  if (time == 0 || !LocalDate(ReduceStoredTime(time), &year, &month, &day)) {
     std::memcpy(out, "       ", kTimeShortDateSize);
     return;
   }
-  Format(out, kTimeShortDateSize, "%02d%.3s%02d", tm.tm_mday,
-                MonthAbbreviation(tm.tm_mon + 1, 'E'), (tm.tm_year + 1900) % 100);
+  PutDigits(out, day, 2);
+  std::memcpy(out + 2, MonthAbbreviation(month, 'E'), 3);
+  PutDigits(out + 5, year % 100, 2);
+  out[7] = '\0';
 }
 
 }  // namespace kx::clist

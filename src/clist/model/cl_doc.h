@@ -218,6 +218,9 @@ class CClDoc : public Document {
   // gives the columns and the append flag (exchange/exporter.h). True when the export ran to
   // its end; false when cancelled or it could not start.
   bool Exporter(CBatchCtrlRdr* reader, int mode, const char* path);
+  // Whether the last export ended on an error it showed (a keyword request file missing, an
+  // output it could not write), also where it still counts as having run to its end.
+  bool ExportFailureShown() const { return exportFailureShown_; }
   // How the host asks for a practice client ID (the answers of PracticeExportDlg); unset: the
   // clients that need one are passed over.
   using PracticeIdPresenter = std::function<int(PracticeExportDlg&)>;
@@ -271,6 +274,7 @@ class CClDoc : public Document {
   ActivationPresenter activationPresenter_;
   PracticeIdPresenter practiceIdPresenter_;
   bool exportUtf8_ = false;
+  bool exportFailureShown_ = false;
 };
 
 }  // namespace kx::clist

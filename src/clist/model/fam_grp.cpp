@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kFamilyKey = 2;
 constexpr int kHead = 1, kSpouse = 2, kDependant = 3, kOtherDependant = 4;
-constexpr size_t kMaxHeadsMet = 4096;
+constexpr size_t kMaxHeadsMet = 65536;
 
 }  // namespace
 
@@ -106,28 +106,35 @@ bool CFamGrp::LoadFamily(int32_t fileId, int& status, bool& headHidden) {
   CBtrvEx* file = File();
   if (!file) return false;
   const bool t1 = Plan() == kPlanT1;
-  KxDbRec_t rec;
-  int32_t pos = 0;
   bool metHead = false;
-  int st = file->GetGreaterOrEqual(kFamilyKey, KeyValue::Number(fileId), rec.bytes,
-                                   int(KxDbRec_t::kSize), &pos);
-  while (st == kBtrOk && rec.FileId() == fileId) {
+  const FamilyRecords::Family& family = familyRecords_.Read(*file, fileId);
+  bool whole = true;  // every record of the file id was taken
+  for (const FamilyRecords::Record& r : family.records) {
+    const KxDbRec_t& rec = r.rec;
     // On the other return types the one record read is the block's head.
     int relationship = t1 ? rec.Relationship() : kHead;
     bool add = true;
     if (relationship == kHead) {
       metHead = true;
-      if (!IsHeadVisible(rec)) break;
+      if (!IsHeadVisible(rec)) {
+        whole = false;
+        break;
+      }
       headHidden = false;
     } else if (filterMembers_ && GetRecordFilter() &&
                !GetRecordFilter()->ClientPasses(rec.bytes, Mode())) {
       add = false;
     }
-    if (add && !AddMember(pos, rec, relationship)) break;
-    if (!t1) break;
-    st = file->GetNext(kFamilyKey, &pos, rec.bytes, int(KxDbRec_t::kSize));
+    if (add && !AddMember(r.position, rec, relationship)) {
+      whole = false;
+      break;
+    }
+    if (!t1) {
+      whole = false;
+      break;
+    }
   }
-  if (st != kBtrOk && st != kBtrNotFound && st != kBtrEndOfFile) status = st;
+  if (whole && family.endStatus != 0) status = family.endStatus;
 
   bool loaded = true;
   if (t1 && !members_.empty() && HeadIndex() < 0) {
@@ -193,6 +200,13 @@ bool CFamGrp::FindFamily(bool forward, bool stepFirst, std::optional<int32_t> sk
   // heads of the families met on the way are kept by file id while the walk goes on.
   std::unordered_map<int32_t, int32_t>& heads = headsMet_;
   const bool t1 = Plan() == kPlanT1;
+  // What was met holds while the file is unchanged: another program's change may have made
+  // another member the head.
+  if (CBtrvEx* file = File(); file && t1) {
+    const uint64_t mark = file->ChangeMark();
+    if (mark != headsMark_) heads.clear();
+    headsMark_ = mark;
+  }
   for (bool step = stepFirst;; step = true) {
     if (step && !PlainStep(forward, progress, status)) return false;
     const KxDbRec_t& rec = BufferRec();
@@ -217,6 +231,8 @@ bool CFamGrp::FindFamily(bool forward, bool stepFirst, std::optional<int32_t> sk
       heads[rec.FileId()] = headAt;
     }
     if (!shown || headAt != here) continue;
+    // Shown now: its members are loaded, and the walk passes its other members unread.
+    if (t1) familyRecords_.Forget(rec.FileId());
     position_ = here;
     current_ = forward ? 0 : int32_t(order_.size()) - 1;
     status = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db_trav.h"
+#include "family_records.h"
 #include "suite/kx_db_rec.h"
 
 namespace kx::clist {
@@ -102,9 +103,13 @@ class CFamGrp : public CDbTrav {
   std::vector<unsigned> order_;
   int32_t orderMode_ = 0;
   int32_t current_ = 0;
-  // The shown head's position of each family met since the cursor was last placed, by file
-  // id (0: not shown); a walk passes the other members of those families without reading them.
+  // The shown head's position of each family met since the cursor was last placed and the
+  // file last changed, by file id (0: not shown); a walk passes the other members of those
+  // families without reading them.
   std::unordered_map<int32_t, int32_t> headsMet_;
+  uint64_t headsMark_ = 0;  // the file's change mark they were met under
+  // The families read so far, kept while the file is unchanged.
+  FamilyRecords familyRecords_;
 };
 
 // A copy of a list cursor of either kind, at the same place.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "clist/filters/keyword_data.h"
+#include "suite/client_records.h"
 #include "suite/fam_file.h"
 
 namespace kx::clist {
@@ -91,6 +92,7 @@ bool WriteMemberActivation(CFamFile& family, int32_t client, const MemberActivat
     rec.insert(rec.end(), year.begin(), year.end());
     rec.push_back(0);
   }
+  ClientRecord::StampRevision(kPermanentRecord, rec.data(), rec.size());
   family.SetClientRec(client, kPermanentRecord, rec.data(), uint32_t(rec.size()));
   return true;
 }

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "clist/filters/keyword_data.h"
+#include "suite/byte_layout.h"
 #include "suite/client_db_impl.h"
+#include "suite/client_records.h"
+#include "suite/clock.h"
 #include "suite/fam_file.h"
 #include "suite/test_db.h"
 
@@ -38,6 +41,15 @@ class MemberActivationTest : public ScratchDbTest {
     return std::string(reinterpret_cast<char*>(buf), len);
   }
 
+  // A permanent record as stored with the revision stamp `stamp`.
+  static std::string Stamped(std::string rec, int64_t stamp) {
+    PutLE32(reinterpret_cast<uint8_t*>(rec.data()) + ClientRecord::Perm::kRevision,
+            uint32_t(stamp));
+    return rec;
+  }
+
+  FixedClock clock{1767100000};
+  ScopedClock scoped{clock};
   std::string permanent;
 };
 
@@ -46,7 +58,8 @@ TEST_F(MemberActivationTest, InactivatingKeepsEveryOtherEntryAndReactivatingDrop
   ASSERT_TRUE(WriteMemberActivation(*f, kClient, {kMemberInactive, 2023}));
   ASSERT_TRUE(f->Commit());
   f = Family();
-  EXPECT_EQ(Permanent(*f), permanent + std::string("\x5F\x38" "2023\0", 7));
+  // Each change stamps the record: now, then one more within the same second.
+  EXPECT_EQ(Permanent(*f), Stamped(permanent + std::string("\x5F\x38" "2023\0", 7), clock.Now()));
   MemberActivation now;
   ASSERT_TRUE(ReadMemberActivation(*f, kClient, 1999, &now));
   EXPECT_EQ(now.state, kMemberInactive);
@@ -55,7 +68,7 @@ TEST_F(MemberActivationTest, InactivatingKeepsEveryOtherEntryAndReactivatingDrop
   ASSERT_TRUE(WriteMemberActivation(*f, kClient, {kMemberActive, 0}));
   ASSERT_TRUE(f->Commit());
   f = Family();
-  EXPECT_EQ(Permanent(*f), permanent);
+  EXPECT_EQ(Permanent(*f), Stamped(permanent, clock.Now() + 1));
   EXPECT_FALSE(WriteMemberActivation(*f, 99, {kMemberInactive, 2023}));  // not a member
 }
 

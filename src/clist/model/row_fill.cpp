@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "address_line.h"
+#include "clist/common/digits.h"
 #include "clist/filters/time_text.h"
 #include "display_name.h"
 #include "phone_labels.h"
@@ -22,12 +23,28 @@ using R = CLstRec;
 // The identification number as the plan writes it: insurance number "123-456-789", business
 // number "123456789RC" (T2) or "...RZ" (T5013).
 std::string IdNumberText(int plan, int32_t n) {
-  char buf[48];
-  if (plan == kT2 || plan == kT5013)
-    std::snprintf(buf, sizeof buf, "%9.9d%s", n, plan == kT2 ? "RC" : "RZ");
-  else
-    std::snprintf(buf, sizeof buf, "%3.3d-%3.3d-%3.3d", n / 1000000, n / 1000 % 1000, n % 1000);
-  return buf;
+  if (n < 0 || n > 999999999) {  // not nine digits: as printf writes it
+    char buf[48];
+    if (plan == kT2 || plan == kT5013)
+      std::snprintf(buf, sizeof buf, "%9.9d%s", n, plan == kT2 ? "RC" : "RZ");
+    else
+      std::snprintf(buf, sizeof buf, "%3.3d-%3.3d-%3.3d", n / 1000000, n / 1000 % 1000,
+                    n % 1000);
+    return buf;
+  }
+  char buf[12];
+  if (plan == kT2 || plan == kT5013) {
+    PutDigits(buf, n, 9);
+    buf[9] = 'R';
+    buf[10] = plan == kT2 ? 'C' : 'Z';
+    return std::string(buf, 11);
+  }
+  PutDigits(buf, n / 1000000, 3);
+  buf[3] = '-';
+  PutDigits(buf + 4, n / 1000 % 1000, 3);
+  buf[7] = '-';
+  PutDigits(buf + 8, n % 1000, 3);
+  return std::string(buf, 11);
 }
 
 std::string_view ClientLanguage(bool frenchClient, bool frenchInterface) {
@@ -48,31 +65,31 @@ void FillFromSummary(R& r, const RowContext& ctx, const SumRec_t& s) {
   r.Set(R::kLanguage, ClientLanguage(s.French(), fr));
   r.Set(R::kProvince, ProvinceLetters(ctx.plan, s.Province()));
 
-  r.Set(R::kAddress, AddressLine(s.Get(SumRec_t::kStreet), s.Get(SumRec_t::kApartment),
+  r.Set(R::kAddress, AddressLine(s.View(SumRec_t::kStreet), s.View(SumRec_t::kApartment),
                                  ApartmentLabel(s.French())));
-  r.Set(R::kCity, s.Get(SumRec_t::kCity));
-  r.Set(R::kPostal, s.Get(SumRec_t::kPostal));
+  r.Set(R::kCity, s.View(SumRec_t::kCity));
+  r.Set(R::kPostal, s.View(SumRec_t::kPostal));
   r.Set(R::kAddrProvince, ProvinceLetters(ctx.plan, s.AddrProvince()));
-  r.Set(R::kCountry, s.Get(SumRec_t::kCountry));
-  r.Set(R::kMemo, s.Get(SumRec_t::kMemo));
-  r.Set(R::kReference, s.Get(SumRec_t::kReference));
-  r.Set(R::kContact, s.Get(SumRec_t::kContact));
-  r.Set(R::kEmail, s.Get(SumRec_t::kEmail));
-  r.Set(R::kUser2, s.Get(SumRec_t::kUser2));
-  r.Set(R::kUser3, s.Get(SumRec_t::kUser3));
-  r.Set(R::kUser4, s.Get(SumRec_t::kUser4));
-  r.Set(R::kUser5, s.Get(SumRec_t::kUser5));
-  r.Set(R::kUser6, s.Get(SumRec_t::kUser6));
-  r.Set(R::kEfileMessage, s.Get(SumRec_t::kEfileMessage));
+  r.Set(R::kCountry, s.View(SumRec_t::kCountry));
+  r.Set(R::kMemo, s.View(SumRec_t::kMemo));
+  r.Set(R::kReference, s.View(SumRec_t::kReference));
+  r.Set(R::kContact, s.View(SumRec_t::kContact));
+  r.Set(R::kEmail, s.View(SumRec_t::kEmail));
+  r.Set(R::kUser2, s.View(SumRec_t::kUser2));
+  r.Set(R::kUser3, s.View(SumRec_t::kUser3));
+  r.Set(R::kUser4, s.View(SumRec_t::kUser4));
+  r.Set(R::kUser5, s.View(SumRec_t::kUser5));
+  r.Set(R::kUser6, s.View(SumRec_t::kUser6));
+  r.Set(R::kEfileMessage, s.View(SumRec_t::kEfileMessage));
 
-  r.Set(R::kPhone1, PhoneField(1, ctx.plan, fr, s.Get(SumRec_t::kPhone1)));
-  r.Set(R::kPhone2, PhoneField(2, ctx.plan, fr, s.Get(SumRec_t::kPhone2)));
-  r.Set(R::kPhone3, PhoneField(3, ctx.plan, fr, s.Get(SumRec_t::kPhone3)));
+  r.Set(R::kPhone1, PhoneField(1, ctx.plan, fr, s.View(SumRec_t::kPhone1)));
+  r.Set(R::kPhone2, PhoneField(2, ctx.plan, fr, s.View(SumRec_t::kPhone2)));
+  r.Set(R::kPhone3, PhoneField(3, ctx.plan, fr, s.View(SumRec_t::kPhone3)));
 
   r.Set(R::kLetters, Letters(s.Letters()));
-  if (ctx.plan == kT3) r.Set(R::kIdNumber, s.Get(SumRec_t::kTrustNumber));
+  if (ctx.plan == kT3) r.Set(R::kIdNumber, s.View(SumRec_t::kTrustNumber));
   if (ctx.plan == kT2 || ctx.plan == kT5013)
-    r.Set(R::kSecondNumber, s.Get(SumRec_t::kSecondNumber));
+    r.Set(R::kSecondNumber, s.View(SumRec_t::kSecondNumber));
   char activity[kTimeShortDateSize];
   TimeToShortDate(s.Activity(), activity);
   r.Set(R::kActivity, activity);
@@ -128,8 +145,16 @@ CLstRec FillLstRec(const RowContext& ctx, const SumRec_t* sum, const KxDbRec_t& 
   if (date != 0) r.Set(R::kDate, DateField(ctx.plan, date, ctx.French()));
   r.Set(R::kAge, AgeField(ctx.listYear, date));
 
-  auto text = [&](int code) {
-    return StatusText(code, variant, kStatusWidth, ctx.plan, ctx.lang, ctx.strings);
+  auto text = [&](int code) -> const std::string& {
+    const uint64_t key = uint64_t(uint32_t(code)) << 32 | uint64_t(variant & 0xFF) << 16 |
+                         uint64_t(ctx.plan & 0xFF) << 8 | uint8_t(ctx.lang);
+    auto it = ctx.statusTexts.find(key);
+    if (it == ctx.statusTexts.end())
+      it = ctx.statusTexts
+               .emplace(key, StatusText(code, variant, kStatusWidth, ctx.plan, ctx.lang,
+                                        ctx.strings))
+               .first;
+    return it->second;
   };
   r.SetByte(R::kNotStarted, codes.a == 0 || codes.a == 3 ? 1 : 0);
   r.Set(R::kStatus1, text(codes.a));

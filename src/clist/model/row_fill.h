@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "lst_rec.h"
 #include "status_codes.h"
@@ -29,6 +30,9 @@ struct RowContext {
   UserIdConverter userIdTo6;
   StringLookup strings;
   StatusFromBitsFn fromBits = nullptr;  // null: the suite's StatusFromBits
+  // Status texts looked up so far, by code, variant, plan and language (the numbered strings
+  // stay as they are for the context's life): each is looked up once, not once a row.
+  mutable std::unordered_map<uint64_t, std::string> statusTexts;
 
   bool French() const { return lang == 'F'; }
   StatusContext ForStatus() const { return {plan, listYear, queueMode, efileOption, fromBits}; }

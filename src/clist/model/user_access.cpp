@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clist/common/settings.h"
 #include "suite/fold.h"
 
 namespace kx::clist {
@@ -48,6 +49,15 @@ bool UserMayReach(const UserAccess& user, std::string_view clientUser, bool rest
   if (strict && restricted) return false;
   if (user.allUsers) return true;
   return !user.userList.empty() && UserListAccepts(user.userList, id);
+}
+
+UserAccess CurrentUserAccess(const Settings& s) {
+  UserAccess user;
+  user.ownId = s.userId;
+  while (!user.ownId.empty() && user.ownId.back() == ' ') user.ownId.pop_back();
+  user.allUsers = s.SeesAllUsers();
+  user.userList = s.userList;
+  return user;
 }
 
 }  // namespace kx::clist

@@ -26,4 +26,8 @@ struct UserAccess {
 bool UserMayReach(const UserAccess& user, std::string_view clientUser, bool restricted,
                   bool strict);
 
+struct Settings;
+// The current user of the settings copy.
+UserAccess CurrentUserAccess(const Settings& s);
+
 }  // namespace kx::clist

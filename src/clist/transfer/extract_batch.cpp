@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/message_box.h"
 #include "suite/audit.h"
 #include "suite/batch_progress.h"
+#include "suite/cp1252.h"
 #include "suite/clock.h"
 
 namespace kx::clist {
@@ -52,9 +54,12 @@ class ExtractRun {
   void Tell(const std::string& text) {
     if (run_.progress) run_.progress->PostToLog(text);
   }
-  bool Failed(int code) {
+  // `path`: the file the code is about, named with the system's reason when it gave one.
+  bool Failed(int code, const std::string& path = {}) {
     std::string text = Text(XferCodeString(code, plan_));
     if (text.empty()) text = Text(kStrFailed);
+    if (!path.empty() && out_.OpenError())
+      text += "\n" + Utf8ToCp1252(path + ": " + std::strerror(out_.OpenError()));
     Box(text, kMbOk | kMbIconError);
     Tell(text);
     if (run_.progress) run_.progress->TransactionStatusMessage(Text(kStrFailed));
@@ -127,7 +132,7 @@ bool ExtractRun::OpenTarget(const ExtractOption& option, int clients) {
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &tm);
       }
       char text[1024];
-      std::snprintf(text, sizeof text, Text(58229).c_str(), path.c_str(), when);
+      std::snprintf(text, sizeof text, Text(58229).c_str(), Utf8ToCp1252(path).c_str(), when);
       if (Box(text, kMbYesNo | kMbIconQuestion) != kIdYes) return false;
     }
     int rc;
@@ -147,7 +152,7 @@ bool ExtractRun::OpenTarget(const ExtractOption& option, int clients) {
       if (Box(Text(rc), kMbOkCancel | kMbIconWarning) != kIdOk) return false;
       continue;
     }
-    if (rc != kXferOk) return Failed(rc);
+    if (rc != kXferOk) return Failed(rc, path);
     path_ = path;
     appended_ = append;
     return true;
@@ -166,7 +171,7 @@ bool ExtractRun::Go() {
   if (!OpenTarget(option, int(entries.size()))) return false;
   char line[1200];
   std::snprintf(line, sizeof line, Text(appended_ ? kStrAppended : kStrCreated).c_str(),
-                path_.c_str());
+                Utf8ToCp1252(path_).c_str());
   Tell(line);
   if (run_.progress) run_.progress->TransactionStatusMessage(line, 2);
 
@@ -175,6 +180,7 @@ bool ExtractRun::Go() {
   o.year = year_;
   o.lang = lang_;
   o.allSections = option.AllSections();
+  o.user = CurrentUserAccess(run_.doc.Objects()->settings);
   if (option.YearRange() && ui_.yearRange) {
     int low = XferFullYear(year_) - 1, high = XferFullYear(year_);
     if (ui_.yearRange(&low, &high) && low <= high) {
@@ -192,7 +198,7 @@ bool ExtractRun::Go() {
   if (r.code != kXferOk) Failed(r.code);
   if (run_.progress) {
     std::snprintf(line, sizeof line, Text(kStrCount).c_str(), int(r.clients));
-    std::string count = std::string(line) + " [" + path_ + "]";
+    std::string count = std::string(line) + " [" + Utf8ToCp1252(path_) + "]";
     const std::string status = Text(r.code == kXferOk && !r.cancelled ? kStrDone : kStrFailed);
     run_.progress->TransactionStatusMessage(status);
     run_.progress->TransactionStatusMessage(count, 2);

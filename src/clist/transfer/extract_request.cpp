@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -10,12 +11,13 @@
 #include "clist/model/cl_doc.h"
 #include "platform/live_objects.h"
 #include "suite/batch_progress.h"
+#include "suite/btrv_file.h"
 #include "suite/kx_db.h"
 
 namespace kx::clist {
 
-bool FamilyEntries(CKxDb& db, const std::vector<int32_t>& clients, std::vector<XferEntry>* out,
-                   int32_t* missing) {
+bool FamilyEntries(CKxDb& db, const UserAccess& user, const std::vector<int32_t>& clients,
+                   std::vector<XferEntry>* out, int32_t* missing) {
   std::vector<int32_t> order;
   std::map<int32_t, std::vector<int32_t>> families;
   for (int32_t c : clients) {
@@ -25,11 +27,25 @@ bool FamilyEntries(CKxDb& db, const std::vector<int32_t>& clients, std::vector<X
       return false;
     }
     if (!families.count(fileId)) order.push_back(fileId);
-    families[fileId].push_back(c);
+    std::vector<int32_t>& named = families[fileId];
+    if (std::find(named.begin(), named.end(), c) == named.end()) named.push_back(c);
   }
   out->clear();
-  for (int32_t fileId : order)
-    for (int32_t c : families[fileId]) out->push_back({fileId, c});
+  for (int32_t fileId : order) {
+    std::vector<int32_t>& members = families[fileId];
+    if (CBtrvEx* f = db.RecordFile()) {
+      KxDbRec_t r;
+      int32_t pos = 0;
+      int st = f->GetEqual(2, KeyValue::Number(fileId), r.bytes, int(r.kSize), &pos);
+      while (st == kBtrOk && r.FileId() == fileId) {
+        if (std::find(members.begin(), members.end(), r.Client()) == members.end() &&
+            UserMayReach(user, r.User(), r.Restricted(), true))
+          members.push_back(r.Client());
+        st = f->GetNext(2, &pos, r.bytes, int(r.kSize));
+      }
+    }
+    for (int32_t c : members) out->push_back({fileId, c});
+  }
   return true;
 }
 

@@ -127,6 +127,7 @@ MergeFileResult MergeFile(CClDoc& doc, const std::string& path, CBatchProgressDl
   o.plan = s.plan;
   o.year = s.year;
   o.lang = s.language;
+  o.user = CurrentUserAccess(s);
   MergeSinks sinks;
   sinks.progress = progress;
   sinks.ask = ui.askMerge;

@@ -11,6 +11,7 @@
 #include "clist/transfer/xfer_volumes.h"
 #include "suite/batch_progress.h"
 #include "suite/client_db.h"
+#include "suite/client_records.h"
 #include "suite/fam_file.h"
 #include "suite/kx_db.h"
 #include "suite/log_error.h"
@@ -22,7 +23,7 @@ namespace kx::clist {
 namespace {
 
 constexpr size_t kOutputBuffer = 262172;
-constexpr int kStrExtracted = 58636;
+constexpr int kStrExtracted = 58636, kStrLeftOut = 91610;
 
 // The display order of a transfer: head, spouse, dependants, other dependants, others.
 int RoleRank(int role) { return role >= 1 && role <= 4 ? role : 5; }
@@ -42,6 +43,8 @@ class FamilyWriter {
   }
 
   bool cancelled = false;
+  // The members of the last family that the user may not reach, left out.
+  std::vector<int32_t> leftOut;
 
   // Writes one family; 0 or the failure. `logged` receives the members written.
   int Family(int32_t fileId, int entries, std::vector<KxDbRec_t>* logged);
@@ -72,10 +75,6 @@ class FamilyWriter {
   std::vector<uint8_t> rec_, work_;
   std::vector<std::pair<int, std::vector<uint8_t>>> recs_;
 };
-
-int32_t IntAt(const uint8_t* data, size_t n, size_t off) {
-  return off + 4 <= n ? int32_t(GetLE32(data + off)) : 0;
-}
 
 int FamilyWriter::EmitData(XferTag tag, int section, int32_t version, const uint8_t* data,
                            size_t n) {
@@ -112,15 +111,18 @@ int FamilyWriter::Member(CFamFile& fam, const CFamMem& mem, int sumTop, int sumB
     rec.SetFileId(fam.FileId());
     rec.SetRelationship(mem.role);
   }
+  if (o_.user && !UserMayReach(*o_.user, rec.User(), rec.Restricted(), true)) {
+    if (std::find(leftOut.begin(), leftOut.end(), mem.client) == leftOut.end())
+      leftOut.push_back(mem.client);
+    return kXferOk;
+  }
   XferMemberRec m = XferMemberRec::From(rec.bytes, o_.allSections);
   if (int rc = Emit(m.bytes, m.kSize)) return rc;
   if (!fam.GetClientRecs(mem.client, &recs_)) return kXferReadError;
   if (int rc = EmitInt(XferTag::kPlan, 0)) return rc;
   for (const auto& [type, data] : recs_) {
     if (!IsMemberSection(type) || (!o_.allSections && IsOptionalSection(type))) continue;
-    int32_t version = type == kSecPermanent    ? IntAt(data.data(), data.size(), 138)
-                      : type == kSecClientData ? IntAt(data.data(), data.size(), 28)
-                                               : 0;
+    const int32_t version = ClientRecord::RevisionOf(type, data.data(), data.size());
     if (int rc = EmitData(XferTag::kRecord, type, version, data.data(), data.size())) return rc;
     if (cancelled) return kXferOk;
   }
@@ -144,6 +146,7 @@ int FamilyWriter::Family(int32_t fileId, int entries, std::vector<KxDbRec_t>* lo
   std::vector<int> years;
   for (int y = high; y >= low; --y)
     if (fams->Exists(fileId, y)) years.push_back(y);
+  leftOut.clear();
   if (int rc = EmitInt(XferTag::kFamily, fileId)) return rc;
   std::vector<int32_t> seen;
   for (size_t i = 0; i < years.size() && !cancelled; ++i) {
@@ -222,6 +225,14 @@ ExtractResult ExtractFamilies(ClientDb& db, const ExtractOptions& options,
         progress->PostToLog(line);
       }
       if (audit) audit(18, r.FileId(), r.Client());
+    }
+    for (int32_t client : writer.leftOut) {
+      ++result.leftOut;
+      if (!progress) continue;
+      char line[256];
+      std::snprintf(line, sizeof line, ResourceString(kStrLeftOut, o.lang).value_or("%d").c_str(),
+                    client);
+      progress->PostToLog(line);
     }
     if (progress)
       for (size_t k = i; k < end; ++k) progress->NextBatchTransaction();

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+
+#include "clist/model/user_access.h"
 
 namespace kx {
 class ClientDb;
@@ -32,12 +35,16 @@ struct ExtractOptions {
   bool allSections = false;
   int yearLow = 0, yearHigh = 0;  // 0: the year and the one before
   char lang = 'E';
+  // The user extracting: a member restricted to another preparer stays behind (logged).
+  // Unset: every member goes.
+  std::optional<UserAccess> user;
 };
 
 struct ExtractResult {
   int code = 0;          // 0 normal end, else the failure (XferCode)
   bool cancelled = false;
   int64_t clients = 0;   // members extracted
+  int64_t leftOut = 0;   // members left out: restricted to another preparer
   int64_t families = 0;
 };
 

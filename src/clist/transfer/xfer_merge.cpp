@@ -16,6 +16,7 @@
 #include "suite/batch_progress.h"
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
+#include "suite/cp1252.h"
 #include "suite/client_records.h"
 #include "suite/fam_file.h"
 #include "suite/fold.h"
@@ -35,13 +36,9 @@ constexpr int kStrMergedNew = 59394, kStrMergedExisting = 58637, kStrNotMerged =
 constexpr int kStrRunFailed = 58644, kStrMergedCount = 58645;
 constexpr int kCodeDbError = 59395, kCodeOtherFamily = 59396, kCodeRoleConflict = 409;
 constexpr int kCodeNameDiffers = 58649, kCodeNoHeadForSpouse = 58650, kCodeNoHead = 58651,
-              kCodeFamilyFull = 58652, kCodeRefused = 58654;
+              kCodeFamilyFull = 58652, kCodeRefused = 58654, kCodeRestricted = 91611;
 constexpr size_t kDisplayName = 25;
 constexpr int kFirstSummaryYear = 1900, kLastSummaryYear = 2200;
-
-int32_t IntAt(const std::vector<uint8_t>& d, size_t off) {
-  return off + 4 <= d.size() ? int32_t(GetLE32(d.data() + off)) : 0;
-}
 
 std::string Format(const std::string& format, int32_t client) {
   char text[512];
@@ -94,7 +91,8 @@ class Merger {
   bool CommitYear();
 
   int Lookup(int32_t client) const;
-  int Check(const XferMemberRec& m, bool exists, const KxDbRec_t& existing);
+  // `inDatabase`: the practice held the client before this run.
+  int Check(const XferMemberRec& m, bool exists, bool inDatabase, const KxDbRec_t& existing);
   NewMember* Pending(int32_t client);
   // The roles of the family in the database and among its new members.
   std::vector<std::pair<int32_t, int>> FamilyRoles(int32_t fileId);
@@ -181,9 +179,12 @@ std::vector<std::pair<int32_t, int>> Merger::FamilyRoles(int32_t fileId) {
   return roles;
 }
 
-int Merger::Check(const XferMemberRec& m, bool exists, const KxDbRec_t& old) {
+int Merger::Check(const XferMemberRec& m, bool exists, bool inDatabase, const KxDbRec_t& old) {
   const int32_t client = m.Client();
   const int role = m.Role();
+  // Only its preparer changes a restricted client.
+  if (inDatabase && o_.user && !UserMayReach(*o_.user, old.User(), old.Restricted(), true))
+    return kCodeRestricted;
   if (exists) {
     if (FoldKey(GetFixedText(m.Name20(), 20)) != FoldKey(old.Name()) &&
         m.Reserved52() != int32_t(GetLE32(old.bytes + XferMemberRec::kDbReserved52)))
@@ -236,17 +237,21 @@ void Merger::OnMember(const XferMemberRec& m) {
 
   KxDbRec_t old;
   bool exists = db_.Clients(o_.plan, moduleYear_)->GetKxDbRec(cur_, &old);
+  // Added by this run in an earlier year of the family: not the practice's own client.
+  const MergedMember* seen = Entry(cur_);
+  const bool inDatabase = exists && !(seen && seen->result == 5);
   if (NewMember* p = Pending(cur_)) {
     exists = true;
     old = p->rec;
   }
   int dec = Lookup(cur_);
   if (dec != kDecRefused && dec != kDecSkip) {
-    if (int code = Check(m, exists, old)) {
+    if (int code = Check(m, exists, inDatabase, old)) {
       dec = kDecRefused;
       int text = (code >= 58649 && code <= 58653) ? code
                  : code == 123                    ? kCodeNoHead
-                 : (code == kCodeRoleConflict || code == kCodeOtherFamily || code == kCodeDbError)
+                 : (code == kCodeRoleConflict || code == kCodeOtherFamily || code == kCodeDbError ||
+                    code == kCodeRestricted)
                      ? code
                      : kCodeRefused;
       Log(Format(Text(text), cur_));
@@ -344,7 +349,9 @@ void Merger::OwnSection(int section, const XferDataHead& head) {
   }
   KxDbRec_t rec;
   if (!db_.Clients(o_.plan, moduleYear_)->GetKxDbRec(cur_, &rec)) return;
-  if (dec == kDecMerge) {
+  // "Keep the newer": the later activity, or the summary of the client data record just
+  // written, whose status word it keeps.
+  if (dec == kDecMerge && !(write22_ && year == year_)) {
     CSumFile* file = db_.Summaries(o_.plan)->Open(year);
     CSumRec old;
     if (file && file->Read(rec.SumIndex(), &old) == kBtrOk && old.Client() == cur_ &&
@@ -391,7 +398,6 @@ void Merger::OnRecord(const std::vector<uint8_t>& rec) {
 
   bool write;
   if (section == kSecPermanent || section == kSecClientData) {
-    const size_t at = section == kSecPermanent ? 138 : 28;
     std::vector<uint8_t> old;
     uint32_t len = 0;
     uint8_t probe = 0;
@@ -400,7 +406,9 @@ void Merger::OnRecord(const std::vector<uint8_t>& rec) {
       old.resize(len);
       fam_->GetClientRec(cur_, section, old.data(), len, &len);
     }
-    const int32_t in = IntAt(raw_, at), was = IntAt(old, at);
+    // The record's own revision stamp, which it keeps as it is written here.
+    const int32_t in = ClientRecord::RevisionOf(section, raw_.data(), raw_.size()),
+                  was = ClientRecord::RevisionOf(section, old.data(), old.size());
     write = dec == kDecReplace || (!has && !raw_.empty()) || (has && (in > was || (in == 1 && was == 1)));
     (section == kSecPermanent ? write1_ : write22_) = write;
     if (section == kSecPermanent) have1_ = true;
@@ -462,7 +470,8 @@ bool Merger::CommitYear() {
   if (!ok) {
     if (db_.HeldByAnother()) {
       char line[1024];
-      std::snprintf(line, sizeof line, Text(kStrClientsHeldByAnother).c_str(), db_.Path().c_str());
+      std::snprintf(line, sizeof line, Text(kStrClientsHeldByAnother).c_str(),
+                    Utf8ToCp1252(db_.Path()).c_str());
       Log(line);
     } else {
       Log(Format(Text(kCodeDbError), fileId_));

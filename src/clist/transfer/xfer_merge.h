@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "clist/model/user_access.h"
 #include "clist/transfer/merge_client_dlg.h"
 #include "clist/transfer/xfer_extract.h"
 
@@ -23,6 +25,9 @@ struct MergeOptions {
   int plan = 1;
   int year = 0;  // the module's tax year
   char lang = 'E';
+  // The user merging: a client of the practice restricted to another preparer is refused.
+  // Unset: no client is refused for it.
+  std::optional<UserAccess> user;
 };
 
 struct MergeSinks {

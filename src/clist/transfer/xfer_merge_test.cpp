@@ -11,6 +11,7 @@
 #include "clist/transfer/xfer_codes.h"
 #include "clist/transfer/xfer_test_support.h"
 #include "platform/headless_progress.h"
+#include "suite/clock.h"
 #include "suite/section_map.h"
 
 namespace kx::clist {
@@ -525,10 +526,10 @@ TEST_F(XferTest, MergeKeepsTheNewerPermanentRecordAndItsPriorYearSection) {
   // The target holds family 100 already, with section 1 and 8 records of its own.
   ASSERT_EQ(Extract(*src, file, {{100, 100}, {100, 101}, {100, 102}}).code, 0);
   ASSERT_EQ(Merge(file).code, 0);
-  auto mark = [&](ClientDb& db, int32_t version138, uint8_t fill) {
+  auto mark = [&](ClientDb& db, int32_t revision, uint8_t fill) {
     auto fam = db.Families(kPlanT1)->Open(100, kXferYear, false);
     std::vector<uint8_t> perm(180, fill), prior(60, fill);
-    PutLE32(perm.data() + 138, uint32_t(version138));
+    PutLE32(perm.data() + ClientRecord::Perm::kRevision, uint32_t(revision));
     fam->SetClientRec(101, 1, perm.data(), uint32_t(perm.size()));
     fam->SetClientRec(101, 8, prior.data(), uint32_t(prior.size()));
     ASSERT_TRUE(fam->Commit());
@@ -551,6 +552,175 @@ TEST_F(XferTest, MergeKeepsTheNewerPermanentRecordAndItsPriorYearSection) {
           << "section " << section << " " << c.incoming << " over " << c.existing;
     }
   }
+}
+
+// Both practices hold family 100; each changes some of its records later, through the
+// program's own writers. "Keep the newer" takes, record by record, the one changed last.
+TEST_F(XferTest, KeepTheNewerTakesWhicheverSideChangedARecordLast) {
+  FixedClock clock(1767100000);
+  ScopedClock scoped(clock);
+  const auto entries = std::vector<XferEntry>{{100, 100}, {100, 101}, {100, 102}};
+  // A note added to a member's record; the first one replaces the fixture's bytes.
+  auto edit = [](ClientDb& db, int32_t client, int type, const std::string& note) {
+    auto fam = db.Families(kPlanT1)->Open(100, kXferYear, false);
+    ClientRecord r(type);
+    if (note != "first") {
+      ASSERT_EQ(ClientRecord::Read(*fam, client, type, &r), kBtrOk) << client << " " << type;
+    }
+    ASSERT_TRUE(r.Add(9000, note));
+    r.Write(*fam, client);
+    ASSERT_TRUE(fam->Commit());
+  };
+  auto last = [](ClientDb& db, int32_t client, int type) {
+    auto fam = db.Families(kPlanT1)->Open(100, kXferYear, false);
+    ClientRecord r;
+    EXPECT_EQ(ClientRecord::Read(*fam, client, type, &r), kBtrOk) << client << " " << type;
+    auto list = r.EntryList();
+    return list.empty() || list.back().first != 9000 ? std::string() : list.back().second;
+  };
+  for (int32_t c : {100, 101}) {
+    edit(*src, c, ClientRecord::kPermanentType, "first");
+    edit(*src, c, ClientRecord::kDataType, "first");
+  }
+  ASSERT_EQ(Extract(*src, file, entries).code, 0);
+  ASSERT_EQ(Merge(file).code, 0);
+  clock.Advance(600);  // the practice changes client 100
+  edit(*dst, 100, ClientRecord::kPermanentType, "practice");
+  edit(*dst, 100, ClientRecord::kDataType, "practice");
+  clock.Advance(600);  // then the other office changes client 101, and 100's data record
+  edit(*src, 101, ClientRecord::kPermanentType, "office");
+  edit(*src, 101, ClientRecord::kDataType, "office");
+  edit(*src, 100, ClientRecord::kDataType, "office");
+  ASSERT_EQ(Extract(*src, file, entries).code, 0);
+  ASSERT_EQ(Merge(file, CMergeThisClientDlg::kMergeAll).code, 0);
+  EXPECT_EQ(last(*dst, 101, ClientRecord::kPermanentType), "office");
+  EXPECT_EQ(last(*dst, 101, ClientRecord::kDataType), "office");
+  EXPECT_EQ(last(*dst, 100, ClientRecord::kPermanentType), "practice");
+  EXPECT_EQ(last(*dst, 100, ClientRecord::kDataType), "office");
+  // The same file again changes nothing: what came in keeps the stamps it came with.
+  const Snapshot before = Snap(*dst, kPlanT1, kXferYear);
+  ASSERT_EQ(Merge(file, CMergeThisClientDlg::kMergeAll).code, 0);
+  EXPECT_EQ(Describe(Snap(*dst, kPlanT1, kXferYear)), Describe(before));
+}
+
+// A status changed in the other office: its client data record is newer, its summary (what
+// the list shows) holds the same word but no later activity. "Keep the newer" takes both, so
+// the list shows the status the client data record holds.
+TEST_F(XferTest, TheSummaryFollowsTheClientDataRecordItKeepsTheStatusOf) {
+  FixedClock clock(1767100000);
+  ScopedClock scoped(clock);
+  auto status = [](ClientDb& db, uint32_t* sumBits, uint32_t* dataBits) {
+    KxDbRec_t rec;
+    ASSERT_TRUE(db.Clients(kPlanT1, kXferYear)->GetKxDbRec(100, &rec));
+    CSumRec sum;
+    ASSERT_EQ(db.Summaries(kPlanT1)->Open(kXferYear)->Read(rec.SumIndex(), &sum), kBtrOk);
+    *sumBits = sum.Status();
+    auto fam = db.Families(kPlanT1)->Open(100, kXferYear, false);
+    ClientRecord data;
+    ASSERT_EQ(ClientRecord::Read(*fam, 100, ClientRecord::kDataType, &data), kBtrOk);
+    *dataBits = data.LE32(ClientRecord::Data::kStatus);
+  };
+  ASSERT_EQ(Extract(*src, file, {{100, 100}}).code, 0);
+  ASSERT_EQ(Merge(file).code, 0);
+  clock.Advance(600);
+  {
+    KxDbRec_t rec;
+    ASSERT_TRUE(src->Clients(kPlanT1, kXferYear)->GetKxDbRec(100, &rec));
+    CSumFile* sums = src->Summaries(kPlanT1)->Open(kXferYear);
+    CSumRec sum;
+    ASSERT_EQ(sums->Read(rec.SumIndex(), &sum), kBtrOk);
+    sum.SetStatus(0x1003);
+    ASSERT_EQ(sums->Write(sum), kBtrOk);
+    auto fam = src->Families(kPlanT1)->Open(100, kXferYear, false);
+    ClientRecord data(ClientRecord::kDataType);
+    data.SetLE32(ClientRecord::Data::kStatus, 0x1003);
+    data.Write(*fam, 100);
+    ASSERT_TRUE(fam->Commit());
+  }
+  ExtractOptions all;
+  all.allSections = true;
+  ASSERT_EQ(Extract(*src, file, {{100, 100}}, all).code, 0);
+  ASSERT_EQ(Merge(file, CMergeThisClientDlg::kMergeAll).code, 0);
+  uint32_t sumBits = 0, dataBits = 0;
+  status(*dst, &sumBits, &dataBits);
+  EXPECT_EQ(dataBits, 0x1003u);
+  EXPECT_EQ(sumBits, 0x1003u);
+}
+
+// Client 200 is restricted to its preparer AB: another user's extraction leaves it out,
+// saying so, and his merge does not change it in a practice that holds it.
+TEST_F(XferTest, ARestrictedClientStaysWithItsPreparer) {
+  UserAccess other;
+  other.ownId = "ZZ";
+  other.allUsers = true;
+  HeadlessProgressDlg progress;
+  ExtractOptions o;
+  o.user = other;
+  ASSERT_EQ(Extract(*src, file, {{100, 100}, {200, 200}}, o).code, 0);
+  const auto outline = Outline(file);
+  EXPECT_EQ(std::count(outline.begin(), outline.end(), "EXC 200"), 0);
+  EXPECT_EQ(std::count(outline.begin(), outline.end(), "EXC 101"), 2);  // both years
+  o.plan = kPlanT1;
+  o.year = kXferYear;
+  XferVolumeWriter out;
+  ASSERT_EQ(out.Create(file, NewHeader(kPlanT1, 1), {}), 0);
+  ExtractResult r = ExtractFamilies(*src, o, std::vector<XferEntry>{{200, 200}}, out, &progress, {});
+  EXPECT_EQ(r.clients, 0);
+  EXPECT_EQ(r.leftOut, 1);
+  EXPECT_NE(std::find(progress.Log().begin(), progress.Log().end(),
+                      "Client #200 is restricted to its preparer: left out of the transfer file."),
+            progress.Log().end());
+
+  // Its preparer's file, merged by the other user into a practice holding the client.
+  ASSERT_EQ(Extract(*src, file, {{200, 200}}).code, 0);
+  ASSERT_EQ(Merge(file).code, 0);
+  {
+    auto fam = src->Families(kPlanT1)->Open(200, kXferYear, false);
+    ClientRecord perm;
+    ASSERT_EQ(ClientRecord::Read(*fam, 200, ClientRecord::kPermanentType, &perm), kBtrOk);
+    ASSERT_TRUE(perm.Add(9000, "changed"));
+    perm.Write(*fam, 200);
+    ASSERT_TRUE(fam->Commit());
+  }
+  ASSERT_EQ(Extract(*src, file, {{200, 200}}).code, 0);
+  const Snapshot before = Snap(*dst, kPlanT1, kXferYear);
+  XferReader in;
+  ASSERT_EQ(in.Open(file, kPlanT1, nullptr), 0);
+  MergeOptions mo;
+  mo.year = kXferYear;
+  mo.user = other;
+  MergeSinks sinks;
+  HeadlessProgressDlg merging;
+  sinks.progress = &merging;
+  sinks.ask = [](CMergeThisClientDlg& dlg) {
+    dlg.choice = CMergeThisClientDlg::kReplaceAll;
+    return true;
+  };
+  MergeResult m = MergeTransferFile(*dst, mo, in, sinks);
+  EXPECT_EQ(m.code, 0);
+  EXPECT_EQ(m.merged, 0);
+  EXPECT_EQ(Describe(Snap(*dst, kPlanT1, kXferYear)), Describe(before));
+  EXPECT_NE(std::find(merging.Log().begin(), merging.Log().end(),
+                      "Client 200 refused: the client is restricted to its preparer."),
+            merging.Log().end());
+  // A restricted client new to the practice comes in whole: the year after the one that
+  // added it is not refused.
+  {
+    auto fam = src->Families(kPlanT1)->Open(200, kXferYear - 1, true);
+    fam->SetMember({200, 1, false});
+    auto b = SectionBytes(200, 1);
+    fam->SetClientRec(200, 1, b.data(), uint32_t(b.size()));
+    ASSERT_TRUE(fam->Commit());
+  }
+  ASSERT_EQ(Extract(*src, file, {{200, 200}}).code, 0);
+  ScratchDir emptyDir;
+  auto empty = OpenDb(emptyDir.Path());
+  XferReader again;
+  ASSERT_EQ(again.Open(file, kPlanT1, nullptr), 0);
+  EXPECT_EQ(MergeTransferFile(*empty, mo, again, sinks).merged, 1);
+  const Snapshot got = Snap(*empty, kPlanT1, kXferYear);
+  EXPECT_TRUE(got.recs.count({kXferYear - 1, 200, 200, 1}));
+  EXPECT_TRUE(got.recs.count({kXferYear, 200, 200, 1}));
 }
 
 TEST_F(XferTest, AnotherReturnTypesFileIsRefusedAtOpening) {

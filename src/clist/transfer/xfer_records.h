@@ -143,6 +143,7 @@ struct XferDataHead {
 
   int Section() const { return GetLE16(bytes + kSection); }
   void SetSection(int v) { PutLE16(bytes + kSection, uint16_t(v)); }
+  // The revision stamp of a permanent or client data record; the year of a summary record.
   int32_t Version() const { return int32_t(GetLE32(bytes + kVersion)); }
   void SetVersion(int32_t v) { PutLE32(bytes + kVersion, uint32_t(v)); }
   uint32_t RawLength() const { return GetLE16(bytes + kRawLength) | uint32_t(bytes[kRawLengthHigh]) << 16; }

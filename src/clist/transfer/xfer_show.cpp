@@ -14,8 +14,9 @@ namespace kx::clist {
 
 namespace {
 
-std::string JsonText(const std::string& cp1252) {
-  std::string s = Cp1252ToUtf8(cp1252), out = "\"";
+// A JSON string of a UTF-8 text (a path), and of a Windows-1252 one.
+std::string JsonUtf8(const std::string& s) {
+  std::string out = "\"";
   for (char c : s) {
     if (c == '"' || c == '\\') out += '\\';
     if (static_cast<unsigned char>(c) < 0x20) {
@@ -28,6 +29,7 @@ std::string JsonText(const std::string& cp1252) {
   }
   return out + "\"";
 }
+std::string JsonText(const std::string& cp1252) { return JsonUtf8(Cp1252ToUtf8(cp1252)); }
 
 // Whether a data record's stored data expands to its length with its CRC.
 bool CrcHolds(const XferRecord& rec) {
@@ -57,7 +59,7 @@ bool ShowTransferFile(const std::string& path, bool json, std::string* out) {
     *out += text;
     if (!json) *out += "\n";
   };
-  if (json) *out += "{\"file\": " + JsonText(path) + ", \"items\": [";
+  if (json) *out += "{\"file\": " + JsonUtf8(path) + ", \"items\": [";
   XferReader in;
   in.onVolume = [&](const XferVolumeHeader& h, const std::string& volumePath) {
     if (json)
@@ -65,7 +67,7 @@ bool ShowTransferFile(const std::string& path, bool json, std::string* out) {
                     "{\"volume\": %d, \"path\": %s, \"signature\": \"0x%08X\", \"plan\": %d, "
                     "\"created\": %u, \"continues\": %s, \"user\": %s, \"format\": %d, "
                     "\"clients\": %d}",
-                    h.Volume(), JsonText(volumePath).c_str(), h.Signature(),
+                    h.Volume(), JsonUtf8(volumePath).c_str(), h.Signature(),
                     XferPlanOfSignature(h.Signature()), h.Created(),
                     h.Continues() ? "true" : "false", JsonText(h.User()).c_str(), h.Format(),
                     h.Clients());
@@ -73,7 +75,7 @@ bool ShowTransferFile(const std::string& path, bool json, std::string* out) {
       std::snprintf(line, sizeof line,
                     "volume %d  %s  signature 0x%08X (plan %d)  created %u  continues %d  user "
                     "%s  format '%c'  clients %d",
-                    h.Volume(), Cp1252ToUtf8(volumePath).c_str(), h.Signature(),
+                    h.Volume(), volumePath.c_str(), h.Signature(),
                     XferPlanOfSignature(h.Signature()), h.Created(), h.Continues() ? 1 : 0,
                     Cp1252ToUtf8(h.User()).c_str(), h.Format() > 32 ? h.Format() : '?',
                     h.Clients());

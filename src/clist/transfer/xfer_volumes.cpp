@@ -104,6 +104,7 @@ int XferVolumeWriter::Create(const std::string& path, const XferVolumeHeader& he
   options_ = options;
   if (options_.volumeSize) options_.volumeSize = std::max(options_.volumeSize, kMinVolumeSize);
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  openError_ = fd_ < 0 ? errno : 0;
   if (fd_ < 0) return (errno == EACCES || errno == EPERM) ? kXferCreateDenied : kXferCannotCreate;
   head_ = head;
   head_.SetContinues(true);  // until the run ends normally
@@ -118,6 +119,7 @@ int XferVolumeWriter::Append(const std::string& path, int plan, int clients,
   options_ = options;
   if (options_.volumeSize) options_.volumeSize = std::max(options_.volumeSize, kMinVolumeSize);
   fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  openError_ = fd_ < 0 ? errno : 0;
   if (fd_ < 0) return (errno == EACCES || errno == EPERM) ? kXferCreateDenied : kXferCannotCreate;
   struct stat st {};
   XferVolumeHeader h;

@@ -50,6 +50,9 @@ class XferVolumeWriter {
 
   const XferVolumeHeader& Header() const { return head_; }
   int Volume() const { return head_.Volume(); }
+  // The system's error (errno) of the file the last Create or Append could not open; 0 when
+  // it opened.
+  int OpenError() const { return openError_; }
   // The paths of the volumes written, first to last.
   const std::vector<std::string>& Paths() const { return paths_; }
 
@@ -64,6 +67,7 @@ class XferVolumeWriter {
   uint64_t volumeBytes_ = 0;  // bytes in the volume file
   std::vector<uint8_t> buffer_;
   std::vector<std::string> paths_;
+  int openError_ = 0;
 };
 
 // One record as read: its bytes (head included) and where it started.

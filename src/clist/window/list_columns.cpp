@@ -171,7 +171,7 @@ void CListColumns::SetHeaderFont(const Font& font, int32_t itemHeight) {
 int32_t CListColumns::AutoWidth(Canvas& dc, const ColumnDesc& d) const {
   int32_t w = d.sample.empty() ? d.chars * dc.GetTextMetrics().aveCharWidth
                                : dc.TextExtent(d.sample).cx;
-  if (w != 0) w += std::abs(d.indent);
+  if (w != 0) w += std::abs(d.indentPx);
   return w;
 }
 
@@ -196,21 +196,34 @@ void CListColumns::Layout(Canvas& dc, bool printing) {
     if (tm.aveCharWidth > 0) aveCharWidth_ = tm.aveCharWidth;
   }
   HeaderControl* header = header_ && !printing ? &header_->Control() : nullptr;
-  int32_t x = kLeftMargin;
+  // Screen pixels scaled to the printer, as the printer's character is to the screen's.
+  const int32_t k = aveCharWidth_;
+  const auto toPrinter = [&](int32_t px) {
+    const int32_t scaled = (std::abs(px) * tm.aveCharWidth + k - 1) / k;
+    return px < 0 ? -scaled : scaled;
+  };
+  Font bold = dc.GetFont();
+  bold.weight = 700;
+  int32_t x = printing ? 0 : kLeftMargin;
   for (int slot : order_) {
     ColumnDesc& d = cols_[slot];
     int32_t w = widths_[slot];
     d.left = x;
+    d.indentPx = printing ? toPrinter(d.indent) : d.indent;
     if (w < 0) {
       w = AutoWidth(dc, d);
       if (!printing) {
         w = std::max(w, TitleWidth(dc, d));
         screenWidths_[slot] = w;
+      } else if (w > 0 && !d.title.empty()) {
+        const Font previous = dc.SetFont(bold);
+        w = std::max(w, dc.TextExtent(d.title).cx + std::abs(d.indentPx));
+        dc.SetFont(previous);
       }
     } else if (w > 0 && printing) {
-      const int32_t k = aveCharWidth_;
-      w = (w * tm.aveCharWidth + k - 1) / k;
+      w = toPrinter(w);
     }
+    if (printing && printWidth_ > 0 && d.left + w > printWidth_) w = 0;
     d.right = d.left + w;
     if (header && header->ItemWidth(slot) != w) header->SetItemWidth(slot, w);
     if (w != 0) {
@@ -281,17 +294,24 @@ Color CListColumns::CellColor(int slot, bool highlighted, bool printing,
 }
 
 void CListColumns::DrawCell(Canvas& dc, const ColumnDesc& d, int32_t top) const {
+  DrawCellText(dc, d, top, CellText(d), false);
+}
+
+void CListColumns::DrawCellText(Canvas& dc, const ColumnDesc& d, int32_t top, std::string text,
+                                bool fitRightAligned) const {
   const Rect clip{d.left, top + 1, d.right, top + d.textHeight + d.padding - 1};
-  std::string text = CellText(d);
   const int32_t y = top + d.padding / 2;
   if (d.indent > 0) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    const int32_t x = d.left + d.indent;
+    const int32_t x = d.left + d.indentPx;
     text = FitWithEllipsis(text, d.right - x,
                            [&dc](std::string_view t) { return dc.TextExtent(t).cx; });
     dc.TextOutClipped({x, y}, clip, text);
   } else {
-    const int32_t x = d.right + d.indent - dc.TextExtent(text).cx;
+    if (fitRightAligned)
+      text = FitWithEllipsis(text, d.right + d.indentPx - d.left,
+                             [&dc](std::string_view t) { return dc.TextExtent(t).cx; });
+    const int32_t x = d.right + d.indentPx - dc.TextExtent(text).cx;
     dc.TextOutClipped({x, y}, clip, text);
   }
 }
@@ -316,6 +336,21 @@ void CListColumns::DrawCells(Canvas& dc, int32_t top, bool highlighted, bool pri
     dc.SetTextColor(oldColor);
   }
   if (!printing) dc.SetFont(previous);
+}
+
+void CListColumns::DrawTitles(Canvas& dc, int32_t top) {
+  Layout(dc, true);
+  Font bold = dc.GetFont();
+  bold.weight = 700;
+  const Font previous = dc.SetFont(bold);
+  const Color oldColor = dc.SetTextColor(kBlack);
+  for (int slot : order_) {
+    const ColumnDesc& d = cols_[slot];
+    if (widths_[slot] == 0 || d.source.kind == ColumnSource::None || d.right <= d.left) continue;
+    DrawCellText(dc, d, top, d.title, true);
+  }
+  dc.SetTextColor(oldColor);
+  dc.SetFont(previous);
 }
 
 void CListColumns::AttachHeader(CLockableHeader* header) {

@@ -46,6 +46,7 @@ struct ColumnEnv {
 struct ColumnDesc {
   int tag = 0;
   int indent = 1;          // >0 left-aligned at left + indent; <0 right-aligned at right + indent
+  int32_t indentPx = 0;    // the indent as laid out: in screen pixels, or scaled to a printer
   std::string title;       // loaded once
   bool visible = true;
   std::string sample;      // width basis: the sample text, or
@@ -96,8 +97,11 @@ class CListColumns {
   void MarkDirty() { dirty_ = true; }
   bool IsDirty() const { return dirty_; }
   // Places every shown column (run when dirty or when the font's average character width
-  // changed). Printing measures the printer's font and scales fixed widths to it.
+  // changed). Printing measures the printer's font and scales fixed widths and indents to it;
+  // its columns begin at 0 and an automatic one is at least as wide as its title in bold.
   void Layout(Canvas& dc, bool printing = false);
+  // Printing leaves out the columns that would end past `width` pixels (0: no limit).
+  void SetPrintWidth(int32_t width) { printWidth_ = width; }
   // The total width and a row height (bold font's text height + padding); lays out first.
   void Measure(Canvas& dc, int32_t* totalWidth, int32_t* rowHeight);
   int32_t TotalWidth() const { return totalWidth_; }
@@ -111,6 +115,9 @@ class CListColumns {
   const std::string& DisplayName() const { return displayName_; }
   // Draws the current row's cells with their top at `top`. Restores font and text colour.
   void DrawCells(Canvas& dc, int32_t top, bool highlighted, bool printing = false);
+  // Prints the shown columns' titles in bold with their top at `top`, each placed as its
+  // cells are (laid out for printing first). Restores the font.
+  void DrawTitles(Canvas& dc, int32_t top);
 
   // Inserts the header's items in slot order with the stored widths, then applies the
   // display order. The header must outlive the set or be detached by SaveChoice.
@@ -142,6 +149,9 @@ class CListColumns {
   int32_t TitleWidth(Canvas& dc, const ColumnDesc& d) const;
   Color CellColor(int slot, bool highlighted, bool printing, bool highContrast) const;
   void DrawCell(Canvas& dc, const ColumnDesc& d, int32_t top) const;
+  // A left-aligned text is cut to fit with "..."; a right-aligned one only when asked.
+  void DrawCellText(Canvas& dc, const ColumnDesc& d, int32_t top, std::string text,
+                    bool fitRightAligned) const;
   std::string CellText(const ColumnDesc& d) const;
 
   ColumnEnv env_;
@@ -152,6 +162,7 @@ class CListColumns {
   int size_ = 0;
   std::vector<int> order_;
   int32_t totalWidth_ = 0;
+  int32_t printWidth_ = 0;
   Font rowFont_, boldFont_;
   std::optional<Font> headerFont_;
   int32_t headerItemHeight_ = 0;

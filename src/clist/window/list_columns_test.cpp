@@ -237,7 +237,8 @@ TEST_F(ListColumnsTest, LayoutPlacesShownColumnsFromTheirWidthBasis) {
 }
 
 // With the header's font known, an automatic column is as wide as its whole title, so a long
-// French title is not cut; the fixed widths and the printed layout keep their own.
+// French title is not cut; the fixed widths keep their own. Printed, it holds its title in the
+// printer's bold font instead.
 TEST_F(ListColumnsTest, AnAutomaticColumnHoldsItsWholeTitleInTheHeader) {
   settings.language = 'F';
   auto c = Make(1);
@@ -255,7 +256,9 @@ TEST_F(ListColumnsTest, AnAutomaticColumnHoldsItsWholeTitleInTheHeader) {
   HeadlessCanvas printer({5000, 6600}, {0, 0, 5000, 6600}, nullptr, true);
   printer.SetFont(MakeFont(16, 700));
   c->Layout(printer, true);
-  EXPECT_EQ(Col(*c, 5).right - Col(*c, 5).left, 98);  // the sample only
+  // 17 bold characters of 9 pixels and the indent, scaled from the screen's 9-pixel character.
+  EXPECT_EQ(Col(*c, 5).right - Col(*c, 5).left, 17 * 9 + 8);
+  EXPECT_EQ(Col(*c, 1).left, 0);  // the page's margin stands for the screen's
 }
 
 TEST_F(ListColumnsTest, LayoutFollowsAChangedFontAndStaysLazyOtherwise) {
@@ -281,7 +284,10 @@ TEST_F(ListColumnsTest, PrintingScalesFixedWidthsToThePrinterFont) {
   HeadlessCanvas printer({5000, 6600}, {0, 0, 5000, 6600}, nullptr, true);
   printer.SetFont(MakeFont(40, 400, 20));
   c->Layout(printer, true);
-  EXPECT_EQ(Col(*c, 1).right - Col(*c, 1).left, 9 * 20 + 1);  // the sample, printer font
+  // The sample in the printer font, and the indent scaled as 20 pixels to the screen's 9.
+  EXPECT_EQ(Col(*c, 1).right - Col(*c, 1).left, 9 * 20 + (20 + 8) / 9);
+  EXPECT_EQ(Col(*c, 1).indentPx, -(20 + 8) / 9);
+  EXPECT_EQ(Col(*c, 2).indentPx, (8 * 20 + 8) / 9);
   EXPECT_EQ(Col(*c, 2).right - Col(*c, 2).left, (100 * 20 + 8) / 9);
   EXPECT_EQ(Col(*c, 2).textHeight, 40);
   EXPECT_EQ(c->AveCharWidth(), 9);  // the screen's is kept

@@ -101,6 +101,12 @@ bool CRowPrint::PreRun() {
     aborted_ = true;
     return false;
   }
+  // The document's canvas (the printer may make a new one for it).
+  const double fitted = FitBodySize(printer_.Dc(), pageWidth_ - leftPx_ - rightPx_);
+  if (fitted != bodySize_) {
+    bodySize_ = fitted;
+    body_ = MakeFont(bodySize_, false, true);
+  }
   dialogAccepted_ = 1;
   return true;
 }
@@ -160,11 +166,11 @@ bool CRowPrint::NewPage() {
     for (int i = 0; i < headerCount_; ++i) {
       if (!headers_[i]) continue;
       const bool title = i == 0 && first;
-      const Font& font = title ? title_ : header_;
+      std::string text = headers_[i];
+      if (i == 0 && !first) text += " (cont.)";
+      const Font font = FitToWidth(title ? title_ : header_, text);
       if (printing) {
         dc.SetFont(font);
-        std::string text = headers_[i];
-        if (i == 0 && !first) text += " (cont.)";
         Write(x, y_, text, first ? Align::Center : Align::Left);
       }
       y_ += LineStep(-font.height);
@@ -176,10 +182,33 @@ bool CRowPrint::NewPage() {
     y_ += 2 + Trunc(dpiY_ * 0.045);
     y_ += LineStep(-title_.height);
   }
+  if (printing) dc.SetFont(body_);
+  y_ += PrintPageHead(dc, leftPx_, y_, printing);
   WriteFooter(pageNumber_);
   if (printing) dc.SetFont(body_);
   return true;
 }
+
+Font CRowPrint::FitToWidth(const Font& font, const std::string& text) const {
+  Canvas& dc = printer_.Dc();
+  const int room = pageWidth_ - leftPx_ - rightPx_;
+  Font fitted = font;
+  const Font previous = dc.SetFont(fitted);
+  for (int tries = 0; tries < 8 && fitted.height > 1; ++tries) {
+    const int width = dc.TextExtent(text).cx;
+    if (width <= room) break;
+    // Text widths follow the height closely; a step more when the rounding leaves it wide.
+    const int height = int(int64_t(fitted.height) * room / width);
+    fitted.height = std::max(1, std::min(height, fitted.height - 1));
+    dc.SetFont(fitted);
+  }
+  dc.SetFont(previous);
+  return fitted;
+}
+
+double CRowPrint::FitBodySize(Canvas&, int) { return bodySize_; }
+
+int CRowPrint::PrintPageHead(Canvas&, int, int, bool) { return 0; }
 
 void CRowPrint::DrawFullHorizontalLine(int y) {
   Canvas& dc = printer_.Dc();

@@ -1,8 +1,11 @@
 // CRowPrint: a printed report of equally spaced rows on pages, with an optional block of
-// header lines on every page ("(cont.)" after the first line from page 2), a footer with the
+// header lines on every page ("(cont.)" after the first line from page 2; a line wider than the
+// page is written smaller), a footer with the
 // suite's version, the date, the user and the data folder, and the page number ("Page 2 of 5"
 // when the number of rows is known, then laid out twice: once to count the pages, once to
-// print them). A derived class produces the rows one at a time.
+// print them). A derived class produces the rows one at a time; it may also choose a smaller
+// body font so that its rows fit the page's width, and begin every page's rows with a line of
+// its own (column titles).
 //
 // Units: margins in inches, font sizes in points; everything else in the printer's pixels.
 #pragma once
@@ -42,6 +45,12 @@ class CRowPrint {
   // Ends the open page and begins the next with its headers and footer; false when the
   // printer refused the page (the job is then aborted).
   virtual bool NewPage();
+  // The body's size in points for rows that must fit `width` pixels, measured on `dc` with
+  // BodyFontOf (once the document has begun); the size set by default.
+  virtual double FitBodySize(Canvas& dc, int width);
+  // What every page's rows begin with, at (x, y) under the header lines: draws it when
+  // `printing` and returns the height it takes. Nothing by default.
+  virtual int PrintPageHead(Canvas& dc, int x, int y, bool printing);
 
   // The lines are kept, not copied; a null line is skipped.
   void SetHeaders(const char* const* lines, int count);
@@ -70,14 +79,21 @@ class CRowPrint {
   int Pass() const { return pass_; }
   // The distance from one row to the next: |body character height x 1.3|.
   int RowStep() const;
+  double BodySize() const { return bodySize_; }
+  int DpiY() const { return dpiY_; }
 
  protected:
+  // The body font of `points` on this printer.
+  Font BodyFontOf(double points) const { return MakeFont(points, false, true); }
+
   Printer& printer_;
 
  private:
   // The character height of a font of `points` on this printer (negative, as point heights).
   int CharHeight(double points) const;
   Font MakeFont(double points, bool bold, bool body) const;
+  // The font, made smaller when `text` would be wider than the room between the margins.
+  Font FitToWidth(const Font& font, const std::string& text) const;
   // A text at (x, y): left-aligned, centred on x, or ending at x.
   enum class Align { Left, Center, Right };
   void Write(int x, int y, const std::string& text, Align align);

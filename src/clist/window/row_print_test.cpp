@@ -116,6 +116,27 @@ TEST(RowPrintTest, HeadersOnLaterPagesContinue) {
   EXPECT_EQ(job.ys[0], 300 + 150 + 107 + 2 + 27 + 150);
 }
 
+// A header line wider than the room between the margins is written smaller, whole between
+// them, on the first page (centred) and on the next ones (" (cont.)").
+TEST(RowPrintTest, AHeaderWiderThanThePageIsWrittenSmaller) {
+  HeadlessPrinter printer(600);
+  NumberedRows job(printer, 100, true);
+  const std::string line(120, 'x');  // 120 bold characters of 59 pixels, then of 42: above 4500
+  const char* headers[] = {line.c_str()};
+  job.SetHeaders(headers, 1);
+  job.Run();
+  ASSERT_GE(printer.Pages().size(), 2u);
+  for (size_t page : {0u, 1u}) {
+    SCOPED_TRACE(page);
+    const DrawOp* title = FindText(printer.Pages()[page], line);
+    ASSERT_TRUE(title);
+    EXPECT_LT(title->font.height, page == 0 ? 116 : 83);
+    EXPECT_GE(title->rect.left, 450);
+    EXPECT_LE(title->rect.right, 5100 - 150);
+  }
+  EXPECT_EQ(FindText(printer.Pages()[1], line)->text, line + " (cont.)");
+}
+
 TEST(RowPrintTest, CancelledDialogOrRefusedPageStopsTheJob) {
   {
     HeadlessPrinter printer;

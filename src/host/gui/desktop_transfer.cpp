@@ -27,17 +27,17 @@ void DesktopWindow::InstallTransferUi() {
   clist::TransferUi ui;
   ui.chooseExtractFile = [this, text](clist::CExtractFileDlg& d) {
     QString path = QFileDialog::getSaveFileName(this, text(clist::CExtractFileDlg::kTitle),
-                                                ToQString(d.path), QString(), nullptr,
+                                                PathToQString(d.path), QString(), nullptr,
                                                 QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return false;
-    d.path = FromQString(path);
+    d.path = PathFromQString(path);
     return true;
   };
   ui.askAppend = [this, lang](clist::CExtractAppendDlg& d) { return PresentExtractAppend(this, d, lang); };
   ui.chooseMergeFile = [this, text](const std::string& start) -> std::optional<std::string> {
-    QString path = QFileDialog::getOpenFileName(this, text(58656), ToQString(start));
+    QString path = QFileDialog::getOpenFileName(this, text(58656), PathToQString(start));
     if (path.isEmpty()) return std::nullopt;
-    return FromQString(path);
+    return PathFromQString(path);
   };
   ui.askMerge = [this, lang](clist::CMergeThisClientDlg& d) { return PresentMergeQuestion(this, d, lang); };
   // The next volume: where it goes (beside the first by default, or the same path on a
@@ -54,8 +54,8 @@ void DesktopWindow::InstallTransferUi() {
       label += ToQString(line);
       bool ok = false;
       QString path = QInputDialog::getText(this, text(58657), label, QLineEdit::Normal,
-                                           ToQString(clist::XferVolumePath(first, volume)), &ok);
-      if (ok && !path.isEmpty()) return FromQString(path);
+                                           PathToQString(clist::XferVolumePath(first, volume)), &ok);
+      if (ok && !path.isEmpty()) return PathFromQString(path);
       if (boxes_->Show(clist::ResourceString(clist::kXferAbandon, language_).value_or(""), "",
                        kMbYesNo | kMbIconQuestion) == kIdYes)
         return std::nullopt;
@@ -73,12 +73,13 @@ void DesktopWindow::ExtractMarked() {
   if (marked.empty() && doc.GetCurrentClient() > 0) marked.push_back(doc.GetCurrentClient());
   if (marked.empty()) return;
   std::vector<clist::XferEntry> entries;
-  clist::FamilyEntries(*doc.Objects()->clients, marked, &entries, nullptr);
+  clist::FamilyEntries(*doc.Objects()->clients, clist::CurrentUserAccess(doc.Objects()->settings),
+                       marked, &entries, nullptr);
   if (entries.empty()) return;
   QtBatchLogDlg progress(this, [this](int id) {
     return clist::ResourceString(id, language_).value_or(std::string());
   });
-  progress.Init(clist::CExtractFileDlg::kTitle, int(entries.size()));
+  progress.Init(clist::kExtractProgressTitle, int(entries.size()));
   clist::ExtractOption option;
   option.SetFileMode(clist::ExtractOption::kAskFile);
   option.SetPath(profile_.GetString("Client list", "extract_path", folder_ + "/clients.kxt"));

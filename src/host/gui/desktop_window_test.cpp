@@ -1209,8 +1209,14 @@ TEST_F(DesktopTest, MergeClientsAsksForTheFileThenForEachClientUntilAnAnswerForA
   auto a = ClientDb::Open(ClientDb::PathInFolder(from.Path()), ClientDb::Mode::kReadOnly, &error);
   auto b = ClientDb::Open(ClientDb::PathInFolder(to.Path()), ClientDb::Mode::kReadOnly, &error);
   ASSERT_TRUE(a && b) << error;
+  // Every client but those restricted to a preparer other than the current user (ADM).
   int64_t want = 0, got = 0;
-  a->Clients(1, 2025)->WalkPhysical([&](const KxDbRec_t&, int32_t) { return ++want; });
+  a->Clients(1, 2025)->WalkPhysical([&](const KxDbRec_t& r, int32_t) {
+    const bool others = r.Restricted() && r.User().find_first_not_of(' ') != std::string::npos &&
+                        r.User().rfind("ADM", 0) != 0;
+    if (!others) ++want;
+    return true;
+  });
   b->Clients(1, 2025)->WalkPhysical([&](const KxDbRec_t&, int32_t) { return ++got; });
   EXPECT_GT(want, 10);
   EXPECT_EQ(got, want);

@@ -573,7 +573,7 @@ bool PresentExtractAppend(QWidget* parent, clist::CExtractAppendDlg& dialog, cha
   box.setIcon(QMessageBox::Question);
   box.setText(T(lang, "%1 is already a transfer file. Add the clients to it, or replace it?",
                 "%1 est d\xC3\xA9j\xC3\xA0 un fichier de transfert. Y ajouter les clients, ou le remplacer?")
-                  .arg(ToQString(dialog.path)));
+                  .arg(PathToQString(dialog.path)));
   QPushButton* append = box.addButton(T(lang, "&Append", "&Ajouter"), QMessageBox::AcceptRole);
   QPushButton* replace = box.addButton(T(lang, "&Replace", "&Remplacer"), QMessageBox::DestructiveRole);
   box.addButton(T(lang, "Cancel", "Annuler"), QMessageBox::RejectRole);

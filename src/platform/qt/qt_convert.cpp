@@ -1,5 +1,6 @@
 #include "qt_convert.h"
 
+#include <QFile>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -13,6 +14,12 @@ QString ToQString(std::string_view cp1252) {
 }
 
 std::string FromQString(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+
+QString PathToQString(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string PathFromQString(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QFont ToQFont(const Font& font) {
   QFont f;

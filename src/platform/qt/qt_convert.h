@@ -30,6 +30,9 @@ inline Rect FromQRect(const QRect& r) {
 
 QString ToQString(std::string_view cp1252);
 std::string FromQString(const QString& text);
+// File names are the system's (UTF-8), not Windows-1252 texts.
+QString PathToQString(const std::string& path);
+std::string PathFromQString(const QString& path);
 
 // The face by name (the platform's nearest when it has no such face), the character height
 // as the pixel size, weight, slant, underline; the family and pitch guide the choice of a

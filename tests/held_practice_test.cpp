@@ -1,0 +1,71 @@
+// The commands that change clients, run while another program holds the practice's database
+// past the wait (KX_BUSY_WAIT_MS shortens it): each says so on its standard error, naming the
+// file, exits 1, and changes nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "e2e_support.h"
+#include "suite/test_db.h"
+
+namespace kx::e2e {
+namespace {
+
+struct HeldPractice {
+  static constexpr const char* kDemoOptions = "--clients 40 --seed 3";
+};
+
+class HeldPracticeTest : public DemoPracticeTest<HeldPractice> {
+ protected:
+  void SetUp() override { ::setenv("KX_BUSY_WAIT_MS", "100", 1); }
+  void TearDown() override { ::unsetenv("KX_BUSY_WAIT_MS"); }
+};
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(HeldPracticeTest, ChangesSayTheDatabaseIsHeldAndChangeNothing) {
+  Outcome l = Run("list", "--plan T1 --tsv --rows 3");
+  ASSERT_EQ(l.status, 0) << l.err;
+  const std::string first = l.out.substr(l.out.find('\n') + 1, l.out.find('\t', l.out.find('\n')) -
+                                                                   l.out.find('\n') - 1);
+  ASSERT_FALSE(first.empty()) << l.out;
+  ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set practice-folder=" + Dir().Path() +
+                          " --set practice-id-mode=2")
+                .status,
+            0);
+  struct Case {
+    const char* command;
+    std::string args;
+  };
+  const Case cases[] = {
+      {"batch run", "--plan T1 --command 32928 --reserve 1=1 --clients " + first},
+      {"batch run", "--plan T1 --command 33454 --clients " + first},
+      {"clone", "--plan T1 --client " + first},
+      {"export", "--plan T1 --mode 4 --clients " + first},
+  };
+  const std::string before = Run("show-client", "--plan T1 --json --client " + first).out;
+  const std::string audit = Run("audit", "--tsv").out;
+  const std::string held = "Another program is changing the practice's clients in " + Data() +
+                           "/clients.db: nothing was changed.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.args);
+    Outcome r;
+    {
+      HeldByOtherProgram other(Data() + "/clients.db");
+      ASSERT_TRUE(other.holding());
+      r = Run(c.command, c.args);
+    }
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_TRUE(Has(r.err, held)) << r.err;
+    EXPECT_FALSE(Has(r.out, "SUCCESS")) << r.out;
+    EXPECT_FALSE(Has(r.out, "export finished")) << r.out;
+    EXPECT_EQ(Run("show-client", "--plan T1 --json --client " + first).out, before);
+    EXPECT_EQ(Run("audit", "--tsv").out, audit);
+  }
+}
+
+}  // namespace
+}  // namespace kx::e2e
