@@ -2,7 +2,8 @@
 // 70 % of them T1), as the document does: a new connection to the practice, the row window, the
 // sort kind of a list type and the first page of 40 rows. Then the first switch to another sort
 // kind on a list just opened, a page of 40 rows in every list type, and the open right after
-// another program changed the file (which may cost one rebuild of what the list keeps).
+// another program changed the file (which may cost one rebuild of what the list keeps), and a
+// sort by the city column.
 //
 // The practices are made once and kept in the benchmarks' folder (KX_BENCH_DIR).
 #include <benchmark/benchmark.h>
@@ -119,6 +120,17 @@ void BM_PageOfRows(benchmark::State& state) {
   }
 }
 
+// A click on the title of the city column (21) of the T1 list in client-number order: every
+// T1 client's value, then the list in that order.
+void BM_ColumnSort(benchmark::State& state) {
+  std::string folder = DemoFolder(state.range(0));
+  if (folder.empty()) return state.SkipWithError("no demo practice");
+  auto l = OpenList(folder, 2);
+  if (!l || !l->window->GoHome()) return state.SkipWithError("no first page");
+  for (auto _ : state)
+    if (!l->window->SortByColumn(21, nullptr)) return state.SkipWithError("sort failed");
+}
+
 void OpenSizes(benchmark::internal::Benchmark* b) {
   for (int64_t n : {10000, 100000, 1000000})
     for (int type : {0, 2, 3}) b->Args({n, type});
@@ -138,6 +150,13 @@ void PageSizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_OpenFirstPage)->Apply(OpenSizes);
+BENCHMARK(BM_ColumnSort)
+    ->ArgName("clients")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_FirstSwitchOfSortKind)->Apply(SwitchSizes);
 BENCHMARK(BM_OpenAfterOutsideChange)->Apply(OpenSizes)->Iterations(5);
 BENCHMARK(BM_PageOfRows)->Apply(PageSizes);

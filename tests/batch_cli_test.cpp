@@ -118,12 +118,7 @@ TEST_F(BatchCliTest, PrintedPdfHoldsTheClientsRows) {
   ASSERT_EQ(p.status, 0) << p.err;
   EXPECT_TRUE(Has(p.out, "Printing client " + clients[2]));
   // The rows' client numbers and the footer's page number.
-  std::FILE* f = ::popen(("pdftotext -layout " + pdf + " - 2>/dev/null").c_str(), "r");
-  ASSERT_TRUE(f);
-  std::string out;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-  ::pclose(f);
+  const std::string out = PdfText(pdf);
   EXPECT_TRUE(Has(out, clients[0])) << out;
   EXPECT_TRUE(Has(out, clients[2]));
   EXPECT_FALSE(Has(out, clients[1] + " ")) << out;
@@ -211,6 +206,17 @@ TEST_F(BatchCliTest, PrintedListShowsTitledColumnsApartAndWhole) {
     ExpectWordsInsideTheMargins(pdf);
   }
   ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=E").status, 0);
+}
+
+// A print batch run from the terminal, which has no printer, fails and names the command that
+// prints the list.
+TEST_F(BatchCliTest, APrintBatchFromTheTerminalNamesThePrintCommand) {
+  auto clients = FirstClients(1);
+  ASSERT_EQ(clients.size(), 1u);
+  Outcome r = Run("batch run", "--plan T1 --command 32920 --clients " + clients[0]);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.out, "The list was not printed.")) << r.out;
+  EXPECT_TRUE(Has(r.err, "kxclients print --pdf")) << r.err;
 }
 
 // A PDF that cannot be written is a failure, never "pdf: FILE" and exit status 0.

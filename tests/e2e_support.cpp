@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "suite/command_output.h"
+
 namespace kx::e2e {
 
 Outcome Kx(const ScratchDir& dir, const std::string& args) {
@@ -36,16 +38,6 @@ void WriteFile(const std::string& path, const std::string& text) {
 
 namespace {
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (std::FILE* f = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-    ::pclose(f);
-  }
-  return out;
-}
-
 // The value of attribute `name` in an element's text.
 double Attribute(const std::string& element, const std::string& name) {
   const size_t at = element.find(" " + name + "=\"");
@@ -55,12 +47,12 @@ double Attribute(const std::string& element, const std::string& name) {
 }  // namespace
 
 std::string PdfText(const std::string& pdf) {
-  return Output("pdftotext -layout " + pdf + " - 2>/dev/null");
+  return CommandOutput("pdftotext -layout " + pdf + " - 2>/dev/null");
 }
 
 std::vector<PdfWord> PdfWords(const std::string& pdf) {
   std::vector<PdfWord> words;
-  std::istringstream lines(Output("pdftotext -bbox " + pdf + " - 2>/dev/null"));
+  std::istringstream lines(CommandOutput("pdftotext -bbox " + pdf + " - 2>/dev/null"));
   double width = 0;
   for (std::string line; std::getline(lines, line);) {
     if (line.find("<page ") != std::string::npos) width = Attribute(line, "width");

@@ -119,12 +119,7 @@ TEST_F(StatusSummaryCliTest, PdfPrintoutHoldsTheHeaderTheRowsAndTheTotal) {
   ASSERT_EQ(r.status, 0) << r.err;
   const auto rows = Parse(r.out);
   ASSERT_EQ(rows.size(), 20u);
-  std::FILE* f = ::popen(("pdftotext -layout " + pdf + " - 2>/dev/null").c_str(), "r");
-  ASSERT_TRUE(f);
-  std::string text;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-  ::pclose(f);
+  const std::string text = PdfText(pdf);
   EXPECT_NE(text.find("Status summary - T1 2025"), std::string::npos) << text;
   EXPECT_NE(text.find("Page 1 of 1"), std::string::npos);
   // The total row with the four totals, in the columns' order.
@@ -180,6 +175,26 @@ TEST_F(StatusSummaryCliTest, PlainGridBeginsWithItsHeadingAndWholeTitlesInThePra
     EXPECT_EQ(chars(second), chars(total)) << second << "\n" << total;
   }
   ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=E").status, 0);
+}
+
+// A return type without families shows its clients and the total only, as its printout does.
+TEST_F(StatusSummaryCliTest, PlainGridOfCorporationsShowsTheClientsAndTheTotal) {
+  Outcome r = Run("status-summary", "--plan T2");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string heading, empty, titles, row;
+  std::getline(lines, heading);
+  std::getline(lines, empty);
+  std::getline(lines, titles);
+  std::getline(lines, row);
+  EXPECT_NE(titles.find("Clients"), std::string::npos) << titles;
+  EXPECT_NE(titles.find("Total"), std::string::npos) << titles;
+  EXPECT_EQ(titles.find("Spouse"), std::string::npos) << titles;
+  std::istringstream cells(row.substr(row.find_first_of("0123456789")));
+  int a = -1, b = -1, c = -1;
+  cells >> a >> b;
+  EXPECT_GE(b, 0) << row;
+  EXPECT_FALSE(cells >> c) << row;
 }
 
 // The printout in both languages: every word inside the page's margins, the heading's time

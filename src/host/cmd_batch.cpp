@@ -3,6 +3,7 @@
 // prints what a file holds.
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "host/commands.h"
 #include "host/headless_list_session.h"
 #include "host/session_args.h"
+#include "platform/printer.h"
 #include "host/json_text.h"
 #include "suite/cp1252.h"
 
@@ -183,6 +185,12 @@ int RunBatch(const Words& words) {
     if (!objects->db->HeldByAnother()) std::fprintf(stderr, "%s%s\n", kPrefix, why.c_str());
     return LResult(0);
   });
+  // The terminal has no printer: a print batch is told where the list's printout is made.
+  bool printerAsked = false;
+  list->ModuleApp().makePrinter = [&printerAsked] {
+    printerAsked = true;
+    return std::unique_ptr<Printer>();
+  };
   std::string path = fromFile ? args.Positional()[1] : std::string();
   TempPath file("kxbatch-request");
   if (!fromFile) {
@@ -193,6 +201,9 @@ int RunBatch(const Words& words) {
     path = file.Path();
   }
   const int rc = RunBatchFile(list->Doc(), path, kPrefix);
+  if (printerAsked)
+    std::fprintf(stderr, "%sthere is no printer here: kxclients print --pdf FILE prints the list "
+                         "into a PDF file\n", kPrefix);
   // A deletion the host refused is no finished delete batch.
   if (rc == 0 && refused > 0) {
     std::fprintf(stderr, "%s%d of the %d clients %s not deleted\n", kPrefix, refused, asked,

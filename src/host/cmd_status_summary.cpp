@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "clist/batch/clist_printer.h"
 #include "clist/batch/stat_sum_dlg.h"
@@ -60,13 +61,15 @@ void PrintGrid(const clist::CStatSumDlg& dlg, int plan, char lang, bool tsv) {
   // The heading dates the grid in the practice's language (the dialog's own date line, in the
   // system's English form, is not repeated).
   std::printf("%s\n\n", Cp1252ToUtf8(clist::StatSumHeaderLine(dlg.Heading())).c_str());
-  // A title of two lines takes both header lines, one of one line the lower; each column is
-  // as wide as its longest title line, the labels' as its longest label.
+  // The printout's columns. A title of two lines takes both header lines, one of one line
+  // the lower; each column is as wide as its longest title line, the labels' as its longest
+  // label.
+  const std::vector<int> columns = clist::StatSumPrintedColumns(plan);
   std::string upper[StatSumGrid::kTotalColumn + 1], lower[StatSumGrid::kTotalColumn + 1];
   int widths[StatSumGrid::kTotalColumn + 1] = {34};
   for (int r : clist::StatSumReportRows(plan))
     widths[0] = std::max(widths[0], Utf8Length(Cp1252ToUtf8(clist::StatSumRowLabel(r, plan, lang))));
-  for (int c = 1; c <= StatSumGrid::kTotalColumn; ++c) {
+  for (int c : columns) {
     const std::string title = Cp1252ToUtf8(clist::StatSumColumnTitle(c, plan, lang));
     const size_t end = title.find('\n');
     if (end != std::string::npos) upper[c] = title.substr(0, end);
@@ -75,18 +78,17 @@ void PrintGrid(const clist::CStatSumDlg& dlg, int plan, char lang, bool tsv) {
   }
   for (const std::string* titles : {upper, lower}) {
     std::string line(size_t(widths[0]), ' ');
-    for (int c = 1; c <= StatSumGrid::kTotalColumn; ++c) line += " " + RightAligned(titles[c], widths[c]);
+    for (int c : columns) line += " " + RightAligned(titles[c], widths[c]);
     line.erase(line.find_last_not_of(' ') + 1);
     if (!line.empty()) std::printf("%s\n", line.c_str());
   }
   int ruleWidth = widths[0];
-  for (int c = 1; c <= StatSumGrid::kTotalColumn; ++c) ruleWidth += 1 + widths[c];
+  for (int c : columns) ruleWidth += 1 + widths[c];
   for (int r : clist::StatSumReportRows(plan)) {
     if (r == StatSumGrid::kTotalRow) std::printf("%s\n", std::string(size_t(ruleWidth), '-').c_str());
     const std::string label = Cp1252ToUtf8(clist::StatSumRowLabel(r, plan, lang));
     std::string line = label + std::string(size_t(widths[0] - Utf8Length(label)), ' ');
-    for (int c = 1; c <= StatSumGrid::kTotalColumn; ++c)
-      line += " " + RightAligned(std::to_string(g.At(r, c)), widths[c]);
+    for (int c : columns) line += " " + RightAligned(std::to_string(g.At(r, c)), widths[c]);
     std::printf("%s\n", line.c_str());
   }
 }

@@ -918,7 +918,7 @@ TEST_F(BtrvFileTest, ReadOnlyDatabaseReadsButRefusesChanges) {
   EXPECT_EQ(f->Update(a, Rec(1, "Gamma").bytes), kBtrIoError);
   EXPECT_EQ(f->Delete(a), kBtrIoError);
   EXPECT_EQ(Walk(1), (std::vector<int32_t>{1}));
-  // Column sorts still work: the items live with the connection.
+  // Column sorts still work: the items are held in memory.
   EXPECT_EQ(f->AddExtraKey("x", 1, 0), kBtrOk);
   EXPECT_EQ(Walk(9), (std::vector<int32_t>{1}));
   // A return type with no file yet is empty, not an error.

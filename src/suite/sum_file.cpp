@@ -233,10 +233,6 @@ int CSumFile::Next(uint32_t* index, CSumRec* out) {
 struct CSumFileReader::State {
   Stmt st;
   CSumFile::Impl* file = nullptr;
-  // For Read: the statement's current row (its number in `at`) or its end (`ended`: no
-  // number above `at`); nothing before the first Read.
-  bool started = false, ended = false;
-  int64_t at = 0;
 };
 
 CSumFileReader::CSumFileReader(CSumFile* file, uint32_t after) : state_(std::make_unique<State>()) {
@@ -264,36 +260,6 @@ bool CSumFileReader::NextWanted(uint32_t* index, CSumRec* out,
     FromStored(stored, out);
     return true;
   }
-}
-
-int CSumFileReader::Read(uint32_t index, CSumRec* out) {
-  constexpr int64_t kReadOnWithin = 64;  // records stepped over rather than a seek
-  State& s = *state_;
-  if (!s.file || !s.st.ok()) return kBtrNotFound;
-  const int64_t wanted = index;
-  if (s.started && s.ended && wanted > s.at) return kBtrNotFound;
-  if (!s.started || s.ended || wanted < s.at || wanted - s.at > kReadOnWithin) {
-    s.st.Reset();
-    s.st.Bind(1, wanted - 1);
-    s.started = true;
-    s.ended = false;
-    s.at = wanted - 1;
-  }
-  while (!s.ended && s.at < wanted) {
-    int rc = s.st.Step();
-    if (rc == SQLITE_ROW) {
-      s.at = s.st.Int(0);
-    } else {
-      s.ended = true;
-      if (rc != SQLITE_DONE) {
-        s.started = false;  // sought again next time
-        return kBtrIoError;
-      }
-    }
-  }
-  if (s.ended || s.at != wanted || !s.file->Sound(index, s.st.Blob(1))) return kBtrNotFound;
-  FromStored(s.st.Blob(1), out);
-  return kBtrOk;
 }
 
 int CSumFile::Write(const SumRec_t& rec) {
@@ -383,54 +349,24 @@ bool CSumFileMgr::GetBestSumRec(const KxDbRec_t& rec, int year, int yearsBack, C
   return BestSumReader(*this, year, yearsBack).Get(rec, out, outYear);
 }
 
-namespace {
-
-// The summary files of a year and the years before it, newest first.
-std::vector<std::pair<int, CSumFile*>> YearFiles(CSumFileMgr& mgr, int year, int yearsBack) {
-  std::vector<std::pair<int, CSumFile*>> files;
+BestSumReader::BestSumReader(CSumFileMgr& mgr, int year, int yearsBack) : year_(year) {
   yearsBack = std::clamp(yearsBack, 0, 100);
   for (int y = year; y >= year - yearsBack; --y)
-    if (CSumFile* f = mgr.Open(y)) files.emplace_back(y, f);
-  return files;
+    if (CSumFile* f = mgr.Open(y)) files_.emplace_back(y, f);
 }
 
-// The best summary record of a client from year files (newest first), each read by `read`.
-template <typename Files, typename ReadFn>
-bool PickBest(const Files& files, int year, const KxDbRec_t& rec, CSumRec* out, int* outYear,
-              ReadFn read) {
+bool BestSumReader::Get(const KxDbRec_t& rec, CSumRec* out, int* outYear) const {
   if (rec.SumIndex() == 0) return false;
-  for (const auto& [y, f] : files) {
-    if (read(*f, rec.SumIndex(), out) != kBtrOk) continue;
+  for (const auto& [y, f] : files_) {
+    if (f->Read(rec.SumIndex(), out) != kBtrOk) continue;
     // The year's own record must be this client's in this family; an earlier year's may
     // have been filed while the client was in another family.
-    bool mine = y == year ? out->BelongsTo(rec) : out->Client() == rec.Client();
+    bool mine = y == year_ ? out->BelongsTo(rec) : out->Client() == rec.Client();
     if (!mine) continue;
     if (outYear) *outYear = y;
     return true;
   }
   return false;
-}
-
-}  // namespace
-
-BestSumReader::BestSumReader(CSumFileMgr& mgr, int year, int yearsBack)
-    : year_(year), files_(YearFiles(mgr, year, yearsBack)) {}
-
-bool BestSumReader::Get(const KxDbRec_t& rec, CSumRec* out, int* outYear) const {
-  return PickBest(files_, year_, rec, out, outYear,
-                  [](CSumFile& f, uint32_t index, CSumRec* o) { return f.Read(index, o); });
-}
-
-BestSumWalk::BestSumWalk(CSumFileMgr& mgr, int year, int yearsBack) : year_(year) {
-  for (const auto& [y, f] : YearFiles(mgr, year, yearsBack))
-    files_.emplace_back(y, std::make_unique<CSumFileReader>(f, 0));
-}
-
-BestSumWalk::~BestSumWalk() = default;
-
-bool BestSumWalk::Get(const KxDbRec_t& rec, CSumRec* out, int* outYear) {
-  return PickBest(files_, year_, rec, out, outYear,
-                  [](CSumFileReader& r, uint32_t index, CSumRec* o) { return r.Read(index, o); });
 }
 
 uint32_t CSumFileMgr::NewIndex() {

@@ -69,10 +69,6 @@ class CSumFileReader {
   // stored (`size` bytes; the record's bytes beyond them are zeros) before it is copied out.
   bool NextWanted(uint32_t* index, CSumRec* out,
                   const std::function<bool(const uint8_t* bytes, size_t size)>& wanted);
-  // The record with that number, as CSumFile::Read gives it (status 0 or 4), for numbers that
-  // mostly ascend: a number a little ahead of the last one is read on to, any other is sought.
-  // A reader serves either Next or Read.
-  int Read(uint32_t index, CSumRec* out);
 
  private:
   struct State;
@@ -110,21 +106,6 @@ class BestSumReader {
  private:
   int year_;
   std::vector<std::pair<int, CSumFile*>> files_;  // newest year first
-};
-
-// BestSumReader for a pass over many clients whose summary indexes mostly ascend (the record
-// file in its physical order): each year's file is read on from record to record instead of
-// sought for every client. It holds reads of the database open: keep it for one operation.
-class BestSumWalk {
- public:
-  BestSumWalk(CSumFileMgr& mgr, int year, int yearsBack);
-  ~BestSumWalk();
-  // As CSumFileMgr::GetBestSumRec.
-  bool Get(const KxDbRec_t& rec, CSumRec* out, int* outYear);
-
- private:
-  int year_;
-  std::vector<std::pair<int, std::unique_ptr<CSumFileReader>>> files_;  // newest year first
 };
 
 // The summary file manager of the practice database the module works on (null when none).

@@ -266,49 +266,15 @@ TEST_F(SumFileTest, BestSummaryIsTheYearsElseTheNearestEarlierWithinReach) {
       {DbRec(70, 7), 1, true, kYear - 1},  // the index's record of this year is not its own
       {DbRec(80, 0), 5, false, 0},         // no summary index
   };
-  // Each case alone, and a walk through all the cases of a reach (numbers up and down).
-  for (int yearsBack : {-1, 0, 1, 2, 3, 5}) {
-    BestSumWalk walk(*mgr, kYear, yearsBack);
-    for (const auto& c : cases) {
-      if (c.yearsBack != yearsBack) continue;
-      for (bool walking : {false, true}) {
-        CSumRec out;
-        int year = 0;
-        EXPECT_EQ(walking ? walk.Get(c.rec, &out, &year)
-                          : mgr->GetBestSumRec(c.rec, kYear, c.yearsBack, &out, &year),
-                  c.found)
-            << c.rec.Client() << " back " << c.yearsBack << " walking " << walking;
-        if (!c.found) continue;
-        EXPECT_EQ(year, c.year) << c.rec.Client();
-        EXPECT_EQ(out.Client(), c.rec.Client());
-      }
-    }
+  for (const auto& c : cases) {
+    CSumRec out;
+    int year = 0;
+    EXPECT_EQ(mgr->GetBestSumRec(c.rec, kYear, c.yearsBack, &out, &year), c.found)
+        << c.rec.Client() << " back " << c.yearsBack;
+    if (!c.found) continue;
+    EXPECT_EQ(year, c.year) << c.rec.Client();
+    EXPECT_EQ(out.Client(), c.rec.Client());
   }
-}
-
-// A reader asked for numbers in any order finds what the file does: reading on over small
-// steps, seeking back and far ahead, past the last record and back again.
-TEST_F(SumFileTest, AReaderFindsEachNumberAsTheFileDoes) {
-  CSumFile* f = mgr->OpenOrCreate(kYear);
-  for (uint32_t i = 1; i <= 400; ++i) {
-    if (i % 7 != 0) {
-      ASSERT_EQ(f->Write(Sum(i, int32_t(i) + 1000)), kBtrOk);
-    }
-  }
-  const uint32_t asked[] = {0,   1,   2,   2,   7,  8,   70, 71, 300, 3, 4,  399,
-                            400, 401, 5000, 398, 41, 42, 43, 200, 263, 264, 1};
-  CSumFileReader reader(f, 0);
-  for (uint32_t index : asked) {
-    CSumRec want, got;
-    int st = f->Read(index, &want);
-    ASSERT_EQ(reader.Read(index, &got), st) << index;
-    if (st == kBtrOk) {
-      EXPECT_EQ(got.Client(), want.Client()) << index;
-    }
-  }
-  CSumFileReader none(mgr->Open(kYear - 5), 0);
-  CSumRec r;
-  EXPECT_EQ(none.Read(1, &r), kBtrNotFound);
 }
 
 TEST_F(SumFileTest, NewIndexIsAboveEveryIndexInUseInAnyYear) {

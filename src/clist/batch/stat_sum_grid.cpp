@@ -60,4 +60,9 @@ std::vector<int> StatSumReportRows(int plan) {
   return rows;
 }
 
+std::vector<int> StatSumPrintedColumns(int plan) {
+  if (plan == kPlanT1) return {1, 2, 3, StatSumGrid::kTotalColumn};
+  return {1, StatSumGrid::kTotalColumn};
+}
+
 }  // namespace kx::clist

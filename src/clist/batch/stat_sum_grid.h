@@ -38,5 +38,8 @@ StatSumPlace StatSumPlaceOf(const SumRec_t& sum, int plan);
 // The rows the printout and the report show for a return type: groups 0-5, then 9-19 for T1
 // and T3, 10-19 for T2 and T5013.
 std::vector<int> StatSumReportRows(int plan);
+// The columns the printout shows: the three roles and the total for T1, the clients (column 1)
+// and the total for the other return types.
+std::vector<int> StatSumPrintedColumns(int plan);
 
 }  // namespace kx::clist

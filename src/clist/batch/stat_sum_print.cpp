@@ -25,10 +25,7 @@ StatSumPrint::StatSumPrint(Printer& printer, RowPrintFooter footer, const StatSu
   }
 }
 
-std::vector<int> StatSumPrint::Columns() const {
-  if (heading_.plan == 1) return {1, 2, 3, 4};
-  return {1, StatSumGrid::kTotalColumn};
-}
+std::vector<int> StatSumPrint::Columns() const { return StatSumPrintedColumns(heading_.plan); }
 
 int StatSumPrint::Measure(Canvas& dc) {
   labelWidth_ = 0;

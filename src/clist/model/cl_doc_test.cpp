@@ -477,6 +477,13 @@ TEST(ClDocColumnSort, ACancelledSortKeepsTheOrderOfTheEarlierColumn) {
   doc->ClientListSort(3, true);
   EXPECT_EQ(doc->GetListType(), 24);
   EXPECT_EQ(rows(), byPhone);
+  // Read again from the file: a window of two rows, to the end of the list and back.
+  doc->UpdateDbListSize(2);
+  int moved = 0;
+  doc->ScrollDbList(INT32_MAX, &moved);
+  EXPECT_EQ(rows(), (std::vector<int32_t>{20}));
+  doc->ScrollDbList(INT32_MIN, &moved);
+  EXPECT_EQ(rows(), (std::vector<int32_t>{40, 50, 10}));
 }
 
 TEST(ClDocGuards, AHostCallingBackDuringARefreshChangesNothing) {

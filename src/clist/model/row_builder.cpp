@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "address_line.h"
 #include "clist/filters/time_text.h"
@@ -574,7 +575,8 @@ std::string BuildFamilyBase::GetColumnValue(int32_t client, int column) {
   return ColumnValue(rec, column);
 }
 
-std::string BuildFamilyBase::ColumnValue(const KxDbRec_t& rec, int column, BestSumWalk* walk) {
+std::string BuildFamilyBase::ColumnValue(const KxDbRec_t& rec, int column,
+                                         const BestSumReader* best) {
   const Settings& s = Setup();
   const int plan = s.plan;
   if (column == kColumnReturnFile && plan == kT1 && source_.editions &&
@@ -585,7 +587,7 @@ std::string BuildFamilyBase::ColumnValue(const KxDbRec_t& rec, int column, BestS
   }
   CSumRec sum;
   int sumYear = 0;
-  bool hasSum = walk ? walk->Get(rec, &sum, &sumYear)
+  bool hasSum = best ? best->Get(rec, &sum, &sumYear)
                      : source_.summaries && source_.summaries->GetBestSumRec(
                                                 rec, s.year, s.summaryYearsBack, &sum, &sumYear);
   // A record read but found to be another client's is not this client's data.
@@ -669,13 +671,13 @@ bool BuildFamilyBase::BuildColumnSortKey(int column, CBatchProgressDlg* progress
   // replace the earlier ones all at once, so a cancelled or failed sort leaves them as they were.
   SortItems items;
   items.Reserve(size_t(std::max<int64_t>(count, 0)));
-  std::unique_ptr<BestSumWalk> walk;
-  if (source_.summaries)
-    walk = std::make_unique<BestSumWalk>(*source_.summaries, Setup().year, Setup().summaryYearsBack);
+  // Inside the sort's read snapshot the summaries are read on from one to the next.
+  std::optional<BestSumReader> best;
+  if (source_.summaries) best.emplace(*source_.summaries, Setup().year, Setup().summaryYearsBack);
   bool cancelled = false;
   int64_t done = 0;
   int st = file_->ForEachRecord([&](const KxDbRec_t& rec, int32_t pos) {
-    items.Add(pos, rec.Client(), ColumnValue(rec, column, walk.get()));
+    items.Add(pos, rec.Client(), ColumnValue(rec, column, best ? &*best : nullptr));
     if (progress) {
       progress->NextBatchTransaction();
       if (++done % kPumpEvery == 1) {

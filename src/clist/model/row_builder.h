@@ -21,7 +21,7 @@
 
 namespace kx {
 class CBatchProgressDlg;
-class BestSumWalk;
+class BestSumReader;
 class CSumFileMgr;
 class CKxDb;
 class SuiteEditions;
@@ -148,8 +148,8 @@ class BuildFamilyBase {
   const RowSource& Source() const { return source_; }
   GroupList& Groups() { return groups_; }
   const RowContext& Context() const { return context_; }
-  // `walk`, when given, reads the summaries of a pass over the file.
-  std::string ColumnValue(const KxDbRec_t& rec, int column, BestSumWalk* walk = nullptr);
+  // `best`, when given, finds the summaries (a reader kept for a pass over the file).
+  std::string ColumnValue(const KxDbRec_t& rec, int column, const BestSumReader* best = nullptr);
 
  private:
   RowSource source_;

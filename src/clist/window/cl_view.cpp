@@ -657,7 +657,7 @@ bool CClView::OnCommand(int command) {
       FocusFrame();
       break;
     case kCmdRegisterPractice:
-      for (int32_t client : doc_->MarkedClientsList(false)) ui_.registerInPractice(client);
+      ui_.registerInPractice(doc_->MarkedClientsList(false));
       break;
     case kCmdAutoAssign: RunAutoAssign(); break;
     default: {

@@ -103,8 +103,8 @@ struct ClViewUi {
   std::function<bool(const std::string&)> fileExists;
   // Clones a client into a family (its copies made).
   std::function<int(int32_t fileId, int32_t client)> cloneIntoFamily;
-  // Gives a client a practice-management record when it has none.
-  std::function<void(int32_t client)> registerInPractice;
+  // Gives each of the clients a practice-management record when it has none.
+  std::function<void(const std::vector<int32_t>& clients)> registerInPractice;
   // Makes the calculation list of a client (true when made; else the client in error and the
   // error code).
   std::function<bool(const CalcListRequest_t&, int32_t* errorClient, int* errorCode)>

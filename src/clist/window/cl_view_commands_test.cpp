@@ -197,7 +197,9 @@ TEST(ClViewCommands, StatesFollowThePolicyThePlanAndTheMarks) {
   // Practice-management registration: with the link and a mark.
   std::vector<int32_t> registered;
   EXPECT_FALSE(v.view->QueryCommand(kCmdRegisterPractice).enabled);
-  v.view->Ui().registerInPractice = [&](int32_t c) { registered.push_back(c); };
+  v.view->Ui().registerInPractice = [&](const std::vector<int32_t>& c) {
+    registered.insert(registered.end(), c.begin(), c.end());
+  };
   EXPECT_FALSE(v.view->QueryCommand(kCmdRegisterPractice).enabled);
   v.doc->ToggleMarkForRow(2);
   v.doc->ToggleMarkForRow(4);

@@ -204,8 +204,17 @@ void CListColumns::Layout(Canvas& dc, bool printing) {
     const int32_t scaled = (std::abs(px) * tm.aveCharWidth + k - 1) / k;
     return px < 0 ? -scaled : scaled;
   };
-  Font bold = dc.GetFont();
-  bold.weight = 700;
+  // Printed, the titles' widths in bold, measured in one pass.
+  std::array<int32_t, kColumnSlots> titleWidths{};
+  if (printing) {
+    Font bold = dc.GetFont();
+    bold.weight = 700;
+    const Font previous = dc.SetFont(bold);
+    for (int slot : order_)
+      if (widths_[slot] < 0 && !cols_[slot].title.empty())
+        titleWidths[slot] = dc.TextExtent(cols_[slot].title).cx;
+    dc.SetFont(previous);
+  }
   int32_t x = printing ? 0 : kLeftMargin;
   for (int slot : order_) {
     ColumnDesc& d = cols_[slot];
@@ -217,10 +226,8 @@ void CListColumns::Layout(Canvas& dc, bool printing) {
       if (!printing) {
         w = std::max(w, TitleWidth(dc, d));
         screenWidths_[slot] = w;
-      } else if (w > 0 && !d.title.empty()) {
-        const Font previous = dc.SetFont(bold);
-        w = std::max(w, dc.TextExtent(d.title).cx + std::abs(d.indentPx));
-        dc.SetFont(previous);
+      } else if (w > 0 && titleWidths[slot] > 0) {
+        w = std::max(w, titleWidths[slot] + std::abs(d.indentPx));
       }
     } else if (w > 0 && printing) {
       w = toPrinter(w);
@@ -240,10 +247,16 @@ void CListColumns::Layout(Canvas& dc, bool printing) {
   totalWidth_ = x;
   if (printing) {
     dirty_ = true;  // the screen layout is redone next time
+    printedLayout_ = PrintLayoutOf(dc);
   } else {
     dirty_ = false;
+    printedLayout_.reset();
     dc.SetFont(previous);
   }
+}
+
+CListColumns::PrintLayout CListColumns::PrintLayoutOf(const Canvas& dc) const {
+  return {dc.GetFont(), widths_, order_, printWidth_, aveCharWidth_};
 }
 
 void CListColumns::Measure(Canvas& dc, int32_t* totalWidth, int32_t* rowHeight) {
@@ -319,7 +332,8 @@ void CListColumns::DrawCellText(Canvas& dc, const ColumnDesc& d, int32_t top, st
 }
 
 void CListColumns::DrawCells(Canvas& dc, int32_t top, bool highlighted, bool printing) {
-  if (printing || dirty_) Layout(dc, printing);
+  // A printing layout is kept for the rows that follow in the same font and choice.
+  if (printing ? printedLayout_ != PrintLayoutOf(dc) : dirty_) Layout(dc, printing);
   const Font previous = printing ? dc.GetFont() : dc.SetFont(rowFont_);
   const bool highContrast = env_.system && env_.system->HighContrast();
   // Read at each row, so a change in the preferences shows at the next paint.

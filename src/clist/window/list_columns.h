@@ -163,6 +163,16 @@ class CListColumns {
   std::vector<int> order_;
   int32_t totalWidth_ = 0;
   int32_t printWidth_ = 0;
+  // What the last printing layout was made for; none after a screen layout.
+  struct PrintLayout {
+    Font font;
+    std::array<int32_t, kColumnSlots> widths;
+    std::vector<int> order;
+    int32_t printWidth, aveCharWidth;
+    friend bool operator==(const PrintLayout&, const PrintLayout&) = default;
+  };
+  PrintLayout PrintLayoutOf(const Canvas& dc) const;
+  std::optional<PrintLayout> printedLayout_;
   Font rowFont_, boldFont_;
   std::optional<Font> headerFont_;
   int32_t headerItemHeight_ = 0;

@@ -72,6 +72,7 @@
 #include "suite/client_db_impl.h"
 #include "suite/kx_db.h"
 #include "suite/scratch_dir.h"
+#include "suite/test_db.h"
 #include "suite/setup_block.h"
 #include "suite/setup_file.h"
 #include "suite/practice_clients.h"
@@ -400,6 +401,30 @@ TEST_F(DesktopTest, TheMarkedClientsAreExportedAndRegisteredFromTheListMenu) {
     EXPECT_FALSE(info.Exported());
     store.DeletePracticeClient(c);  // the shared practice as it was
   }
+}
+
+// Registering the marked clients while another program holds the practice's database: one box
+// says so, naming the file, and no client is registered.
+TEST_F(DesktopTest, RegisteringInAHeldPracticeSaysSoOnce) {
+  Open();
+  Doc().ToggleMarkForRow(0);
+  Doc().ToggleMarkForRow(1);
+  const std::vector<int32_t> marked = Doc().MarkedClientsList(false);
+  ClientDb& db = *Doc().Objects()->db;
+  {
+    HeldByOtherProgram other(db.Path());
+    ASSERT_TRUE(other.holding());
+    sqlite3_busy_timeout(db.impl().db, 50);
+    EXPECT_TRUE(window->RunCommand(33415));
+    sqlite3_busy_timeout(db.impl().db, ClientDb::BusyWait());
+  }
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "Another program is changing the practice's clients in " +
+                                       db.Path() +
+                                       ": nothing was changed. Try again when it has finished.");
+  PracticeClientInfo info;
+  PracticeClients store(db, Doc().Objects()->settings.plan);
+  for (int32_t c : marked) EXPECT_FALSE(store.GetPracticeClientInfo(&info, c)) << c;
 }
 
 TEST_F(DesktopTest, OpenClientShowsItsSummaryWindow) {

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "clist/common/resource_strings.h"
 #include "clist/exchange/practice_export.h"
 #include "clist/model/list_objects.h"
 #include "host/list_session.h"
@@ -19,6 +20,8 @@
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_viewport.h"
+#include "platform/message_box.h"
+#include "suite/client_db.h"
 #include "suite/setup_file.h"
 #include "suite/years.h"
 
@@ -63,9 +66,18 @@ ListWindow::ListWindow(QMdiArea* area, QtWindowFactory& factory, ListSession& se
     return PresentFieldChooser(parent, d, lang);
   };
   ui.contextMenu = [this](const clist::ClMenu& menu, Point at) { ShowContextMenu(menu, at); };
-  ui.registerInPractice = [doc](int32_t client) {
-    if (doc->Objects() && doc->Objects()->db)
-      clist::RegisterPracticeClients(*doc->Objects()->db, doc->Objects()->settings.plan, {client});
+  ui.registerInPractice = [this, doc, lang](const std::vector<int32_t>& clients) {
+    ClientDb* db = doc->Objects() ? doc->Objects()->db : nullptr;
+    if (!db || clist::RegisterPracticeClients(*db, doc->Objects()->settings.plan, clients)) return;
+    // Nothing was registered: the records are stored together or not at all.
+    const std::string text =
+        db->HeldByAnother()
+            ? clist::ClientsHeldByAnotherText(db->Path(), lang)
+            : std::string(lang == 'F' ? "Les clients n'ont pas pu \xEAtre inscrits dans la gestion "
+                                        "du cabinet."
+                                      : "The clients could not be registered in practice "
+                                        "management.");
+    if (MessageBox* box = session_.App().messageBox) box->Show(text, "", kMbOk | kMbIconError);
   };
   ui.cloneIntoFamily = [this, parent, lang](int32_t fileId, int32_t client) {
     clist::CClDoc& d = session_.Doc();

@@ -8,6 +8,7 @@
 #include "clist/window/row_print.h"
 #include "platform/canvas.h"
 #include "platform/qt/qt_printer.h"
+#include "suite/command_output.h"
 #include "suite/scratch_dir.h"
 
 namespace kx::host {
@@ -27,16 +28,6 @@ class ClientRows : public clist::CRowPrint {
   int rows_;
 };
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (std::FILE* f = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-    ::pclose(f);
-  }
-  return out;
-}
-
 TEST(PdfPrintTest, AThreePageReportReadsBackWithItsPageNumbersAndRows) {
   ScratchDir dir;
   const std::string pdf = dir.File("report.pdf");
@@ -49,9 +40,9 @@ TEST(PdfPrintTest, AThreePageReportReadsBackWithItsPageNumbersAndRows) {
     ASSERT_FALSE(job.Aborted());
     ASSERT_EQ(job.TotalPages(), 3);
   }
-  const std::string info = Output("pdfinfo " + pdf + " 2>/dev/null");
+  const std::string info = CommandOutput("pdfinfo " + pdf + " 2>/dev/null");
   EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
-  const std::string text = Output("pdftotext -layout " + pdf + " - 2>/dev/null");
+  const std::string text = CommandOutput("pdftotext -layout " + pdf + " - 2>/dev/null");
   for (const char* part : {"Page 1 of 3", "Page 3 of 3", "Client list (cont.)", "100001 Client 0",
                            "100150 Client 149", "Korvax T1 v1.00 - 2025-04-30 - ADM - /data/"})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text.substr(0, 600);
