@@ -132,7 +132,46 @@ constexpr DesktopCommand kCommands[] = {
      nullptr, false, false, false, N::kPortal},
 };
 
+struct Off {
+  int id;
+  const char* english;
+  const char* french;
+};
+
+// Why the list turns a command off, sorted by command.
+constexpr Off kOff[] = {
+    {605, "The firm keeps the column layout as it set it.",
+     "Le cabinet garde la disposition des colonnes qu'il a choisie."},
+    {32775, "Your user may not delete clients.",
+     "Votre utilisateur n'a pas le droit de supprimer des clients."},
+    {32817, "The status summary is already open.",
+     "Le sommaire des \xC3\xA9tats est d\xC3\xA9j\xC3\xA0 ouvert."},
+    {32902, "The list is at its largest size.", "La liste est \xC3\xA0 sa plus grande taille."},
+    {32905, "The list is at its smallest size.", "La liste est \xC3\xA0 sa plus petite taille."},
+    {33068, "The list is at its normal size.", "La liste est \xC3\xA0 sa taille normale."},
+    {33167, "Only for individual returns (T1).",
+     "Seulement pour les d\xC3\xA9" "clarations de particuliers (T1)."},
+    {33168, "Only for individual returns (T1), by a user who may activate clients.",
+     "Seulement pour les d\xC3\xA9" "clarations de particuliers (T1), par un utilisateur qui a "
+     "le droit d'activer des clients."},
+    {33219, "The firm's policy turns this command off.",
+     "La politique du cabinet d\xC3\xA9sactive cette commande."},
+    {33415, "Mark the clients to register first (the practice-management link must be on).",
+     "Marquez d'abord les clients \xC3\xA0 inscrire (le lien avec la gestion du cabinet doit "
+     "\xC3\xAAtre actif)."},
+    {33425, "The automatic assignment program (autoassign.exe) is not in the current folder.",
+     "Le programme d'attribution automatique (autoassign.exe) n'est pas dans le dossier "
+     "courant."},
+};
+
 }  // namespace
+
+const char* OffReason(int id, char language) {
+  const Off* it = std::lower_bound(std::begin(kOff), std::end(kOff), id,
+                                   [](const Off& o, int want) { return o.id < want; });
+  if (it == std::end(kOff) || it->id != id) return nullptr;
+  return language == 'F' ? it->french : it->english;
+}
 
 std::span<const DesktopCommand> DesktopCommands() { return kCommands; }
 

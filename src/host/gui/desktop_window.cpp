@@ -339,7 +339,7 @@ void DesktopWindow::ShowBatchLog(const std::vector<std::string>& lines) {
 CommandLook DesktopWindow::LookOf(int command) const {
   const DesktopCommand* line = FindDesktopCommand(command);
   if (line && line->notYet != NotYet::kNo)
-    return {false, false, NotYetReason(line->notYet, language_)};
+    return {false, false, NotYetReason(line->notYet, language_), {}};
   CommandLook look;
   if (line) look.tip = PlainCommandText(*line, language_);
   const bool host = hostActions_.count(command) != 0;
@@ -354,6 +354,8 @@ CommandLook DesktopWindow::LookOf(int command) const {
     look.tip = T("This command is not available here.", "Cette commande n'est pas offerte ici.")
                    .toStdString();
   }
+  if (const char* why = OffReason(command, language_)) look.offTip = why;
+  if (!look.enabled && !look.offTip.empty()) look.tip = look.offTip;
   return look;
 }
 

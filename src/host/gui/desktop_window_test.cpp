@@ -655,6 +655,39 @@ TEST_F(DesktopTest, MenuKeysAreNamedInThePracticesLanguage) {
   }
 }
 
+// A command that is off says what it needs, in the menus and in the context menu, rather than
+// repeating its own name.
+TEST_F(DesktopTest, ACommandThatIsOffSaysWhatItNeeds) {
+  ScratchDir own;
+  Open(OwnPractice(own, 30, 'F'));
+  window->UpdateCommands();
+  const auto tellsWhy = [](QAction* a) {
+    QString own = a->text().section(QLatin1Char('\t'), 0, 0);
+    own.remove(QLatin1Char('&'));
+    while (own.endsWith(QLatin1Char('.'))) own.chop(1);
+    return !a->toolTip().isEmpty() && a->toolTip() != own;
+  };
+  int off = 0;
+  for (const DesktopCommand& c : DesktopCommands()) {
+    QAction* a = window->CommandAction(c.id);
+    if (!a || a->isEnabled()) continue;
+    SCOPED_TRACE(a->text().toStdString());
+    EXPECT_TRUE(tellsWhy(a)) << a->toolTip().toStdString();
+    ++off;
+  }
+  EXPECT_GE(off, 2);  // nothing marked, and the normal size
+  std::unique_ptr<QMenu> context =
+      window->List()->MakeContextMenu(window->List()->View().ContextMenu(), nullptr);
+  int offInContext = 0;
+  for (QAction* a : context->actions()) {
+    if (a->isSeparator() || a->isEnabled()) continue;
+    SCOPED_TRACE(a->text().toStdString());
+    EXPECT_TRUE(tellsWhy(a)) << a->toolTip().toStdString();
+    ++offInContext;
+  }
+  EXPECT_GE(offInContext, 2);
+}
+
 TEST_F(DesktopTest, CloneOpensItsFormWithTheDestinationFieldsFollowingTheChoice) {
   Open();
   bool checked = false;
