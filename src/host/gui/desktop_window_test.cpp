@@ -37,6 +37,10 @@
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -496,6 +500,46 @@ TEST_F(DesktopTest, HelpShowsTheTopicsPageInTheHelpWindow) {
 
 // Preferences > User interface (where the message for a column that cannot be sorted sends the
 // user) changes the list's options, and the list takes them at once.
+// Every "Menu > Item" a help page names is a menu of the window with that item, in both
+// languages.
+TEST_F(DesktopTest, TheMenuPathsTheHelpPagesNameExist) {
+  const auto plain = [](QString text) {
+    text = text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    while (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text;
+  };
+  for (char language : {'E', 'F'}) {
+    SCOPED_TRACE(language);
+    ScratchDir own;
+    Open(OwnPractice(own, 30, language));
+    std::map<QString, QMenu*> menus;
+    for (QAction* a : window->menuBar()->actions())
+      if (a->menu()) menus[plain(a->text())] = a->menu();
+    const QString dir = language == 'F' ? QStringLiteral(":/help/fr") : QStringLiteral(":/help/en");
+    int paths = 0;
+    for (const QString& name : QDir(dir).entryList()) {
+      QFile file(dir + QLatin1Char('/') + name);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      QTextDocument doc;
+      doc.setHtml(QString::fromUtf8(file.readAll()));
+      static const QRegularExpression path(QStringLiteral("(\\w+) > ([^.;(]+)"));
+      for (auto m = path.globalMatch(doc.toPlainText()); m.hasNext();) {
+        const auto match = m.next();
+        if (match.captured(1).front().isDigit()) continue;  // "> 1000"
+        SCOPED_TRACE((name + QStringLiteral(": ") + match.captured(0)).toStdString());
+        ++paths;
+        ASSERT_TRUE(menus.count(match.captured(1)));
+        bool found = false;
+        for (QAction* item : menus[match.captured(1)]->actions())
+          found = found || (!item->isSeparator() && match.captured(2).startsWith(plain(item->text())));
+        EXPECT_TRUE(found);
+      }
+    }
+    EXPECT_GE(paths, 4);
+    window.reset();
+  }
+}
+
 TEST_F(DesktopTest, PreferencesChangeTheListsOptions) {
   Open();
   QAction* item = window->CommandAction(kCmdPreferences);
