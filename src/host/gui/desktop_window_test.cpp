@@ -522,7 +522,8 @@ TEST_F(DesktopTest, TheMenuPathsTheHelpPagesNameExist) {
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));
       QTextDocument doc;
       doc.setHtml(QString::fromUtf8(file.readAll()));
-      static const QRegularExpression path(QStringLiteral("(\\w+) > ([^.;(]+)"));
+      static const QRegularExpression path(QStringLiteral("(\\w+) > ([^.;(]+)"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
       for (auto m = path.globalMatch(doc.toPlainText()); m.hasNext();) {
         const auto match = m.next();
         if (match.captured(1).front().isDigit()) continue;  // "> 1000"
