@@ -309,7 +309,7 @@ void DesktopWindow::AddBatchActions() {
     };
   }
   hostActions_[kCmdBatchPreparer] = [run] { run(RunPreparerChange); };
-  hostActions_[kCmdBatchEfile] = [run] { run(RunEfileMark); };
+  hostActions_[kCmdBatchEfile] = hostActions_[32802] = [run] { run(RunEfileMark); };
   hostActions_[kCmdBatchDelete] = [run] { run(RunDeletion); };
   hostActions_[kCmdBatchPrint] = [run] {
     run([](const DesktopBatchContext& c, BatchOutcome* f) { return RunPrint(c, false, f); });

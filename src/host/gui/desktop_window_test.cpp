@@ -733,6 +733,25 @@ TEST_F(DesktopTest, ACommandThatIsOffSaysWhatItNeeds) {
   EXPECT_GE(offInContext, 2);
 }
 
+// The list bar's e-file button marks the clients for e-filing as the Batch menu does, under
+// its own name.
+TEST_F(DesktopTest, TheBarsEfileButtonMarksForEfiling) {
+  ScratchDir own;
+  Open(OwnPractice(own, 50));
+  window->UpdateCommands();
+  auto* bar = dynamic_cast<QtToolBar*>(window->List()->Frame().StyleBar()->Bar());
+  ASSERT_TRUE(bar && bar->Button(32802));
+  EXPECT_TRUE(bar->Button(32802)->isEnabled());
+  EXPECT_EQ(window->LookOf(32802).tip, "Mark for e-filing");
+  ASSERT_TRUE(window->RunCommand(32802));
+  Settle();
+  QString log;
+  for (QMdiSubWindow* sub : window->Area()->subWindowList())
+    if (auto* text = qobject_cast<QPlainTextEdit*>(sub->widget())) log = text->toPlainText();
+  EXPECT_FALSE(log.isEmpty());
+  EXPECT_FALSE(window->statusBar()->currentMessage().isEmpty());
+}
+
 TEST_F(DesktopTest, CloneOpensItsFormWithTheDestinationFieldsFollowingTheChoice) {
   Open();
   bool checked = false;
