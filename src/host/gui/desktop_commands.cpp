@@ -87,7 +87,7 @@ constexpr DesktopCommand kCommands[] = {
      false, false, false, N::kNo, "help-browser", '?'},
     // The list's bar and context menu only.
     {34776, M::kNone, "Processing list", "Liste de traitement", nullptr, nullptr, false, false,
-     false, N::kBatch},
+     false, N::kProcessing},
     {kCmdExtractMarked, M::kNone, "Extract the marked clients", "Extraire les clients marqu\xC3\xA9s"},
     {kCmdMergeClients, M::kNone, "Merge clients from a transfer file",
      "Fusionner des clients d'un fichier de transfert"},
@@ -185,9 +185,13 @@ const char* NotYetReason(NotYet why, char language) {
   switch (why) {
     case NotYet::kNo: return "";
     case NotYet::kBatch:
-      return fr ? "Les actions sur les clients marqu\xC3\xA9s ne sont pas encore offertes dans ce "
-                  "programme."
-                : "Actions on the marked clients are not in this program yet.";
+      return fr ? "Cette action de lot n'est pas encore offerte dans la fen\xC3\xAAtre."
+                : "This batch action is not in the desktop window yet.";
+    case NotYet::kProcessing:
+      return fr ? "Les listes de traitement se font \xC3\xA0 la ligne de commande (kxclients "
+                  "processing-list), pas encore dans la fen\xC3\xAAtre."
+                : "Processing lists are made on the command line (kxclients processing-list), "
+                  "not in the desktop window yet.";
     case NotYet::kPortal:
       return fr ? "Le portail des clients n'est pas encore offert dans ce programme."
                 : "The client portal is not in this program yet.";

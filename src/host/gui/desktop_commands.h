@@ -12,7 +12,7 @@ namespace kx::host {
 enum class CommandMenu { kNone, kFile, kList, kBatch, kStatus, kView, kPreferences, kHelp };
 
 // Why a command is off until its action is built.
-enum class NotYet { kNo, kBatch, kPortal, kPrint, kLinks };
+enum class NotYet { kNo, kBatch, kProcessing, kPortal, kPrint, kLinks };
 
 // The host's own commands (not the list's).
 enum HostCommandId : int {

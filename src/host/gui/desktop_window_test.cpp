@@ -752,6 +752,17 @@ TEST_F(DesktopTest, TheBarsEfileButtonMarksForEfiling) {
   EXPECT_FALSE(window->statusBar()->currentMessage().isEmpty());
 }
 
+// A command that stays off says where its work is done meanwhile, and no reason claims that
+// the marked clients' actions are missing while the Batch menu has them.
+TEST_F(DesktopTest, ACommandNotBuiltYetSaysWhereItsWorkIsDone) {
+  Open();
+  EXPECT_NE(window->LookOf(34776).tip.find("kxclients processing-list"), std::string::npos)
+      << window->LookOf(34776).tip;
+  EXPECT_TRUE(window->LookOf(kCmdBatchEfile).enabled);
+  for (int command : {34776, 33086})
+    EXPECT_EQ(window->LookOf(command).tip.find("marked clients"), std::string::npos) << command;
+}
+
 TEST_F(DesktopTest, CloneOpensItsFormWithTheDestinationFieldsFollowingTheChoice) {
   Open();
   bool checked = false;
