@@ -14,6 +14,17 @@ std::optional<std::string> ResourceString(int id, char lang) {
   return std::string(it->text);
 }
 
+int CountStringId(int id, long n, char lang) {
+  static constexpr struct {
+    int many, one;
+  } kSingular[] = {{58645, 91801}, {58662, 91802}, {58680, 91803}};
+  const bool one = n == 1 || ((lang == 'F' || lang == 'f') && n == 0);
+  if (!one) return id;
+  for (const auto& s : kSingular)
+    if (s.many == id) return s.one;
+  return id;
+}
+
 std::string ClientsHeldByAnotherText(const std::string& path, char lang) {
   char text[1024];
   std::snprintf(text, sizeof text, ResourceString(kStrClientsHeldByAnother, lang).value_or("%s").c_str(),

@@ -373,6 +373,9 @@ constexpr ResourceStringEntry kTable[] = {
     {91700, "Cannot find\n%s\n"},
     {91701, "The file %s is not a keyword export request: nothing was exported."},
     {91702, "First name"},
+    {91801, "%d client merged."},
+    {91802, "%d client extracted"},
+    {91803, "%d client changed."},
 };
 
 }  // namespace

@@ -384,6 +384,9 @@ constexpr ResourceStringEntry kTable[] = {
      "Le fichier %s n'est pas une demande d'exportation de mots-cl\xE9s : rien n'a \xE9t\xE9 "
      "export\xE9."},
     {91702, "Pr\xE9nom"},
+    {91801, "%d client fusionn\xE9."},
+    {91802, "%d client extrait"},
+    {91803, "%d client modifi\xE9."},
 };
 
 }  // namespace

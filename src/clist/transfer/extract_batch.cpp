@@ -201,7 +201,8 @@ bool ExtractRun::Go() {
   ExtractResult r = ExtractFamilies(*run_.doc.Objects()->db, o, entries, out_, run_.progress, audit);
   if (r.code != kXferOk) Failed(r.code);
   if (run_.progress) {
-    std::snprintf(line, sizeof line, Text(kStrCount).c_str(), int(r.clients));
+    std::snprintf(line, sizeof line, Text(CountStringId(kStrCount, long(r.clients), lang_)).c_str(),
+                  int(r.clients));
     std::string count = std::string(line) + " [" + Utf8ToCp1252(path_) + "]";
     const std::string status = Text(r.code == kXferOk && !r.cancelled ? kStrDone : kStrFailed);
     run_.progress->TransactionStatusMessage(status);
