@@ -1,6 +1,9 @@
 // Making practices: the demo practice, a CSV import, and the best summary record a list row
 // reads for every client it shows.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -17,7 +20,14 @@ namespace {
 
 constexpr int kYear = 2025;
 
+double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+// The demo practice, timed on the wall (it uses a second thread), with the process's user and
+// system seconds per practice and the machine's load when it ended. The 1,000,000-client
+// demo is run by hand: time kxclients demo --data DIR --clients 1000000.
 void BM_DemoPractice(benchmark::State& state) {
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
   for (auto _ : state) {
     ScratchDir dir;
     host::DemoOptions o;
@@ -26,9 +36,15 @@ void BM_DemoPractice(benchmark::State& state) {
     host::DemoResult r = host::CreateDemoPractice(o);
     if (!r.ok) state.SkipWithError(r.error.c_str());
   }
+  getrusage(RUSAGE_SELF, &after);
+  const double n = double(state.iterations());
+  state.counters["user_s"] = (Seconds(after.ru_utime) - Seconds(before.ru_utime)) / n;
+  state.counters["sys_s"] = (Seconds(after.ru_stime) - Seconds(before.ru_stime)) / n;
+  double load[1] = {0};
+  if (getloadavg(load, 1) == 1) state.counters["load"] = load[0];
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DemoPractice)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoPractice)->Arg(10000)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ImportCsv(benchmark::State& state) {
   std::string csv = "surname,given,number,date,province,city,phone1\n";

@@ -187,6 +187,40 @@ TEST_F(TransferCliTest, AppendAddsFamiliesAndRefusesAFileThatDoesNotEndWithOne) 
   EXPECT_EQ(FileBytes(notes), "keep me");
 }
 
+// A set of several volumes takes more families at its last volume: they go on in the next
+// volumes beside the first, and the merge reads them all, counting every client.
+TEST_F(TransferCliTest, AppendingToTheLastVolumeOfASetGoesOnBesideTheFirst) {
+  auto a = Open(src.Path());
+  std::map<int32_t, std::vector<int32_t>> families;
+  for (const auto& e : clist::testing::AllEntries(*a, 1, kYear)) families[e.fileId].push_back(e.client);
+  a.reset();
+  ASSERT_GE(families.size(), 12u);
+  std::string firstHalf, secondHalf;
+  size_t clients = 0, i = 0;
+  for (const auto& [fileId, members] : families) {
+    if (i >= 12) break;
+    std::string& list = i++ < 6 ? firstHalf : secondHalf;
+    list += (list.empty() ? "" : ",") + std::to_string(members.front());
+    clients += members.size();
+  }
+  ASSERT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", firstHalf, "--out", file,
+                        "--volume-size", "4000"}), 0);
+  int last = 1;
+  while (std::filesystem::exists(clist::XferVolumePath(file, last + 1))) ++last;
+  ASSERT_GE(last, 2);
+  ASSERT_EQ(RunExtract({"--data", src.Path(), "--plan", "T1", "--clients", secondHalf, "--out",
+                        clist::XferVolumePath(file, last), "--append", "--volume-size", "4000"}), 0);
+  EXPECT_TRUE(std::filesystem::exists(clist::XferVolumePath(file, last + 1)));
+  EXPECT_FALSE(std::filesystem::exists(clist::XferVolumePath(file, last) + "." + std::to_string(last + 1)));
+  ::testing::internal::CaptureStderr();
+  const int rc = RunMerge({"--data", dst.Path(), "--plan", "T1", file, "--answer", "replace-all"});
+  const std::string out = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(rc, 0) << out;
+  const std::string n = std::to_string(clients);
+  EXPECT_NE(out.find("Merging clients: " + n + "/" + n + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n" + n + " clients merged."), std::string::npos) << out;
+}
+
 TEST_F(TransferCliTest, AllOfAListTypeAndFilterTakesItsClientsFamilies) {
   // The list of type 0 without a filter shows every corporation: all of them travel.
   ASSERT_EQ(RunExtract({"--data", src.Path(), "--plan", "T2", "--all", "--type", "0", "--out", file}), 0);

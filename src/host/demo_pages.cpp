@@ -30,10 +30,22 @@ class Draw {
 
 double Cents(double v) { return std::round(v * 100) / 100; }
 
+// The amount with two decimals, as "%.2f" writes it (digits by hand: printf's formatting of
+// doubles is most of the time of a return's pages).
 std::string Money(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", Cents(v));
-  return buf;
+  const double cents = std::round(v * 100);
+  if (!(std::fabs(cents) < 1e15)) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.2f", Cents(v));
+    return buf;
+  }
+  const uint64_t c = uint64_t(std::fabs(cents));
+  std::string out = std::signbit(cents) ? "-" : "";
+  out += std::to_string(c / 100);
+  out += '.';
+  out += char('0' + c / 10 % 10);
+  out += char('0' + c % 10);
+  return out;
 }
 
 // Federal tax on taxable income (brackets and basic credit of a recent year).
@@ -132,6 +144,45 @@ bool AddDemoT1Pages(ClientDb& db, int year, int32_t fileId, int32_t client, uint
                     std::string_view email) {
   return StoreClientPages(db, kPlanT1, year, fileId, client,
                           DemoT1Pages(client, seed, year, email));
+}
+
+DemoPagesBuild::DemoPagesBuild(std::string path, int year, uint64_t seed,
+                               std::vector<std::pair<int32_t, int32_t>> clients)
+    : path_(std::move(path)) {
+  thread_ = std::thread([this, year, seed, list = std::move(clients)] {
+    Run(year, seed, list);
+    done_ = true;
+  });
+}
+
+DemoPagesBuild::~DemoPagesBuild() {
+  Stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+void DemoPagesBuild::Run(int year, uint64_t seed,
+                         const std::vector<std::pair<int32_t, int32_t>>& clients) {
+  auto db = ClientDb::Open(path_, ClientDb::Mode::kBuild, &error_);
+  if (!db) return;
+  ClientDb::Transaction tx(*db);
+  ClientPagesWriter writer(*db, kPlanT1, year);
+  bool ok = tx.ok();
+  for (size_t i = 0; ok && i < clients.size(); ++i) {
+    if (stop_) {
+      error_ = "stopped";
+      return;
+    }
+    const auto [fileId, client] = clients[i];
+    ok = writer.Add(fileId, client, DemoT1Pages(client, seed, year));
+  }
+  ok_ = ok && tx.Commit();
+  if (!ok_) error_ = "the computed pages could not be stored in " + path_;
+}
+
+bool DemoPagesBuild::Finish(std::string* error) {
+  if (thread_.joinable()) thread_.join();
+  if (!ok_ && error) *error = error_;
+  return ok_;
 }
 
 }  // namespace kx::host

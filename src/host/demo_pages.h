@@ -5,8 +5,13 @@
 // client number and add up as a return does.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "suite/pages.h"
 
@@ -38,5 +43,35 @@ ClientPages DemoT1Pages(int32_t client, uint64_t seed, int year, std::string_vie
 // Stores them for the client (one transaction, nested in the caller's when there is one).
 bool AddDemoT1Pages(ClientDb& db, int year, int32_t fileId, int32_t client, uint64_t seed,
                     std::string_view email = {});
+
+// Stores the pages of many clients (file id, client number, in that order) into a new
+// database file at `path` in a thread of its own, so that they are made while the practice's
+// own database is written; CopyClientPages then moves them into the practice. The file is
+// the caller's to remove.
+class DemoPagesBuild {
+ public:
+  DemoPagesBuild(std::string path, int year, uint64_t seed,
+                 std::vector<std::pair<int32_t, int32_t>> clients);
+  ~DemoPagesBuild();  // stops the thread and waits for it
+  DemoPagesBuild(const DemoPagesBuild&) = delete;
+  DemoPagesBuild& operator=(const DemoPagesBuild&) = delete;
+
+  // Whether the thread has finished (Finish then does not wait).
+  bool Done() const { return done_; }
+  // Asks the thread to stop soon; what it stored is then incomplete.
+  void Stop() { stop_ = true; }
+  // Waits for the thread: true when every client's pages are stored in the file; else
+  // `error` says why.
+  bool Finish(std::string* error);
+
+ private:
+  void Run(int year, uint64_t seed, const std::vector<std::pair<int32_t, int32_t>>& clients);
+
+  std::string path_;
+  std::atomic<bool> stop_{false}, done_{false};
+  bool ok_ = false;
+  std::string error_;
+  std::thread thread_;
+};
 
 }  // namespace kx::host

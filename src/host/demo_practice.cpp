@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "clist/model/province.h"
@@ -28,6 +30,7 @@
 #include "suite/fam_file.h"
 #include "suite/fold.h"
 #include "suite/kx_db.h"
+#include "suite/pages.h"
 #include "suite/paths.h"
 #include "suite/practice_setup.h"
 #include "suite/setup_file.h"
@@ -720,36 +723,22 @@ void Generator::NextOther(int plan, int32_t* number, std::deque<CKxDb::NewClient
 
 // ---- the folder --------------------------------------------------------------------------
 
-// Puts the clients' records into their family files, the members of a family one after the
-// other, so that one family file is open at a time. Each family file is committed inside the
-// practice's own transaction.
+// Puts the clients' records into their family files.
 class RecordWriter {
  public:
-  RecordWriter(ClientDb& db, int plan, int year) : families_(db.Families(plan)), year_(year) {}
+  RecordWriter(ClientDb& db, int plan, int year) : records_(db, plan, year) {}
 
-  // False when a family file could not be written.
+  // Stamps each record, as a change through a family file does; false when it could not be
+  // written.
   bool Put(const KxDbRec_t& rec, ClientRecord& perm, std::optional<ClientRecord>& data) {
-    const int32_t fileId = rec.FileId();
-    if (!open_ || open_->FileId() != fileId) {
-      if (!Finish()) return false;
-      open_ = families_->Open(fileId, year_, true);
-      if (!open_) return false;
-    }
-    perm.Write(*open_, rec.Client());
-    if (data) data->Write(*open_, rec.Client());
-    return true;
-  }
-  // Commits the family file still open.
-  bool Finish() {
-    bool ok = !open_ || open_->Commit();
-    open_.reset();
-    return ok;
+    perm.Stamp();
+    if (data) data->Stamp();
+    return records_.Put(rec.FileId(), rec.Client(), perm.Type(), perm.Bytes()) &&
+           (!data || records_.Put(rec.FileId(), rec.Client(), data->Type(), data->Bytes()));
   }
 
  private:
-  CFamFileMgr* families_;
-  int year_;
-  std::unique_ptr<CFamFile> open_;
+  CFamRecordWriter records_;
 };
 
 // The setup block of the practice is written here, under its waiting name, before the client
@@ -799,7 +788,7 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
   const std::string pendingSetup = SetupFile::PendingPathInFolder(options.folder);
   fs::remove(pendingSetup, ec);
   std::string error;
-  auto db = ClientDb::Open(buildPath, ClientDb::Mode::kCreateIfMissing, &error);
+  auto db = ClientDb::Open(buildPath, ClientDb::Mode::kBuild, &error);
   if (!db) return fail(error);
 
   const int64_t n = options.clients;
@@ -816,6 +805,13 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
     if (options.cancelled && options.cancelled()) result.cancelled = true;
     return result.cancelled;
   };
+  // Every T1 return gets its computed pages, so that expression filters have values to test:
+  // made in a thread of their own into a file of their own while the clients' records are
+  // written, and moved into the practice at the end.
+  const std::string pagesPath = buildPath + "-pages";
+  RemoveDatabaseFiles(pagesPath);
+  std::vector<std::pair<int32_t, int32_t>> t1Clients;  // (file id, client) as stored
+  std::optional<DemoPagesBuild> pages;
   {
     ClientDb::Transaction tx(*db);
     ok = tx.ok();
@@ -838,6 +834,7 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
         }
         *c = pending.front();
         pending.pop_front();
+        if (plan == kPlanT1) t1Clients.emplace_back(c->rec.FileId(), c->rec.Client());
         ++made;
         ++done;
         if (options.progress && !options.progress(done, n)) {
@@ -857,6 +854,8 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
                          std::to_string(st) + ")";
       }
       result.perPlan[plan - 1] = stored;
+      if (ok && plan == kPlanT1 && stored > 0)
+        pages.emplace(pagesPath, options.year, options.seed, std::move(t1Clients));
     }
     // Every client gets its permanent record, and a calculated return its client data record,
     // so that keyword conditions have data to search. Written apart from the clients: family
@@ -876,17 +875,7 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
         gen.MakeRecords(plan, r, sum, sumYear, &perm, &data);
         return ok = records.Put(r, perm, data);
       });
-      if (ok) ok = records.Finish();
       if (!ok) result.error = "the clients' records could not be stored in " + buildPath;
-    }
-    // Every T1 return gets its computed pages, so that expression filters have values to test.
-    if (ok) {
-      if (options.step) options.step("Computing the pages of the T1 returns");
-      db->Clients(kPlanT1, options.year)->WalkPhysical([&](const KxDbRec_t& r, int32_t) {
-        if (cancelledNow()) return ok = false;
-        return ok = AddDemoT1Pages(*db, options.year, r.FileId(), r.Client(), options.seed);
-      });
-      if (!ok) result.error = "the computed pages could not be stored in " + buildPath;
     }
     if (ok && options.step) options.step("Writing the practice");
     if (ok && cancelledNow()) ok = false;
@@ -895,7 +884,29 @@ DemoResult CreateDemoPractice(const DemoOptions& options) {
       result.error = "the practice could not be written to " + buildPath;
     }
   }
-  db.reset();  // closes the database: its journal is folded into the file
+  if (pages) {
+    if (ok && options.step) options.step("Computing the pages of the T1 returns");
+    while (ok && !cancelledNow() && !pages->Done())
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (result.cancelled) ok = false;
+    if (!ok) pages->Stop();
+    std::string why;
+    if (!pages->Finish(&why) && ok) {
+      ok = false;
+      result.error = why;
+    }
+    if (ok && !CopyClientPages(*db, pagesPath, kPlanT1, options.year)) {
+      ok = false;
+      result.error = "the computed pages could not be stored in " + buildPath;
+    }
+    pages.reset();
+    RemoveDatabaseFiles(pagesPath);
+  }
+  if (ok && !db->FinishBuild()) {
+    ok = false;
+    result.error = "the practice could not be written to " + buildPath;
+  }
+  db.reset();
   if (!ok) {
     RemoveDatabaseFiles(buildPath);
     for (int64_t& c : result.perPlan) c = 0;

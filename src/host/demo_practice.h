@@ -23,8 +23,8 @@ struct DemoOptions {
   std::function<bool(int64_t done, int64_t total)> progress;
   // Told when a slower step without clients begins (Windows-1252 text).
   std::function<void(const std::string& step)> step;
-  // Asked while those steps run (for each client and before the practice is written); true
-  // cancels: nothing is then created.
+  // Asked while those steps run (for each client's records, before the practice is written
+  // and while the pages of the returns are made); true cancels: nothing is then created.
   std::function<bool()> cancelled;
 };
 

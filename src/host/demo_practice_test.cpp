@@ -425,11 +425,16 @@ TEST(DemoPracticeTest, ACancelLeavesNothingAndProgressCountsEveryClient) {
   EXPECT_EQ(lastTotal, 500);
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 
-  // A cancel once every client is made, while their records and pages are written.
+  // A cancel once every client is made, while their records are written (one question per
+  // client), and while the pages of the returns are made.
   o.progress = nullptr;
-  for (int64_t at : {1, 200, 700}) {
+  bool makingPages = false;
+  o.step = [&](const std::string& step) {
+    makingPages = step.find("pages") != std::string::npos;
+  };
+  for (int64_t at : {1, 200, 0}) {
     int64_t asked = 0;
-    o.cancelled = [&] { return ++asked >= at; };
+    o.cancelled = [&] { return at > 0 ? ++asked >= at : makingPages; };
     r = CreateDemoPractice(o);
     EXPECT_FALSE(r.ok) << at;
     EXPECT_TRUE(r.cancelled) << at;
@@ -437,6 +442,7 @@ TEST(DemoPracticeTest, ACancelLeavesNothingAndProgressCountsEveryClient) {
     EXPECT_TRUE(std::filesystem::is_empty(folder)) << at;
   }
   o.cancelled = [] { return false; };
+  o.step = nullptr;
 
   o.progress = [&](int64_t, int64_t) { return ++calls > 0; };
   calls = 0;

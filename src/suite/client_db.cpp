@@ -1,6 +1,8 @@
 #include "client_db.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "btrv_file.h"
 #include "client_db_impl.h"
@@ -16,6 +18,13 @@ constexpr const char* kFormatVersion = "1";
 // How long a change waits for another program's change to finish (a long import) before it
 // gives up.
 int busyWaitMs = 30000;
+// Every connection's settings of syncing, cache and sorting.
+constexpr const char* kUsualPragmas =
+    "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-32768; PRAGMA threads=0;";
+// Filling a new file in one go: the journal in memory (a rollback still undoes), no syncs, and
+// indexes sorted by four threads. A larger cache was no faster: rows go in mostly in key order.
+constexpr const char* kBuildPragmas =
+    "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA threads=4;";
 
 bool FileExists(const std::string& path) {
   struct stat st;
@@ -96,6 +105,8 @@ std::unique_ptr<ClientDb> ClientDb::Open(const std::string& path, Mode mode,
     if (error) *error = "client database " + path + ": " + why;
     return nullptr;
   };
+  const bool build = mode == Mode::kBuild;
+  if (build) mode = Mode::kCreateIfMissing;
   bool exists = FileExists(path);
   if (!exists && mode != Mode::kCreateIfMissing) return fail("the file does not exist");
 
@@ -145,12 +156,13 @@ std::unique_ptr<ClientDb> ClientDb::Open(const std::string& path, Mode mode,
     return fail("the file is damaged or is not a client database");
   if (rc != SQLITE_OK) return fail(sqlite3_errmsg(impl->db));
 
+  if (build && !empty) return fail("the file already holds a database; nothing was changed");
   if (empty) {
     if (impl->readOnly) return fail("the file holds no client database");
     if (exists && mode != Mode::kCreateIfMissing)
       return fail("the file holds no client database");
     std::string create =
-        "PRAGMA journal_mode=WAL;"
+        std::string(build ? kBuildPragmas : "PRAGMA journal_mode=WAL;") +
         "BEGIN IMMEDIATE;"
         "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
         "INSERT INTO meta VALUES('format','" +
@@ -166,22 +178,41 @@ std::unique_ptr<ClientDb> ClientDb::Open(const std::string& path, Mode mode,
   } else if (!impl->readOnly) {
     impl->Exec("PRAGMA journal_mode=WAL");
   }
-  impl->Exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA temp_store=MEMORY;"
-             "PRAGMA cache_size=-32768; PRAGMA mmap_size=2147418112;");
+  impl->Exec(std::string(kUsualPragmas) + "PRAGMA foreign_keys=OFF; PRAGMA temp_store=MEMORY;"
+             "PRAGMA mmap_size=2147418112;");
+  if (build) impl->Exec(kBuildPragmas);
+  impl->building = build;
   return std::unique_ptr<ClientDb>(new ClientDb(std::move(impl)));
+}
+
+bool ClientDb::FinishBuild() {
+  Impl& m = *impl_;
+  if (!m.building || m.txDepth > 0) return false;
+  m.ReleaseHeld();
+  if (m.readOpen) m.Run("COMMIT");
+  m.readOpen = false;
+  // Switching the journal writes the file's header: the build's own changes are all in by then.
+  Stmt* st = m.Cached("PRAGMA journal_mode=WAL");
+  const bool wal = st && st->Step() == SQLITE_ROW && st->Blob(0) == "wal";
+  if (st) st->Reset();
+  if (!wal || !m.Exec(kUsualPragmas)) return false;
+  m.building = false;
+  const int fd = ::open(m.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 ClientDb::ClientDb(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 ClientDb::~ClientDb() {
-  if (g_pCSumFileMgr) {
-    for (auto& [plan, mgr] : impl_->summaries)
-      if (mgr.get() == g_pCSumFileMgr) g_pCSumFileMgr = nullptr;
-  }
-  if (g_pCFamFileMgr) {
-    for (auto& [plan, mgr] : impl_->families)
-      if (mgr.get() == g_pCFamFileMgr) g_pCFamFileMgr = nullptr;
-  }
+  // The globals are looked at only by a database that has managers (one filled by a thread of
+  // its own has none).
+  for (auto& [plan, mgr] : impl_->summaries)
+    if (mgr.get() == g_pCSumFileMgr) g_pCSumFileMgr = nullptr;
+  for (auto& [plan, mgr] : impl_->families)
+    if (mgr.get() == g_pCFamFileMgr) g_pCFamFileMgr = nullptr;
 }
 
 const std::string& ClientDb::Path() const { return impl_->path; }

@@ -19,7 +19,11 @@ constexpr int kPlanT1 = 1, kPlanT2 = 2, kPlanT3 = 3, kPlanT5013 = 4;
 
 class ClientDb {
  public:
-  enum class Mode { kOpenExisting, kCreateIfMissing, kReadOnly };
+  // kBuild creates a new file that is filled in one go and then put in place by the caller
+  // (a new practice): while it is filled its journal is kept in memory and nothing is synced,
+  // so a kill leaves a file to throw away. FinishBuild() then makes it an
+  // ordinary database, wholly on disk. A file that already holds a database is refused.
+  enum class Mode { kOpenExisting, kCreateIfMissing, kReadOnly, kBuild };
 
   // Opens the database file at `path`. A file that is missing (unless created), locked by
   // another writer, of another layout or corrupt gives null and a message naming the file in
@@ -37,6 +41,10 @@ class ClientDb {
   ClientDb& operator=(const ClientDb&) = delete;
 
   const std::string& Path() const;
+  // Ends the filling of a database opened with Mode::kBuild, outside any Transaction: its
+  // usual journal from now on, and every byte written to the disk. False when that failed
+  // (the file must then be thrown away).
+  bool FinishBuild();
   // Whether the last change failed because another program held the database for longer
   // than the busy wait (its transaction could not begin or commit; nothing was written).
   // Cleared when the next change begins.

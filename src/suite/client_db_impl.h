@@ -19,6 +19,7 @@ struct ClientDb::Impl {
   sqlite3* db = nullptr;
   std::string path;
   bool readOnly = false;
+  bool building = false;  // opened with Mode::kBuild and not yet finished
   int txDepth = 0;        // open Transaction objects
   bool txFailed = false;  // a nested part failed: the outermost commit rolls back
   int readDepth = 0;      // open ReadScope objects

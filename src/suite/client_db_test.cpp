@@ -150,6 +150,71 @@ TEST(ClientDbOpenTest, CreatesANewFileAndReopensIt) {
   EXPECT_EQ(db->Path(), path);
 }
 
+// ---- a new file filled in one go ----------------------------------------------------------
+
+std::string JournalMode(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* st = nullptr;
+  std::string mode;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return mode;
+}
+
+TEST(ClientDbBuildTest, RollbacksStillUndoAndTheFinishedFileIsAnOrdinaryDatabase) {
+  ScratchDir dir;
+  std::string path = dir.File("clients.db.new");
+  {
+    auto db = OpenOrFail(path, ClientDb::Mode::kBuild);
+    ASSERT_TRUE(db);
+    {
+      ClientDb::Transaction outer(*db);
+      ASSERT_EQ(Insert(*db, 1), kBtrOk);
+      {
+        ClientDb::Transaction inner(*db);
+        ASSERT_EQ(Insert(*db, 2), kBtrOk);
+      }
+      EXPECT_FALSE(Has(*db, 2));
+      EXPECT_FALSE(db->FinishBuild()) << "not inside a transaction";
+      ASSERT_TRUE(outer.Commit());
+    }
+    {
+      ClientDb::Transaction tx(*db);
+      ASSERT_EQ(Insert(*db, 3), kBtrOk);
+    }
+    EXPECT_FALSE(Has(*db, 3));
+    ASSERT_TRUE(db->FinishBuild());
+    EXPECT_FALSE(db->FinishBuild()) << "finished once";
+    EXPECT_EQ(Insert(*db, 4), kBtrOk);  // an ordinary database from now on
+  }
+  EXPECT_EQ(JournalMode(path), "wal");
+  auto db = OpenOrFail(path, ClientDb::Mode::kOpenExisting);
+  ASSERT_TRUE(db);
+  EXPECT_TRUE(Has(*db, 1));
+  EXPECT_FALSE(Has(*db, 2));
+  EXPECT_FALSE(Has(*db, 3));
+  EXPECT_TRUE(Has(*db, 4));
+  EXPECT_FALSE(db->FinishBuild()) << "not opened to be built";
+}
+
+TEST(ClientDbBuildTest, AFileThatHoldsADatabaseIsRefusedAndStaysUntouched) {
+  ScratchDir dir;
+  std::string path = dir.File("clients.db.new");
+  {
+    auto db = OpenOrFail(path, ClientDb::Mode::kCreateIfMissing);
+    ASSERT_EQ(Insert(*db, 1), kBtrOk);
+  }
+  std::string before = FileBytes(path);
+  std::string error;
+  EXPECT_FALSE(ClientDb::Open(path, ClientDb::Mode::kBuild, &error));
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_EQ(FileBytes(path), before);
+}
+
 // ---- transactions -----------------------------------------------------------------------
 
 class ClientDbTxTest : public ::testing::Test {

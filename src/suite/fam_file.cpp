@@ -219,6 +219,42 @@ bool CFamFile::Commit() {
   return true;
 }
 
+// ---- CFamRecordWriter ----
+
+struct CFamRecordWriter::Impl {
+  ClientDb& db;
+  FamTables t;
+  Stmt* record = nullptr;
+  int32_t lastFile = 0;
+
+  // The statement of a record; the year's tables are made by the first writer.
+  bool Prepare() {
+    ClientDb::Impl& m = db.impl();
+    const std::string sql = "INSERT INTO " + t.records +
+                            "(file_id, client, type, data) VALUES(?1, ?2, ?3, ?4)";
+    record = m.Cached(sql);
+    if (!record && m.Exec(t.CreateSql())) record = m.Cached(sql);
+    return record != nullptr;
+  }
+};
+
+CFamRecordWriter::CFamRecordWriter(ClientDb& db, int plan, int year)
+    : impl_(std::make_unique<Impl>(Impl{db, FamTables(plan, year)})) {}
+CFamRecordWriter::~CFamRecordWriter() = default;
+
+bool CFamRecordWriter::Put(int32_t fileId, int32_t client, int type,
+                           const std::vector<uint8_t>& data) {
+  Impl& w = *impl_;
+  ClientDb::Impl& m = w.db.impl();
+  if (m.readOnly || m.txDepth == 0 || (!w.record && !w.Prepare())) return false;
+  if (fileId != w.lastFile) {
+    if (!PutFile(w.db, w.t, fileId)) return false;
+    w.lastFile = fileId;
+  }
+  std::string_view blob(reinterpret_cast<const char*>(data.data()), data.size());
+  return Run(&w.record->Reset().Bind(1, fileId).Bind(2, client).Bind(3, type).Bind(4, blob));
+}
+
 // ---- CFamFileMgr ----
 
 struct CFamFileMgr::Impl {

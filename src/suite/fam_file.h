@@ -73,6 +73,24 @@ class CFamFileMgr {
   std::unique_ptr<Impl> impl_;
 };
 
+// Stores the members' records of many family files of a return type and year that hold none
+// of them yet (a new practice), one after the other, inside the caller's Transaction: faster
+// than a CFamFile per family, as its statements are kept and nothing is read first. A family
+// file is created when missing. Put refuses a record that is stored already; after a false Put
+// the caller rolls its transaction back.
+class CFamRecordWriter {
+ public:
+  CFamRecordWriter(ClientDb& db, int plan, int year);
+  ~CFamRecordWriter();
+  CFamRecordWriter(const CFamRecordWriter&) = delete;
+  CFamRecordWriter& operator=(const CFamRecordWriter&) = delete;
+  bool Put(int32_t fileId, int32_t client, int type, const std::vector<uint8_t>& data);
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
 extern CFamFileMgr* g_pCFamFileMgr;
 
 }  // namespace kx

@@ -139,6 +139,31 @@ TEST_F(FamFileTest, ACommitInsideARolledBackTransactionLeavesNothingAndLaterOnes
   EXPECT_TRUE(mgr->Exists(1, kYear));
 }
 
+TEST_F(FamFileTest, TheRecordWriterMakesTheFamilyFilesAndRefusesARecordStoredAlready) {
+  auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  CFamRecordWriter writer(*db, kPlanT1, kYear);
+  EXPECT_FALSE(writer.Put(100, 100, 1, bytes("perm"))) << "only inside a transaction";
+  {
+    ClientDb::Transaction tx(*db);
+    ASSERT_TRUE(writer.Put(100, 100, 1, bytes("head")));
+    ASSERT_TRUE(writer.Put(100, 100, 22, bytes("data")));
+    ASSERT_TRUE(writer.Put(100, 101, 1, bytes("spouse")));
+    ASSERT_TRUE(writer.Put(200, 200, 1, bytes("")));
+    EXPECT_FALSE(writer.Put(100, 100, 1, bytes("again")));
+    ASSERT_TRUE(tx.Commit());
+  }
+  EXPECT_TRUE(mgr->Exists(100, kYear));
+  EXPECT_TRUE(mgr->Exists(200, kYear));
+  auto f = mgr->Open(100, kYear, false);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(Rec(*f, 100, 1), "head");
+  EXPECT_EQ(Rec(*f, 100, 22), "data");
+  EXPECT_EQ(Rec(*f, 101, 1), "spouse");
+  auto g = mgr->Open(200, kYear, false);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(Rec(*g, 200, 1), "");
+}
+
 TEST_F(FamFileTest, ACommitInsideATransactionThatCouldNotBeginStoresNothing) {
   {
     LockedOutTransaction tx(*db);

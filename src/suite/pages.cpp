@@ -1,5 +1,7 @@
 #include "pages.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <set>
 
@@ -105,6 +107,40 @@ void SetStatus(int* status, int value) {
   if (status) *status = value;
 }
 
+// The statements that store one client's pages into tables that hold none of them.
+struct PageInserts {
+  Stmt* clientRow = nullptr;
+  Stmt* pageRow = nullptr;
+  Stmt* keywordRow = nullptr;
+
+  bool Prepare(ClientDb::Impl& m, const PageTables& t) {
+    clientRow = m.Cached("INSERT INTO " + t.clients + "(client, file_id) VALUES(?1, ?2)");
+    pageRow = m.Cached("INSERT INTO " + t.pages +
+                       "(client, code, occ, fields) VALUES(?1, ?2, ?3, ?4)");
+    keywordRow = m.Cached("INSERT INTO " + t.keywords +
+                          "(client, seq, keyword, value) VALUES(?1, ?2, ?3, ?4)");
+    return clientRow && pageRow && keywordRow;
+  }
+
+  // False when a row could not be written (the client is among them already).
+  bool Put(int32_t fileId, int32_t client, const ClientPages& pages) {
+    if (!StepDone(&clientRow->Reset().Bind(1, client).Bind(2, fileId))) return false;
+    for (const ComputedPage& p : pages.pages)
+      if (!StepDone(&pageRow->Reset()
+                         .Bind(1, client)
+                         .Bind(2, PQPageRdr::PageCode(p.code))
+                         .Bind(3, p.occurrence)
+                         .Bind(4, FieldRun::Encode(p.fields))))
+        return false;
+    int seq = 0;
+    for (const auto& [keyword, text] : pages.keywords)
+      if (!StepDone(
+              &keywordRow->Reset().Bind(1, client).Bind(2, seq++).Bind(3, keyword).Bind(4, text)))
+        return false;
+    return true;
+  }
+};
+
 }  // namespace
 
 bool StoreClientPages(ClientDb& db, int plan, int year, int32_t fileId, int32_t client,
@@ -114,26 +150,62 @@ bool StoreClientPages(ClientDb& db, int plan, int year, int32_t fileId, int32_t 
   if (m.readOnly) return false;
   PageTables t(plan, year);
   ClientDb::Transaction tx(db);
-  if (!tx.ok() || !EnsureTables(m, t) || !DeleteClient(m, t, client)) return false;
-  Stmt* st = m.Cached("INSERT INTO " + t.clients + "(client, file_id) VALUES(?1, ?2)");
-  if (!st || !StepDone(&st->Bind(1, client).Bind(2, fileId))) return false;
-  for (const ComputedPage& p : pages.pages) {
-    Stmt* ins = m.Cached("INSERT INTO " + t.pages +
-                         "(client, code, occ, fields) VALUES(?1, ?2, ?3, ?4)");
-    if (!ins || !StepDone(&ins->Bind(1, client)
-                               .Bind(2, PQPageRdr::PageCode(p.code))
-                               .Bind(3, p.occurrence)
-                               .Bind(4, FieldRun::Encode(p.fields))))
-      return false;
-  }
-  int seq = 0;
-  for (const auto& [keyword, text] : pages.keywords) {
-    Stmt* ins = m.Cached("INSERT INTO " + t.keywords +
-                         "(client, seq, keyword, value) VALUES(?1, ?2, ?3, ?4)");
-    if (!ins || !StepDone(&ins->Bind(1, client).Bind(2, seq++).Bind(3, keyword).Bind(4, text)))
-      return false;
-  }
+  PageInserts ins;
+  if (!tx.ok() || !EnsureTables(m, t) || !DeleteClient(m, t, client) || !ins.Prepare(m, t) ||
+      !ins.Put(fileId, client, pages))
+    return false;
   return tx.Commit();
+}
+
+struct ClientPagesWriter::Impl {
+  ClientDb& db;
+  PageTables t;
+  bool ready = false;
+  PageInserts ins;
+};
+
+ClientPagesWriter::ClientPagesWriter(ClientDb& db, int plan, int year)
+    : impl_(std::make_unique<Impl>(Impl{db, PageTables(plan, year), false, {}})) {}
+
+ClientPagesWriter::~ClientPagesWriter() = default;
+
+bool ClientPagesWriter::Add(int32_t fileId, int32_t client, const ClientPages& pages) {
+  Impl& w = *impl_;
+  ClientDb::Impl& m = w.db.impl();
+  if (client < 1 || m.readOnly || m.txDepth == 0 || !ValidPages(pages)) return false;
+  if (!w.ready) w.ready = EnsureTables(m, w.t) && w.ins.Prepare(m, w.t);
+  return w.ready && w.ins.Put(fileId, client, pages);
+}
+
+bool CopyClientPages(ClientDb& db, const std::string& fromPath, int plan, int year) {
+  ClientDb::Impl& m = db.impl();
+  struct stat st;  // attaching a missing file would make it
+  if (m.readOnly || m.txDepth > 0 || m.readOpen || ::stat(fromPath.c_str(), &st) != 0)
+    return false;
+  m.ReleaseHeld();
+  {
+    Stmt attach(m.db, "ATTACH DATABASE ?1 AS kx_copy");
+    if (!attach.ok() || attach.BindText(1, fromPath).Step() != SQLITE_DONE) return false;
+  }
+  const PageTables t(plan, year);
+  bool ok = false;
+  {
+    Stmt has(m.db, "SELECT count(*) FROM kx_copy.sqlite_master WHERE name=?1");
+    const bool read = has.ok() && has.BindText(1, t.pages).Step() == SQLITE_ROW;
+    const bool any = read && has.Int(0) > 0;
+    has.Reset();
+    ok = read && !any;  // nothing computed that year
+    if (any) {
+      ClientDb::Transaction tx(db);
+      // Not EnsureTables: while the other file is attached, its tables answer to their names.
+      ok = tx.ok() && m.Exec(t.CreateSql());
+      // Same tables on both sides: the rows are moved as they are stored.
+      for (const std::string* table : {&t.clients, &t.pages, &t.keywords})
+        ok = ok && m.Exec("INSERT INTO main." + *table + " SELECT * FROM kx_copy." + *table);
+      ok = ok && tx.Commit();
+    }
+  }
+  return m.Exec("DETACH DATABASE kx_copy") && ok;
 }
 
 bool RemoveClientPages(ClientDb& db, int plan, int year, int32_t client) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,32 @@ struct ClientPages {
 // is outside 1 to 99998, a page occurs twice, or the database cannot be written.
 bool StoreClientPages(ClientDb& db, int plan, int year, int32_t fileId, int32_t client,
                       const ClientPages& pages);
+// Stores the pages of many clients that have none yet (a new practice), one after the other,
+// inside the caller's Transaction: faster than StoreClientPages, as the statements are kept
+// and nothing is looked for or replaced. Add refuses what StoreClientPages refuses, and a
+// client that has pages already; after a false Add part of that client may be stored, so the
+// caller rolls its transaction back.
+class ClientPagesWriter {
+ public:
+  ClientPagesWriter(ClientDb& db, int plan, int year);
+  ~ClientPagesWriter();
+  ClientPagesWriter(const ClientPagesWriter&) = delete;
+  ClientPagesWriter& operator=(const ClientPagesWriter&) = delete;
+  bool Add(int32_t fileId, int32_t client, const ClientPages& pages);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Copies every computed page of a return type and year from the client database file at
+// `fromPath` (filled by a ClientPagesWriter and no longer written) into `db`, which holds none
+// of those clients' pages: the quickest way to move many (a practice being built). Outside any
+// Transaction or ReadScope (it makes its own transaction). False, with nothing copied, when the
+// file cannot be read or a client's pages are there already; a file without pages of that
+// year copies nothing.
+bool CopyClientPages(ClientDb& db, const std::string& fromPath, int plan, int year);
+
 // Removes them; true also when there was nothing.
 bool RemoveClientPages(ClientDb& db, int plan, int year, int32_t client);
 

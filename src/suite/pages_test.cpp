@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "btrieve_status.h"
 #include "client_db.h"
 #include "client_db_impl.h"
@@ -182,6 +184,87 @@ TEST_F(PagesTest, ChangesInsideATransactionThatCouldNotBeginAreRefused) {
   ASSERT_TRUE(rdr.StartClient(500, 17, 2024, &status));
   EXPECT_TRUE(rdr.SeekPage("T1G", 0, 0, &status));
   EXPECT_FALSE(rdr.SeekPage("S03", 0, 0, &status));
+}
+
+TEST_F(PagesTest, TheWriterStoresWhatStoringOneByOneStores) {
+  ClientPages other;
+  other.pages.push_back({"S03", 0, {{199, "250.00"}}});
+  ASSERT_TRUE(StoreClientPages(*db, 1, 2024, 500, 17, Sample()));
+  ASSERT_TRUE(StoreClientPages(*db, 1, 2024, 500, 18, other));
+  ClientPages want17, want18;
+  ASSERT_EQ(ReadClientPages(*db, 1, 2024, 500, 17, &want17), kBtrOk);
+  ASSERT_EQ(ReadClientPages(*db, 1, 2024, 500, 18, &want18), kBtrOk);
+
+  ScratchDir otherDir;
+  std::string error;
+  auto fresh = ClientDb::Open(otherDir.File("clients.db"), ClientDb::Mode::kCreateIfMissing,
+                              &error);
+  ASSERT_TRUE(fresh) << error;
+  ClientPagesWriter writer(*fresh, 1, 2024);
+  EXPECT_FALSE(writer.Add(500, 17, Sample())) << "only inside a transaction";
+  {
+    ClientDb::Transaction tx(*fresh);
+    ASSERT_TRUE(writer.Add(500, 17, Sample()));
+    ASSERT_TRUE(writer.Add(500, 18, other));
+    ASSERT_TRUE(tx.Commit());
+  }
+  ClientPages got;
+  ASSERT_EQ(ReadClientPages(*fresh, 1, 2024, 500, 17, &got), kBtrOk);
+  EXPECT_EQ(got.keywords, want17.keywords);
+  ASSERT_EQ(got.pages.size(), want17.pages.size());
+  for (size_t i = 0; i < got.pages.size(); ++i) {
+    EXPECT_EQ(got.pages[i].code, want17.pages[i].code);
+    EXPECT_EQ(got.pages[i].occurrence, want17.pages[i].occurrence);
+    EXPECT_EQ(got.pages[i].fields, want17.pages[i].fields);
+  }
+  ASSERT_EQ(ReadClientPages(*fresh, 1, 2024, 500, 18, &got), kBtrOk);
+  ASSERT_EQ(got.pages.size(), 1u);
+  EXPECT_EQ(got.pages[0].fields, want18.pages[0].fields);
+}
+
+TEST_F(PagesTest, TheWriterRefusesAClientStoredAlreadyAndInvalidPages) {
+  ASSERT_TRUE(StoreClientPages(*db, 1, 2024, 500, 17, Sample()));
+  ClientPagesWriter writer(*db, 1, 2024);
+  ClientPages twice = Sample();
+  twice.pages.push_back({"T1G", 0, {}});
+  ClientDb::Transaction tx(*db);
+  EXPECT_FALSE(writer.Add(500, 17, Sample()));
+  EXPECT_FALSE(writer.Add(500, 19, twice));
+  EXPECT_FALSE(writer.Add(500, 0, Sample()));
+  EXPECT_TRUE(writer.Add(500, 19, Sample()));
+}
+
+TEST_F(PagesTest, CopiedPagesReadAsTheyWereWrittenAndAClientStoredAlreadyStopsTheCopy) {
+  ScratchDir otherDir;
+  const std::string from = otherDir.File("pages.db");
+  {
+    std::string error;
+    auto source = ClientDb::Open(from, ClientDb::Mode::kBuild, &error);
+    ASSERT_TRUE(source) << error;
+    ClientPagesWriter writer(*source, 1, 2024);
+    ClientDb::Transaction tx(*source);
+    ASSERT_TRUE(writer.Add(500, 17, Sample()));
+    ASSERT_TRUE(writer.Add(500, 18, Sample()));
+    ASSERT_TRUE(tx.Commit());
+  }
+  EXPECT_TRUE(CopyClientPages(*db, from, 1, 2023)) << "no pages of that year: nothing to copy";
+  ASSERT_TRUE(CopyClientPages(*db, from, 1, 2024));
+  for (int32_t client : {17, 18}) {
+    ClientPages got;
+    ASSERT_EQ(ReadClientPages(*db, 1, 2024, 500, client, &got), kBtrOk) << client;
+    EXPECT_EQ(got.keywords, Sample().keywords);
+    EXPECT_EQ(got.pages.size(), Sample().pages.size());
+  }
+  EXPECT_FALSE(CopyClientPages(*db, from, 1, 2024)) << "the same clients again";
+  EXPECT_FALSE(CopyClientPages(*db, otherDir.File("missing.db"), 1, 2024));
+  EXPECT_FALSE(std::filesystem::exists(otherDir.File("missing.db")));
+  {
+    ClientDb::Transaction tx(*db);
+    EXPECT_FALSE(CopyClientPages(*db, from, 1, 2024)) << "not inside a transaction";
+  }
+  ASSERT_TRUE(RemoveClientPages(*db, 1, 2024, 17));
+  ASSERT_TRUE(RemoveClientPages(*db, 1, 2024, 18));
+  EXPECT_TRUE(CopyClientPages(*db, from, 1, 2024)) << "the database is usable after each";
 }
 
 TEST_F(PagesTest, DamagedPageDataIsAStorageFailure) {

@@ -39,6 +39,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -65,7 +66,15 @@ struct SumRec_t {
                           kKind = 48, kVariant = 52, kLetters = 54, kNumber = 60, kDate = 64,
                           kAddrProvince = 322, kAddrProvinceWidth = 3;
 
+  // The return's state (offsets 34 to 55: the status words, adjustments, inputs, kind of
+  // return, variant and letters), what a change of the client's status moves.
+  static constexpr size_t kReturnState = kStatus, kReturnStateEnd = 56;
+
   uint8_t bytes[kSize] = {};
+
+  void CopyReturnState(const SumRec_t& from) {
+    std::memcpy(bytes + kReturnState, from.bytes + kReturnState, kReturnStateEnd - kReturnState);
+  }
 
   std::string Get(Text f) const { return GetFixedText(bytes + f.offset, f.width); }
   // The same characters, without a copy (good while the record lives).

@@ -23,8 +23,8 @@
 #include "platform/message_box.h"
 #include "suite/audit.h"
 #include "suite/batch_progress.h"
-#include "suite/cp1252.h"
 #include "suite/clock.h"
+#include "suite/cp1252.h"
 
 namespace kx::clist {
 
@@ -67,6 +67,7 @@ class ExtractRun {
   }
   // Opens the target; false when the run ends (the user cancelled or the file was refused).
   bool OpenTarget(const ExtractOption& option, int clients);
+  // `first`: where a medium is swapped; a host that names the volumes is given first_.
   NextVolumeAsk NextVolume(const std::string& first);
 
   BatchRun& run_;
@@ -75,13 +76,14 @@ class ExtractRun {
   char lang_ = 'E';
   std::string user_;
   std::string path_;
+  std::string first_;  // the set's first volume: the target, or beside the volume appended to
   bool appended_ = false;
   XferVolumeWriter out_;
 };
 
 NextVolumeAsk ExtractRun::NextVolume(const std::string& first) {
   if (ui_.nextVolume)
-    return [this, first](int volume, int problem) { return ui_.nextVolume(first, volume, problem); };
+    return [this](int volume, int problem) { return ui_.nextVolume(first_, volume, problem); };
   // A medium swapped at the same path.
   return [this, first](int volume, int problem) -> std::optional<std::string> {
     for (;;) {
@@ -136,8 +138,10 @@ bool ExtractRun::OpenTarget(const ExtractOption& option, int clients) {
       if (Box(text, kMbYesNo | kMbIconQuestion) != kIdYes) return false;
     }
     int rc;
+    first_ = path;
     if (append) {
       rc = out_.Append(path, plan_, clients, vo);
+      if (rc == kXferOk) first_ = XferFirstVolumePath(path, out_.Volume());
     } else {
       XferVolumeHeader h;
       h.SetSignature(XferSignature(plan_));

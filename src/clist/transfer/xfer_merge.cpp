@@ -16,8 +16,8 @@
 #include "suite/batch_progress.h"
 #include "suite/btrv_file.h"
 #include "suite/client_db.h"
-#include "suite/cp1252.h"
 #include "suite/client_records.h"
+#include "suite/cp1252.h"
 #include "suite/fam_file.h"
 #include "suite/fold.h"
 #include "suite/kx_db.h"
@@ -349,14 +349,24 @@ void Merger::OwnSection(int section, const XferDataHead& head) {
   }
   KxDbRec_t rec;
   if (!db_.Clients(o_.plan, moduleYear_)->GetKxDbRec(cur_, &rec)) return;
-  // "Keep the newer": the later activity, or the summary of the client data record just
-  // written, whose status word it keeps.
-  if (dec == kDecMerge && !(write22_ && year == year_)) {
+  // "Keep the newer": the summary of the later activity; otherwise each part with the record
+  // of its year written just before: the return's state (the status) with the client data
+  // record, the rest (names, address, preparer) with the permanent record.
+  if (dec == kDecMerge) {
     CSumFile* file = db_.Summaries(o_.plan)->Open(year);
     CSumRec old;
     if (file && file->Read(rec.SumIndex(), &old) == kBtrOk && old.Client() == cur_ &&
-        sum.Activity() <= old.Activity())
-      return;
+        sum.Activity() <= old.Activity()) {
+      const bool state = write22_ && year == year_, rest = write1_ && year == year_;
+      if (!state && !rest) return;
+      if (!rest) {
+        old.CopyReturnState(sum);
+        std::copy(std::begin(old.bytes), std::end(old.bytes), sum.bytes);
+      } else if (!state) {
+        sum.CopyReturnState(old);
+      }
+      sum.SetActivity(old.Activity());
+    }
   }
   sum.SetClient(cur_);
   sum.SetFileId(rec.FileId());

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <set>
@@ -604,8 +605,9 @@ TEST_F(XferTest, KeepTheNewerTakesWhicheverSideChangedARecordLast) {
 }
 
 // A status changed in the other office: its client data record is newer, its summary (what
-// the list shows) holds the same word but no later activity. "Keep the newer" takes both, so
-// the list shows the status the client data record holds.
+// the list shows) holds the same word but no later activity. "Keep the newer" takes the
+// return's state with the client data record, so the list shows the status that record
+// holds; the summary's other fields (a city the practice changed) stay the practice's.
 TEST_F(XferTest, TheSummaryFollowsTheClientDataRecordItKeepsTheStatusOf) {
   FixedClock clock(1767100000);
   ScopedClock scoped(clock);
@@ -622,6 +624,19 @@ TEST_F(XferTest, TheSummaryFollowsTheClientDataRecordItKeepsTheStatusOf) {
   };
   ASSERT_EQ(Extract(*src, file, {{100, 100}}).code, 0);
   ASSERT_EQ(Merge(file).code, 0);
+  auto summaryOf = [](ClientDb& db, CSumFile** file, CSumRec* sum) {
+    KxDbRec_t rec;
+    ASSERT_TRUE(db.Clients(kPlanT1, kXferYear)->GetKxDbRec(100, &rec));
+    *file = db.Summaries(kPlanT1)->Open(kXferYear);
+    ASSERT_EQ((*file)->Read(rec.SumIndex(), sum), kBtrOk);
+  };
+  {
+    CSumFile* sums = nullptr;
+    CSumRec sum;
+    summaryOf(*dst, &sums, &sum);
+    sum.Set(SumRec_t::kCity, "Montreal");
+    ASSERT_EQ(sums->Write(sum), kBtrOk);
+  }
   clock.Advance(600);
   {
     KxDbRec_t rec;
@@ -645,6 +660,47 @@ TEST_F(XferTest, TheSummaryFollowsTheClientDataRecordItKeepsTheStatusOf) {
   status(*dst, &sumBits, &dataBits);
   EXPECT_EQ(dataBits, 0x1003u);
   EXPECT_EQ(sumBits, 0x1003u);
+  CSumFile* sums = nullptr;
+  CSumRec sum;
+  summaryOf(*dst, &sums, &sum);
+  EXPECT_EQ(sum.Get(SumRec_t::kCity), "Montreal");
+}
+
+// The other way round: the other office changed the client's address (permanent record and
+// summary), the practice its status (client data record and summary). Each side's newer part
+// of the summary is kept.
+TEST_F(XferTest, TheSummaryTakesItsAddressWithThePermanentRecordAndKeepsThePracticesStatus) {
+  FixedClock clock(1767100000);
+  ScopedClock scoped(clock);
+  ASSERT_EQ(Extract(*src, file, {{100, 100}}).code, 0);
+  ASSERT_EQ(Merge(file).code, 0);
+  // A change of a record of type `type` and of the summary, through `edit`.
+  auto change = [](ClientDb& db, int type, const std::function<void(CSumRec&)>& edit) {
+    KxDbRec_t rec;
+    ASSERT_TRUE(db.Clients(kPlanT1, kXferYear)->GetKxDbRec(100, &rec));
+    CSumFile* sums = db.Summaries(kPlanT1)->Open(kXferYear);
+    CSumRec sum;
+    ASSERT_EQ(sums->Read(rec.SumIndex(), &sum), kBtrOk);
+    edit(sum);
+    ASSERT_EQ(sums->Write(sum), kBtrOk);
+    auto fam = db.Families(kPlanT1)->Open(100, kXferYear, false);
+    ClientRecord r;
+    ASSERT_EQ(ClientRecord::Read(*fam, 100, type, &r), kBtrOk);
+    r.Write(*fam, 100);
+    ASSERT_TRUE(fam->Commit());
+  };
+  clock.Advance(600);
+  change(*dst, ClientRecord::kDataType, [](CSumRec& s) { s.SetStatus(0x1003); });
+  clock.Advance(600);
+  change(*src, ClientRecord::kPermanentType, [](CSumRec& s) { s.Set(SumRec_t::kCity, "Quebec"); });
+  ASSERT_EQ(Extract(*src, file, {{100, 100}}).code, 0);
+  ASSERT_EQ(Merge(file, CMergeThisClientDlg::kMergeAll).code, 0);
+  KxDbRec_t rec;
+  ASSERT_TRUE(dst->Clients(kPlanT1, kXferYear)->GetKxDbRec(100, &rec));
+  CSumRec sum;
+  ASSERT_EQ(dst->Summaries(kPlanT1)->Open(kXferYear)->Read(rec.SumIndex(), &sum), kBtrOk);
+  EXPECT_EQ(sum.Get(SumRec_t::kCity), "Quebec");
+  EXPECT_EQ(sum.Status(), 0x1003u);
 }
 
 // Client 200 is restricted to its preparer AB: another user's extraction leaves it out,

@@ -89,6 +89,14 @@ std::string XferVolumePath(const std::string& first, int volume) {
   return volume <= 1 ? first : first + "." + std::to_string(volume);
 }
 
+std::string XferFirstVolumePath(const std::string& path, int volume) {
+  if (volume <= 1) return path;
+  const std::string suffix = "." + std::to_string(volume);
+  const size_t base = path.size() > suffix.size() ? path.size() - suffix.size() : 0;
+  if (base == 0 || path.compare(base, suffix.size(), suffix) != 0) return path;
+  return path.substr(0, base);
+}
+
 // ---- writer ----
 
 XferVolumeWriter::~XferVolumeWriter() {
@@ -139,6 +147,18 @@ int XferVolumeWriter::Append(const std::string& path, int plan, int clients,
   head_.SetContinues(true);
   head_.SetClients(std::min(0xFFFF, h.Clients() + std::max(0, clients)));
   if (PutHeader() != kXferOk) return kXferWriteError;
+  // The first volume of the same set, beside this one: its count too.
+  const std::string first = XferFirstVolumePath(path, h.Volume());
+  if (first != path) {
+    int fd = ::open(first.c_str(), O_RDWR | O_CLOEXEC);
+    XferVolumeHeader one;
+    if (fd >= 0 && ReadAt(fd, one.bytes, one.kSize, 0) && one.Signature() == h.Signature() &&
+        one.Created() == h.Created() && one.Volume() == 1) {
+      one.SetClients(std::min(0xFFFF, one.Clients() + std::max(0, clients)));
+      WriteAt(fd, one.bytes, one.kSize, 0);
+    }
+    if (fd >= 0) ::close(fd);
+  }
   paths_ = {path};
   volumeBytes_ = uint64_t(st.st_size);
   buffer_.reserve(kWriteBuffer);

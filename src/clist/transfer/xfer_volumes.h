@@ -19,6 +19,8 @@ using NextVolumeAsk = std::function<std::optional<std::string>(int volume, int p
 
 // "FILE.n": the command line's name of volume n (n from 2) beside FILE.
 std::string XferVolumePath(const std::string& first, int volume);
+// FILE, for volume `volume` of a set at "FILE.n" beside it; `path` itself otherwise.
+std::string XferFirstVolumePath(const std::string& path, int volume);
 
 class XferVolumeWriter {
  public:
@@ -40,7 +42,8 @@ class XferVolumeWriter {
   int Create(const std::string& path, const XferVolumeHeader& head, const Options& options);
   // Continues a transfer file of return type `plan` at its end, after the checks of an
   // append: signature, last volume, format, and a last record that ends a family. Its header
-  // then counts `clients` more batch entries.
+  // then counts `clients` more batch entries, and so does the header of the set's first
+  // volume when it lies beside (XferFirstVolumePath), which the merge reads the count from.
   int Append(const std::string& path, int plan, int clients, const Options& options);
 
   // Buffered; 0 or the code of the failure (the run then ends).
