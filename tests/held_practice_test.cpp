@@ -29,8 +29,9 @@ bool Has(const std::string& text, const std::string& part) {
 TEST_F(HeldPracticeTest, ChangesSayTheDatabaseIsHeldAndChangeNothing) {
   Outcome l = Run("list", "--plan T1 --tsv --rows 3");
   ASSERT_EQ(l.status, 0) << l.err;
-  const std::string first = l.out.substr(l.out.find('\n') + 1, l.out.find('\t', l.out.find('\n')) -
-                                                                   l.out.find('\n') - 1);
+  // The first client of the list: the first cell of the line after the header.
+  const size_t row = l.out.find('\n') + 1;
+  const std::string first = l.out.substr(row, l.out.find('\t', row) - row);
   ASSERT_FALSE(first.empty()) << l.out;
   ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set practice-folder=" + Dir().Path() +
                           " --set practice-id-mode=2")

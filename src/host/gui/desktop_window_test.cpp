@@ -937,6 +937,23 @@ TEST_F(DesktopTest, DeletingAClientAsksFirstAndRemovesItFromThePractice) {
   EXPECT_NE(boxes.Boxes()[0].text.find(std::to_string(client)), std::string::npos);
   EXPECT_TRUE(window->Session()->Db().Clients(2, year)->Exists(client));
 
+  // Another program holding the practice: the box that follows the question names it.
+  {
+    ClientDb& db = window->Session()->Db();
+    HeldByOtherProgram other(db.Path());
+    ASSERT_TRUE(other.holding());
+    sqlite3_busy_timeout(db.impl().db, 50);
+    boxes.Answer(kIdYes);
+    window->RunCommand(clist::kCmdFileDelete);
+    Settle();
+    sqlite3_busy_timeout(db.impl().db, ClientDb::BusyWait());
+    ASSERT_EQ(boxes.Boxes().size(), 3u);
+    EXPECT_EQ(boxes.Boxes()[2].text, "Another program is changing the practice's clients in " +
+                                         db.Path() +
+                                         ": nothing was changed. Try again when it has finished.");
+  }
+  EXPECT_TRUE(window->Session()->Db().Clients(2, year)->Exists(client));
+
   boxes.Answer(kIdYes);
   window->RunCommand(clist::kCmdFileDelete);
   Settle();
