@@ -208,7 +208,8 @@ std::string DesktopWindow::ResourceTitle() const {
 
 QAction* DesktopWindow::AddCommand(QMenu* menu, const DesktopCommand& c) {
   QString text = QString::fromUtf8(language_ == 'F' ? c.french : c.english);
-  if (c.listKey) text += QStringLiteral("\t") + QString::fromLatin1(c.listKey);
+  if (c.listKey)
+    text += QStringLiteral("\t") + QString::fromStdString(ShownKeyText(c.listKey, language_));
   QAction* a = menu->addAction(text);
   if (c.key) a->setShortcut(QKeySequence(QString::fromLatin1(c.key)));
   if (c.icon) a->setIcon(ThemeIcon(QString::fromLatin1(c.icon), QChar(c.glyph), 16));
@@ -308,7 +309,7 @@ void DesktopWindow::AddBatchActions() {
     };
   }
   hostActions_[kCmdBatchPreparer] = [run] { run(RunPreparerChange); };
-  hostActions_[kCmdBatchEfile] = [run] { run(RunEfileMark); };
+  hostActions_[kCmdBatchEfile] = hostActions_[32802] = [run] { run(RunEfileMark); };
   hostActions_[kCmdBatchDelete] = [run] { run(RunDeletion); };
   hostActions_[kCmdBatchPrint] = [run] {
     run([](const DesktopBatchContext& c, BatchOutcome* f) { return RunPrint(c, false, f); });
@@ -338,7 +339,7 @@ void DesktopWindow::ShowBatchLog(const std::vector<std::string>& lines) {
 CommandLook DesktopWindow::LookOf(int command) const {
   const DesktopCommand* line = FindDesktopCommand(command);
   if (line && line->notYet != NotYet::kNo)
-    return {false, false, NotYetReason(line->notYet, language_)};
+    return {false, false, NotYetReason(line->notYet, language_), {}};
   CommandLook look;
   if (line) look.tip = PlainCommandText(*line, language_);
   const bool host = hostActions_.count(command) != 0;
@@ -353,6 +354,8 @@ CommandLook DesktopWindow::LookOf(int command) const {
     look.tip = T("This command is not available here.", "Cette commande n'est pas offerte ici.")
                    .toStdString();
   }
+  if (const char* why = OffReason(command, language_)) look.offTip = why;
+  if (!look.enabled && !look.offTip.empty()) look.tip = look.offTip;
   return look;
 }
 
