@@ -3,6 +3,7 @@
 #include "desktop_window.h"
 #include "desktop_commands.h"
 
+#include <filesystem>
 #include <functional>
 
 #include <QAbstractScrollArea>
@@ -372,7 +373,10 @@ TEST_F(DesktopTest, TheMarkedClientsAreExportedAndRegisteredFromTheListMenu) {
   Doc().ToggleMarkForRow(1);
   const std::vector<int32_t> marked = Doc().MarkedClientsList(false);
   ASSERT_EQ(marked.size(), 2u);
-  const std::string path = out.File("marked.csv");
+  // In a folder with accents: the file keeps the name the dialog was given.
+  const std::string folder = out.File("H\xC3\xA9l\xC3\xA8ne");
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/marqu\xC3\xA9s.csv";
   bool seen = false;
   QTimer::singleShot(0, [&] {
     QWidget* dialog = QApplication::activeModalWidget();
