@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <cerrno>
 #include <climits>
@@ -56,9 +57,18 @@ std::unique_ptr<TerminalProgressDlg> Progress(char language) {
 
 // Message boxes of a run without a screen: the text on standard error; a question is answered
 // No (Cancel), so nothing is replaced or abandoned on a guess.
-int TerminalBox(std::string_view text, unsigned style) {
-  std::fprintf(stderr, "%s\n", Cp1252ToUtf8(text).c_str());
+// What a message box without a user answers: OK, else Cancel, else No.
+int UnattendedAnswer(unsigned style) {
   return (style & kMbButtons) == kMbOk ? kIdOk : (style & kMbButtons) == kMbOkCancel ? kIdCancel : kIdNo;
+}
+
+// Message boxes written through the batch's progress, so that a text the batch also logs is
+// shown once.
+std::function<int(std::string_view, unsigned)> BoxOn(TerminalProgressDlg* progress) {
+  return [progress](std::string_view text, unsigned style) {
+    progress->ShowMessage(text);
+    return UnattendedAnswer(style);
+  };
 }
 
 // The volumes beside the first: FILE.2, FILE.3 ...
@@ -211,10 +221,10 @@ int RunExtract(const Words& words) {
     *high = years->second;
     return true;
   };
-  ui.messageBox = TerminalBox;
+  auto progress = Progress(settings.language);
+  ui.messageBox = BoxOn(progress.get());
   ui.volumeSize = volumeSize ? uint64_t(*volumeSize) : 0;
   clist::SetTransferUi(ui);
-  auto progress = Progress(settings.language);
   progress->Init(clist::kExtractProgressTitle, int(entries.size()));
   const bool ok = clist::RunExtractBatch(doc, option, entries, progress.get());
   clist::SetTransferUi({});
@@ -257,7 +267,7 @@ int RunMerge(const Words& words) {
   auto progress = Progress(lang);
   clist::TransferUi ui;
   ui.nextVolume = VolumeBeside;
-  ui.messageBox = TerminalBox;
+  ui.messageBox = BoxOn(progress.get());
   ui.askMerge = [answer, lang, shown = progress.get()](clist::CMergeThisClientDlg& dlg) {
     if (answer) {
       dlg.choice = *answer;

@@ -143,6 +143,12 @@ void TerminalProgressDlg::TransactionStatusMessage(std::string_view text, int) {
 
 void TerminalProgressDlg::ClearStatusLines() {}
 
+void TerminalProgressDlg::ShowMessage(std::string_view cp1252) {
+  WriteLine(cp1252);
+  lastLog_.clear();
+  lastStatus_ = std::string(cp1252);
+}
+
 void TerminalProgressDlg::Ask(std::string_view utf8Question) {
   EraseBar();
   Out(utf8Question);

@@ -51,6 +51,9 @@ class TerminalProgressDlg : public CBatchProgressDlg {
   void TransactionStatusMessage(std::string_view text, int line = 1) override;
   void ClearStatusLines() override;
 
+  // A message box's text (Windows-1252) on the terminal: written as a line, and not again when
+  // the batch logs the same text next.
+  void ShowMessage(std::string_view cp1252);
   // Writes a question (UTF-8) for an answer typed after it, on the bar's line, which it
   // clears; the bar comes back at the next step.
   void Ask(std::string_view utf8Question);

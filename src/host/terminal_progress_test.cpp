@@ -93,6 +93,20 @@ TEST(TerminalProgressTest, ClosingLineGivenAsStatusAndLogIsWrittenOnce) {
   }
 }
 
+// A failure shown as a message box and then logged by the batch reads once on the terminal.
+TEST(TerminalProgressTest, AMessageTheBatchAlsoLogsIsWrittenOnce) {
+  std::string out;
+  TerminalProgressDlg dlg(Captured(&out, false));
+  dlg.Init(1131, 1);
+  dlg.ShowMessage("The file cannot be created.");
+  dlg.PostToLog("The file cannot be created.");
+  dlg.PostToLog("Failed.");
+  dlg.ShowMessage("Again");
+  dlg.PostToLog("Other");
+  dlg.PostToLog("Again");
+  EXPECT_EQ(out, "Changement d'\xC3\xA9tat\nThe file cannot be created.\nFailed.\nAgain\nOther\nAgain\n");
+}
+
 TEST(TerminalProgressTest, LongLinesAreCutToTheTerminalWidth) {
   std::string out;
   auto o = Captured(&out, true);

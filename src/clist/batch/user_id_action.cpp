@@ -50,7 +50,7 @@ bool ChangeUserIdAction(BatchRun& run) {
     run.doc.PostToHost(kMsgClientChanged, 2, LParam(e.client));
   });
   BatchFinish(run, BatchText(run, done ? 58678 : 58679));
-  BatchFinish(run, BatchText(run, 58680, changed));
+  BatchFinish(run, BatchText(run, CountStringId(58680, changed, run.doc.Language()), changed));
   return done;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "suite/cp1252.h"
+
 namespace kx::clist {
 
 std::optional<std::string> ResourceString(int id, char lang) {
@@ -14,10 +16,21 @@ std::optional<std::string> ResourceString(int id, char lang) {
   return std::string(it->text);
 }
 
+int CountStringId(int id, long n, char lang) {
+  static constexpr struct {
+    int many, one;
+  } kSingular[] = {{58645, 91801}, {58662, 91802}, {58680, 91803}};
+  const bool one = n == 1 || ((lang == 'F' || lang == 'f') && n == 0);
+  if (!one) return id;
+  for (const auto& s : kSingular)
+    if (s.many == id) return s.one;
+  return id;
+}
+
 std::string ClientsHeldByAnotherText(const std::string& path, char lang) {
   char text[1024];
   std::snprintf(text, sizeof text, ResourceString(kStrClientsHeldByAnother, lang).value_or("%s").c_str(),
-                path.c_str());
+                Utf8ToCp1252(path).c_str());
   return text;
 }
 

@@ -56,6 +56,10 @@ constexpr int kStrDamageStatusItem = 90314;    // %d item
 constexpr int kStrDamageStatusMode = 90315;    // %d mode
 constexpr int kStrDamageKeyword = 90316;       // %d keyword id
 constexpr int kStrDamageAdvice = 90317;
+// The string to format a count `n` with: for the counts of clients merged (58645), extracted
+// (58662) and changed (58680), its singular form when `n` is one (in French also zero); else `id`.
+int CountStringId(int id, long n, char lang);
+
 // A change refused because another program held the practice's database (%s the file).
 constexpr int kStrClientsHeldByAnother = 91620;
 // Its text for the database file `path`.

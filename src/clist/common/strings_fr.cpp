@@ -377,6 +377,7 @@ constexpr ResourceStringEntry kTable[] = {
     {91610, "Le client #%d est r\xE9serv\xE9 \xE0 son pr\xE9parateur : il reste hors du fichier de transfert."},
     {91611, "Client %d refus\xE9 : le client est r\xE9serv\xE9 \xE0 son pr\xE9parateur."},
     {91612, "Extraction des clients"},
+    {91613, "\xC9v\xE9nements d'audit non enregistr\xE9s dans %s : %d. Un autre programme tient peut-\xEAtre la base de donn\xE9" "es du cabinet."},
     {91620,
      "Un autre programme modifie les clients du cabinet dans %s : rien n'a \xE9t\xE9 modifi\xE9. R\xE9" "essayez quand il aura termin\xE9."},
     {91700, "Introuvable :\n%s\n"},
@@ -384,6 +385,9 @@ constexpr ResourceStringEntry kTable[] = {
      "Le fichier %s n'est pas une demande d'exportation de mots-cl\xE9s : rien n'a \xE9t\xE9 "
      "export\xE9."},
     {91702, "Pr\xE9nom"},
+    {91801, "%d client fusionn\xE9."},
+    {91802, "%d client extrait"},
+    {91803, "%d client modifi\xE9."},
 };
 
 }  // namespace

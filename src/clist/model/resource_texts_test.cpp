@@ -72,6 +72,35 @@ TEST(ResourceStringsTest, LooksUpByNumberAndLanguage) {
   EXPECT_EQ(ResourceString(kStrSpareFilter, 'F'), "FILTRE LIBRE");
 }
 
+// A count of one (in French also of zero) is written in the singular.
+// A database path of the system (UTF-8) is named in the texts' encoding, so it reads as it is
+// spelled once the text is shown.
+TEST(ResourceStringsTest, TheHeldDatabaseIsNamedAsItsPathIsSpelled) {
+  for (char lang : {'E', 'F'}) {
+    const std::string text = ClientsHeldByAnotherText("/tmp/H\xC3\xA9l\xC3\xA8ne/clients.db", lang);
+    EXPECT_NE(text.find("/tmp/H\xE9l\xE8ne/clients.db"), std::string::npos) << text;
+  }
+}
+
+TEST(ResourceStringsTest, CountsOfOneAreSingularInTheirLanguage) {
+  struct Case {
+    int id;
+    long n;
+    char lang;
+    const char* text;
+  } cases[] = {
+      {58645, 1, 'E', "%d client merged."},    {58645, 2, 'E', "%d clients merged."},
+      {58645, 0, 'E', "%d clients merged."},   {58645, 0, 'F', "%d client fusionn\xE9."},
+      {58645, 1, 'F', "%d client fusionn\xE9."}, {58645, 2, 'F', "%d clients fusionn\xE9s."},
+      {58662, 1, 'E', "%d client extracted"},  {58662, 5, 'F', "%d clients extraits"},
+      {58680, 1, 'F', "%d client modifi\xE9."}, {58680, 3, 'E', "%d clients changed."},
+      {58166, 1, 'E', "Client list"},  // not a count: unchanged
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ResourceString(CountStringId(c.id, c.n, c.lang), c.lang), c.text)
+        << c.id << " " << c.n << " " << c.lang;
+}
+
 // Every number the list and its batches show.
 TEST(ResourceStringsTest, EveryNumberTheListShowsExists) {
   std::vector<int> used = {

@@ -41,7 +41,8 @@ void ConversionEnd(CBatchProgressDlg* progress, int result, int64_t merged, char
     text = Text(kStrRunFailed, lang);
   } else {
     char line[128];
-    std::snprintf(line, sizeof line, Text(kStrMergedCount, lang).c_str(), int(merged));
+    std::snprintf(line, sizeof line, Text(CountStringId(kStrMergedCount, long(merged), lang), lang).c_str(),
+                  int(merged));
     text = line;
   }
   progress->TransactionStatusMessage(text);

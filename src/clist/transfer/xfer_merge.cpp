@@ -586,7 +586,8 @@ done:
   if (s_.progress && !cancelled_) {
     s_.progress->FillAtomicProgressBar();
     std::string status = r_.code != kXferOk ? Text(kStrRunFailed)
-                                            : Format(Text(kStrMergedCount), int32_t(r_.merged));
+                                            : Format(Text(CountStringId(kStrMergedCount, long(r_.merged), o_.lang)),
+                                                     int32_t(r_.merged));
     s_.progress->TransactionStatusMessage(status);
     s_.progress->PostToLog(status);
   }

@@ -3,6 +3,7 @@
 #include "desktop_window.h"
 #include "desktop_commands.h"
 
+#include <filesystem>
 #include <functional>
 
 #include <QAbstractScrollArea>
@@ -372,7 +373,10 @@ TEST_F(DesktopTest, TheMarkedClientsAreExportedAndRegisteredFromTheListMenu) {
   Doc().ToggleMarkForRow(1);
   const std::vector<int32_t> marked = Doc().MarkedClientsList(false);
   ASSERT_EQ(marked.size(), 2u);
-  const std::string path = out.File("marked.csv");
+  // In a folder with accents: the file keeps the name the dialog was given.
+  const std::string folder = out.File("H\xC3\xA9l\xC3\xA8ne");
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/marqu\xC3\xA9s.csv";
   bool seen = false;
   QTimer::singleShot(0, [&] {
     QWidget* dialog = QApplication::activeModalWidget();
@@ -1099,6 +1103,23 @@ TEST_F(DesktopTest, DeletingAClientAsksFirstAndRemovesItFromThePractice) {
   Settle();
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_NE(boxes.Boxes()[0].text.find(std::to_string(client)), std::string::npos);
+  EXPECT_TRUE(window->Session()->Db().Clients(2, year)->Exists(client));
+
+  // Another program holding the practice: the box that follows the question names it.
+  {
+    ClientDb& db = window->Session()->Db();
+    HeldByOtherProgram other(db.Path());
+    ASSERT_TRUE(other.holding());
+    sqlite3_busy_timeout(db.impl().db, 50);
+    boxes.Answer(kIdYes);
+    window->RunCommand(clist::kCmdFileDelete);
+    Settle();
+    sqlite3_busy_timeout(db.impl().db, ClientDb::BusyWait());
+    ASSERT_EQ(boxes.Boxes().size(), 3u);
+    EXPECT_EQ(boxes.Boxes()[2].text, "Another program is changing the practice's clients in " +
+                                         db.Path() +
+                                         ": nothing was changed. Try again when it has finished.");
+  }
   EXPECT_TRUE(window->Session()->Db().Clients(2, year)->Exists(client));
 
   boxes.Answer(kIdYes);
