@@ -767,26 +767,23 @@ TEST_F(DesktopTest, ACommandNotBuiltYetSaysWhereItsWorkIsDone) {
     EXPECT_EQ(window->LookOf(command).tip.find("marked clients"), std::string::npos) << command;
 }
 
-// The main window keeps its title (program, return type, year) when a batch opens its log.
+// The main window keeps its title (program, return type, year) when a batch opens its log,
+// also after another return type was opened.
 TEST_F(DesktopTest, TheWindowKeepsItsTitleAfterABatch) {
   ScratchDir own;
   Open(OwnPractice(own, 50));
-  const QString title = window->windowTitle();
-  ASSERT_TRUE(title.startsWith(QStringLiteral("Korvax client list - T1")));
-  ASSERT_TRUE(Doc().ToggleMarkForRow(1));
-  ASSERT_TRUE(window->RunCommand(kCmdBatchStatus + 2));
-  Settle();
-  EXPECT_EQ(window->windowTitle().toStdString(), title.toStdString());
-  // Also after another return type was opened.
-  std::string error;
-  ASSERT_TRUE(window->OpenList(2, &error)) << error;
-  Settle();
-  const QString corporations = window->windowTitle();
-  EXPECT_TRUE(corporations.startsWith(QStringLiteral("Korvax client list - T2")));
-  ASSERT_TRUE(Doc().ToggleMarkForRow(1));
-  ASSERT_TRUE(window->RunCommand(kCmdBatchStatus + 2));
-  Settle();
-  EXPECT_EQ(window->windowTitle().toStdString(), corporations.toStdString());
+  for (int plan : {1, 2}) {
+    SCOPED_TRACE(plan);
+    std::string error;
+    ASSERT_TRUE(window->OpenList(plan, &error)) << error;
+    Settle();
+    const QString title = window->windowTitle();
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Korvax client list - T%1").arg(plan)));
+    ASSERT_TRUE(Doc().ToggleMarkForRow(1));
+    ASSERT_TRUE(window->RunCommand(kCmdBatchStatus + 2));
+    Settle();
+    EXPECT_EQ(window->windowTitle().toStdString(), title.toStdString());
+  }
 }
 
 TEST_F(DesktopTest, CloneOpensItsFormWithTheDestinationFieldsFollowingTheChoice) {
