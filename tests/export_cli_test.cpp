@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 
 #include "e2e_support.h"
 #include "host/csv_reader.h"
@@ -76,6 +78,76 @@ TEST(ExportCliTest, ExportsTheNamedClientsAndRefusesBadArguments) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("kw.xml")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("none.txt")));
+}
+
+// The billing file's SIN and relation, and the keyword export's values of the same keywords,
+// come from the client's own records: for an imported family and for the demo's clients.
+TEST(ExportCliTest, TheBillingFileAndTheKeywordExportGiveEachClientsSinAndRole) {
+  ScratchDir dir;
+  std::string data = PracticeIn(dir);
+  ASSERT_EQ(MakeDemo(dir, "--clients 30 --seed 7").status, 0);
+  ASSERT_EQ(Kx(dir, "setup --data " + data + " --set quintrel-edition=1").status, 0);
+  WriteFile(dir.File("c.csv"),
+            "client,fileid,relationship,surname,given,number,date\n"
+            "90001,90001,H,Roy,Luc,046 454 286,1970-03-04\n"
+            "90002,90001,S,Roy,Anne,,1972-05-06\n"
+            "90003,90001,D,Roy,Paul,,2010-07-08\n");
+  ASSERT_EQ(Kx(dir, "import --data " + data + " --plan T1 --year 2025 " + dir.File("c.csv")).status, 0);
+
+  // client -> {relation letter, number} as the list shows them.
+  Outcome list = Kx(dir, "list --data " + data + " --plan T1 --type 0 --all --tsv");
+  ASSERT_EQ(list.status, 0) << list.err;
+  std::map<std::string, std::pair<std::string, std::string>> shown;
+  {
+    std::istringstream in(list.out);
+    std::string line;
+    std::getline(in, line);  // titles
+    while (std::getline(in, line)) {
+      std::vector<std::string> f;
+      std::istringstream cells(line);
+      for (std::string c; std::getline(cells, c, '\t');) f.push_back(c);
+      if (f.size() > 4) shown[f[0]] = {f[2], f[4]};
+    }
+  }
+  ASSERT_TRUE(shown.count("90001") && shown.count("90002") && shown.count("90003"));
+  int demoSpouses = 0;
+  for (const auto& [client, v] : shown) demoSpouses += v.first == "S" && std::stoi(client) < 90000;
+  EXPECT_GT(demoSpouses, 0);
+
+  const std::string out = dir.File("bill.csv");
+  Outcome r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 --mode 2 --all --out " + out);
+  ASSERT_EQ(r.status, 0) << r.err;
+  host::CsvReader csv(FileBytes(out));
+  host::CsvRecord rec;
+  ASSERT_TRUE(csv.Next(&rec));  // the fixed header
+  size_t lines = 0;
+  while (csv.Next(&rec)) {
+    ASSERT_GE(rec.fields.size(), 4u);
+    const std::string client = rec.fields[2];
+    ASSERT_TRUE(shown.count(client)) << client;
+    const auto& [role, number] = shown[client];
+    EXPECT_EQ(rec.fields[1], number) << client;
+    EXPECT_EQ(rec.fields[3], role == "H" ? "HH" : role == "S" ? "SPS" : "DEP") << client;
+    ++lines;
+  }
+  EXPECT_EQ(lines, shown.size());
+
+  // The keyword export of the imported family: its SIN, relation and birth date.
+  std::filesystem::create_directories(data + "/E_In");
+  WriteFile(data + "/E_In/KORVAX_EXPORT_REQUEST.XML",
+            "<ExportRequest><Keyword id=\"107\"/><Keyword id=\"705\"/><Keyword id=\"108\"/>"
+            "<Keyword id=\"102\"/></ExportRequest>");
+  r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 --mode 5 --clients 90001"
+              " --out " + dir.File("kw.xml"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto x = testing::ParseXml(FileBytes(dir.File("kw.xml")));
+  ASSERT_TRUE(x.ok);
+  EXPECT_EQ(x.Text("Family/Client/Keyword"), "046-454-286");
+  const std::string kw = FileBytes(dir.File("kw.xml"));
+  EXPECT_NE(kw.find("<Keyword id=\"705\">1</Keyword>"), std::string::npos) << kw;
+  EXPECT_NE(kw.find("<Keyword id=\"705\">2</Keyword>"), std::string::npos) << kw;
+  EXPECT_NE(kw.find("<Keyword id=\"108\">04-03-1970</Keyword>"), std::string::npos) << kw;
+  EXPECT_NE(kw.find("<Keyword id=\"102\">Roy</Keyword>"), std::string::npos) << kw;
 }
 
 }  // namespace

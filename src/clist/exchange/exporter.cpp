@@ -12,8 +12,11 @@
 #include "clist/exchange/practice_export.h"
 #include "platform/message_box.h"
 #include "suite/batch_progress.h"
+#include "suite/client_db.h"
+#include "suite/client_keywords.h"
 #include "suite/cp1252.h"
 #include "suite/efile_xml.h"
+#include "suite/fam_file.h"
 #include "suite/file_cabinet.h"
 #include "suite/kw_export_xml.h"
 #include "suite/latin1_xml.h"
@@ -247,10 +250,14 @@ bool ClientWalk(const ExportContext& ctx, ExportBatch& batch, const ExportOption
       std::unique_ptr<PQPageRdr> reader;
       if (ctx.db) reader = std::make_unique<PQPageRdr>(*ctx.db, ctx.plan);
       const bool started = reader && reader->StartClient(e.fileId, e.client, ctx.year, nullptr);
+      ClientKeywords records(ctx.plan);
+      std::unique_ptr<CFamFile> family;
+      if (ctx.db) family = ctx.db->Families(ctx.plan)->Open(e.fileId, ctx.year, false);
       BillingClient b;
       b.fileId = e.fileId;
       b.client = e.client;
       b.reader = started ? reader.get() : nullptr;
+      b.records = family && records.Read(*family, e.client) ? &records : nullptr;
       if (ctx.setup) {
         b.officeNumber = ctx.setup->Text(SetupBlock::kOfficeNumber);
         b.taxesIncluded = ctx.setup->Signed(SetupBlock::kTaxesIncluded) != 0;
