@@ -88,10 +88,11 @@ TEST(ExportCliTest, TheBillingFileAndTheKeywordExportGiveEachClientsSinAndRole) 
   ASSERT_EQ(MakeDemo(dir, "--clients 30 --seed 7").status, 0);
   ASSERT_EQ(Kx(dir, "setup --data " + data + " --set quintrel-edition=1").status, 0);
   WriteFile(dir.File("c.csv"),
-            "client,fileid,relationship,surname,given,number,date\n"
-            "90001,90001,H,Roy,Luc,046 454 286,1970-03-04\n"
-            "90002,90001,S,Roy,Anne,,1972-05-06\n"
-            "90003,90001,D,Roy,Paul,,2010-07-08\n");
+            "client,fileid,relationship,surname,given,number,date,user,restricted\n"
+            "90001,90001,H,Roy,Luc,046 454 286,1970-03-04,,\n"
+            "90002,90001,S,Roy,Anne,,1972-05-06,,\n"
+            "90003,90001,D,Roy,Paul,,2010-07-08,,\n"
+            "90004,90004,H,Gagnon,Marc,130 692 544,1960-01-02,ZZ,1\n");
   ASSERT_EQ(Kx(dir, "import --data " + data + " --plan T1 --year 2025 " + dir.File("c.csv")).status, 0);
 
   // client -> {relation letter, number} as the list shows them.
@@ -131,6 +132,11 @@ TEST(ExportCliTest, TheBillingFileAndTheKeywordExportGiveEachClientsSinAndRole) 
     ++lines;
   }
   EXPECT_EQ(lines, shown.size());
+  // A client restricted to another user is not in the list, and a batch that names it gets
+  // nothing of its records.
+  EXPECT_EQ(shown.count("90004"), 0u);
+  r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 --mode 2 --clients 90004 --out " + out);
+  EXPECT_EQ(FileBytes(out).find("130-692-544"), std::string::npos) << FileBytes(out);
 
   // The keyword export of the imported family: its SIN, relation and birth date.
   std::filesystem::create_directories(data + "/E_In");

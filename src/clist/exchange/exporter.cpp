@@ -250,9 +250,13 @@ bool ClientWalk(const ExportContext& ctx, ExportBatch& batch, const ExportOption
       std::unique_ptr<PQPageRdr> reader;
       if (ctx.db) reader = std::make_unique<PQPageRdr>(*ctx.db, ctx.plan);
       const bool started = reader && reader->StartClient(e.fileId, e.client, ctx.year, nullptr);
+      // The client's own records, only for a client the list shows this user: the row of
+      // one it may not see (restricted to another preparer) is empty.
+      const bool listed =
+          haveRow && TrimBlanks(row.Get(CLstRec::kClient)) == std::to_string(e.client);
       ClientKeywords records(ctx.plan);
       std::unique_ptr<CFamFile> family;
-      if (ctx.db) family = ctx.db->Families(ctx.plan)->Open(e.fileId, ctx.year, false);
+      if (ctx.db && listed) family = ctx.db->Families(ctx.plan)->Open(e.fileId, ctx.year, false);
       BillingClient b;
       b.fileId = e.fileId;
       b.client = e.client;
