@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "clist/common/resource_strings.h"
 #include "clist/exchange/billing.h"
@@ -247,8 +248,13 @@ bool ClientWalk(const ExportContext& ctx, ExportBatch& batch, const ExportOption
         break;
       }
       headerDone = true;
+      // The client's return and records are read in one snapshot.
+      std::optional<ClientDb::ReadScope> snapshot;
       std::unique_ptr<PQPageRdr> reader;
-      if (ctx.db) reader = std::make_unique<PQPageRdr>(*ctx.db, ctx.plan);
+      if (ctx.db) {
+        snapshot.emplace(*ctx.db);
+        reader = std::make_unique<PQPageRdr>(*ctx.db, ctx.plan);
+      }
       const bool started = reader && reader->StartClient(e.fileId, e.client, ctx.year, nullptr);
       // The client's own records, only for a client the list shows this user: the row of
       // one it may not see (restricted to another preparer) is empty.
