@@ -15,6 +15,14 @@
 namespace kx::e2e {
 namespace {
 
+// Runs a T1 export of 2025 into the XML file `out` and parses what it wrote.
+auto ExportedXml(const ScratchDir& dir, const std::string& data, const std::string& args,
+                 const std::string& out) {
+  Outcome r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 " + args + " --out " + out);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return testing::ParseXml(FileBytes(out));
+}
+
 TEST(ExportCliTest, ExportsTheNamedClientsAndRefusesBadArguments) {
   ScratchDir dir;
   std::string data = PracticeIn(dir);
@@ -45,10 +53,7 @@ TEST(ExportCliTest, ExportsTheNamedClientsAndRefusesBadArguments) {
                                                "Am\xC3\xA9lie \"Mimi\"", "Laval  Nord", ""}));
 
   // Client XML of every client in the list.
-  r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 --mode 6 --columns 2,19 --all"
-              " --out " + dir.File("out.xml"));
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto x = testing::ParseXml(FileBytes(dir.File("out.xml")));
+  auto x = ExportedXml(dir, data, "--mode 6 --columns 2,19 --all", dir.File("out.xml"));
   ASSERT_TRUE(x.ok);
   EXPECT_EQ(x.Text("ns0:ClientInfo/City"), "Laval, Nord");
 
@@ -143,10 +148,7 @@ TEST(ExportCliTest, TheBillingFileAndTheKeywordExportGiveEachClientsSinAndRole) 
   WriteFile(data + "/E_In/KORVAX_EXPORT_REQUEST.XML",
             "<ExportRequest><Keyword id=\"107\"/><Keyword id=\"705\"/><Keyword id=\"108\"/>"
             "<Keyword id=\"102\"/></ExportRequest>");
-  r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 --mode 5 --clients 90001"
-              " --out " + dir.File("kw.xml"));
-  ASSERT_EQ(r.status, 0) << r.err;
-  auto x = testing::ParseXml(FileBytes(dir.File("kw.xml")));
+  auto x = ExportedXml(dir, data, "--mode 5 --clients 90001", dir.File("kw.xml"));
   ASSERT_TRUE(x.ok);
   EXPECT_EQ(x.Text("Family/Client/Keyword"), "046-454-286");
   const std::string kw = FileBytes(dir.File("kw.xml"));
