@@ -123,7 +123,8 @@ TEST(ExportCliTest, TheBillingFileAndTheKeywordExportGiveEachClientsSinAndRole) 
   const std::string out = dir.File("bill.csv");
   Outcome r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 --mode 2 --all --out " + out);
   ASSERT_EQ(r.status, 0) << r.err;
-  host::CsvReader csv(FileBytes(out));
+  const std::string billing = FileBytes(out);
+  host::CsvReader csv(billing);
   host::CsvRecord rec;
   ASSERT_TRUE(csv.Next(&rec));  // the fixed header
   size_t lines = 0;
