@@ -90,7 +90,7 @@ TEST(ExportCliTest, ExportsTheNamedClientsAndRefusesBadArguments) {
 TEST(ExportCliTest, TheBillingFileAndTheKeywordExportGiveEachClientsSinAndRole) {
   ScratchDir dir;
   std::string data = PracticeIn(dir);
-  ASSERT_EQ(MakeDemo(dir, "--clients 30 --seed 7").status, 0);
+  ASSERT_EQ(MakeDemo(dir, "--clients 300 --seed 7").status, 0);
   ASSERT_EQ(Kx(dir, "setup --data " + data + " --set quintrel-edition=1").status, 0);
   WriteFile(dir.File("c.csv"),
             "client,fileid,relationship,surname,given,number,date,user,restricted\n"
@@ -143,6 +143,16 @@ TEST(ExportCliTest, TheBillingFileAndTheKeywordExportGiveEachClientsSinAndRole) 
   EXPECT_EQ(shown.count("90004"), 0u);
   r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 --mode 2 --clients 90004 --out " + out);
   EXPECT_EQ(FileBytes(out).find("130-692-544"), std::string::npos) << FileBytes(out);
+  // Nor of its computed return: demo client 1136 is restricted to another preparer and has one.
+  EXPECT_EQ(shown.count("1136"), 0u);
+  Outcome hidden = Kx(dir, "show-client --data " + data + " --plan T1 --client 1136 --json");
+  ASSERT_NE(hidden.out.find("\"restricted\": true"), std::string::npos) << hidden.out;
+  ASSERT_NE(hidden.out.find("\"calc_results\": true"), std::string::npos) << hidden.out;
+  r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 --mode 2 --clients 1136 --out " + out);
+  const std::string hiddenFile = FileBytes(out);
+  const std::string hiddenLine = hiddenFile.substr(hiddenFile.find('\n') + 1);
+  EXPECT_EQ(hiddenLine.find(",T1,"), std::string::npos) << hiddenLine;
+  EXPECT_NE(hiddenLine.find(",1136 BAD,"), std::string::npos) << hiddenLine;
 
   // The keyword export of the imported family: its SIN, relation and birth date.
   std::filesystem::create_directories(data + "/E_In");

@@ -248,21 +248,21 @@ bool ClientWalk(const ExportContext& ctx, ExportBatch& batch, const ExportOption
         break;
       }
       headerDone = true;
-      // The client's return and records are read in one snapshot.
-      std::optional<ClientDb::ReadScope> snapshot;
-      std::unique_ptr<PQPageRdr> reader;
-      if (ctx.db) {
-        snapshot.emplace(*ctx.db);
-        reader = std::make_unique<PQPageRdr>(*ctx.db, ctx.plan);
-      }
-      const bool started = reader && reader->StartClient(e.fileId, e.client, ctx.year, nullptr);
-      // The client's own records, only for a client the list shows this user: the row of
-      // one it may not see (restricted to another preparer) is empty.
+      // Nothing of a client the list does not show this user (restricted to another
+      // preparer: its row is an empty record) is read. The client's return and records are
+      // read in one snapshot.
       const bool listed =
           haveRow && TrimBlanks(row.Get(CLstRec::kClient)) == std::to_string(e.client);
-      ClientKeywords records(ctx.plan);
+      std::optional<ClientDb::ReadScope> snapshot;
+      std::unique_ptr<PQPageRdr> reader;
       std::unique_ptr<CFamFile> family;
-      if (ctx.db && listed) family = ctx.db->Families(ctx.plan)->Open(e.fileId, ctx.year, false);
+      if (ctx.db && listed) {
+        snapshot.emplace(*ctx.db);
+        reader = std::make_unique<PQPageRdr>(*ctx.db, ctx.plan);
+        family = ctx.db->Families(ctx.plan)->Open(e.fileId, ctx.year, false);
+      }
+      const bool started = reader && reader->StartClient(e.fileId, e.client, ctx.year, nullptr);
+      ClientKeywords records(ctx.plan);
       BillingClient b;
       b.fileId = e.fileId;
       b.client = e.client;
