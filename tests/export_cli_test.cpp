@@ -169,5 +169,41 @@ TEST(ExportCliTest, TheBillingFileAndTheKeywordExportGiveEachClientsSinAndRole) 
   EXPECT_NE(kw.find("<Keyword id=\"102\">Roy</Keyword>"), std::string::npos) << kw;
 }
 
+// A path typed with accents (UTF-8) names the file the export writes, and every line that names
+// it shows it as typed, whatever the mode.
+TEST(ExportCliTest, LinesNameAPathWithAccentsAsItWasTyped) {
+  ScratchDir dir;
+  std::string data = PracticeIn(dir);
+  ASSERT_EQ(MakeDemo(dir, "--clients 30").status, 0);
+  const std::string folder = dir.File("H\xC3\xA9l\xC3\xA8ne");
+  std::filesystem::create_directories(folder);
+  const std::string mojibake = "H\xC3\x83\xC2\xA9l";  // the UTF-8 taken as Windows-1252
+  struct Case {
+    std::string mode;
+    bool closingLineNamesTheFile;
+  } cases[] = {{"1", true}, {"2", true}, {"6", false}, {"10", false}};
+  for (const auto& [mode, named] : cases) {
+    const std::string out = folder + "/\xC3\xA9t\xC3\xA9" + mode;
+    Outcome r = Kx(dir, "export --data " + data + " --plan T1 --mode " + mode +
+                            " --columns 1,2,3 --all --out '" + out + "'");
+    ASSERT_EQ(r.status, 0) << mode << "\n" << r.err;
+    EXPECT_TRUE(std::filesystem::exists(out)) << mode;
+    if (named) {
+      EXPECT_NE(r.err.find(out + " "), std::string::npos) << mode << "\n" << r.err;
+    }
+    EXPECT_EQ(r.err.find(mojibake), std::string::npos) << mode << "\n" << r.err;
+  }
+  // A file it cannot open: named once on the terminal, as typed, with the system's reason.
+  const std::string missing = folder + "/none/x.csv";
+  Outcome r = Kx(dir, "export --data " + data + " --plan T1 --mode 2 --columns 1 --all --out '" +
+                          missing + "'");
+  EXPECT_EQ(r.status, 1);
+  const std::string said = "The file " + missing + " cannot be opened";
+  const size_t first = r.err.find(said);
+  ASSERT_NE(first, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(said, first + 1), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace kx::e2e

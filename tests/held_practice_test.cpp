@@ -68,5 +68,38 @@ TEST_F(HeldPracticeTest, ChangesSayTheDatabaseIsHeldAndChangeNothing) {
   }
 }
 
+// An extraction only reads the clients: its file is written whole, and the audit events it could
+// not record are named in its log, in the practice's language, with the file that held them.
+TEST_F(HeldPracticeTest, AnExtractionSaysItsAuditEventsWereNotRecorded) {
+  Outcome l = Run("list", "--plan T1 --tsv --rows 3");
+  ASSERT_EQ(l.status, 0) << l.err;
+  const size_t row = l.out.find('\n') + 1;
+  const std::string first = l.out.substr(row, l.out.find('\t', row) - row);
+  const std::string audit = Run("audit", "--tsv").out;
+  struct Case {
+    const char* lang;
+    std::string said;
+  } cases[] = {
+      {"E", "Audit events not recorded in " + Data() + "/clients.db: "},
+      {"F", "\xC3\x89v\xC3\xA9nements d'audit non enregistr\xC3\xA9s dans " + Data() + "/clients.db : "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=" + c.lang).status, 0);
+    const std::string file = Dir().File(std::string("x") + c.lang + ".kxt");
+    Outcome r;
+    {
+      HeldByOtherProgram other(Data() + "/clients.db");
+      ASSERT_TRUE(other.holding());
+      r = Run("extract", "--plan T1 --clients " + first + " --out " + file);
+    }
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(Has(r.err + r.out, c.said)) << r.out << r.err;
+    EXPECT_EQ(Run("audit", "--tsv").out, audit);
+    EXPECT_EQ(Kx(Dir(), "transfer show " + file).status, 0);
+  }
+  ASSERT_EQ(Kx(Dir(), "setup --data " + Data() + " --set language=E").status, 0);
+}
+
 }  // namespace
 }  // namespace kx::e2e

@@ -170,8 +170,12 @@ int RunExport(const Words& words) {
   TerminalProgressDlg progress(std::move(po));
   doc.SetExportUtf8(args.Has("utf8"));
   std::string failure;
-  bool ok = RunExportBatch(doc, clients, options, progress, &failure);
+  // The export's boxes are written with its log lines, so a failure it also logs reads once.
   std::fprintf(stderr, "%s", list->TakeBoxes(kPrefix).c_str());
+  list->App().boxes.onShow = [&progress](std::string_view text) { progress.ShowMessage(text); };
+  bool ok = RunExportBatch(doc, clients, options, progress, &failure);
+  list->App().boxes.onShow = nullptr;
+  list->TakeBoxes();
   // An error shown on the way (a keyword request file missing or damaged) is a failed export.
   if (ok && list->ErrorShown()) {
     ok = false;

@@ -14,6 +14,7 @@ int HeadlessMessageBox::Show(std::string_view text, std::string_view caption, un
                                                               : kIdOk;
   }
   shown_.push_back({std::string(text), std::string(caption), style, answer});
+  if (onShow) onShow(text);
   return answer;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ class HeadlessMessageBox : public MessageBox {
   // The texts shown, in order.
   std::vector<std::string> Texts() const;
   void Clear() { shown_.clear(); }
+  // Called with each box's text as it is shown (a terminal writes it then), when set.
+  std::function<void(std::string_view text)> onShow;
 
  private:
   std::deque<int> script_;

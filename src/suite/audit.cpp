@@ -101,6 +101,8 @@ void KXAudit_SetContext(ClientDb* db, int plan, int year, std::string_view user)
   TheContext() = Context{db, plan, year, id};
 }
 
+bool KXAudit_Recording() { return TheContext().db != nullptr; }
+
 bool KXAudit_RecordEvent(int event, int32_t fileId, int32_t client, int32_t value1,
                          int32_t value2, std::string_view text) {
   AuditEvent e;

@@ -37,6 +37,8 @@ std::vector<AuditEvent> ListAuditEvents(ClientDb& db, int plan = 0, int32_t clie
 
 // Where the module's events go; null `db` stops recording.
 void KXAudit_SetContext(ClientDb* db, int plan, int year, std::string_view user);
+// Whether the module's events have somewhere to go.
+bool KXAudit_Recording();
 // An event on a client of a family: false when it could not be stored or there is no context.
 bool KXAudit_RecordEvent(int event, int32_t fileId, int32_t client, int32_t value1,
                          int32_t value2, std::string_view text);

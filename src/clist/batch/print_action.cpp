@@ -12,6 +12,7 @@
 #include "platform/host_app.h"
 #include "platform/printer.h"
 #include "suite/batch_progress.h"
+#include "suite/cp1252.h"
 
 namespace kx::clist {
 namespace {
@@ -31,6 +32,8 @@ bool CClDoc::BatchPrintClist(CBatchCtrlRdr* reader) {
     kind = option.Mode();
     name = option.Path();
   }
+  // The file's name as the system spells it, in the texts' encoding.
+  const std::string shownName = Utf8ToCp1252(name);
   if (run.progress)
     run.progress->Init(kind < 1 ? 58743 : kStrExportingClients, reader->GetBatchCtrl()->Count());
   bool ran = true;
@@ -56,9 +59,9 @@ bool CClDoc::BatchPrintClist(CBatchCtrlRdr* reader) {
   if (kind >= 1 && ExportFailureShown()) ran = false;
   std::string line;
   if (!cancelled && !ran && kind >= 1)
-    line = BatchText(run, kStrExportNotEnded, name);
+    line = BatchText(run, kStrExportNotEnded, shownName);
   else if (!cancelled && (kind == 1 || kind == 2 || kind == 5))
-    line = BatchText(run, 58812, name);
+    line = BatchText(run, 58812, shownName);
   else if (!cancelled && kind == 3)
     line = BatchText(run, 1071);
   else if (!cancelled && kind == 4)

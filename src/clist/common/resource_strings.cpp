@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "suite/cp1252.h"
+
 namespace kx::clist {
 
 std::optional<std::string> ResourceString(int id, char lang) {
@@ -28,7 +30,7 @@ int CountStringId(int id, long n, char lang) {
 std::string ClientsHeldByAnotherText(const std::string& path, char lang) {
   char text[1024];
   std::snprintf(text, sizeof text, ResourceString(kStrClientsHeldByAnother, lang).value_or("%s").c_str(),
-                path.c_str());
+                Utf8ToCp1252(path).c_str());
   return text;
 }
 

@@ -368,6 +368,7 @@ constexpr ResourceStringEntry kTable[] = {
     {91610, "Client #%d is restricted to its preparer: left out of the transfer file."},
     {91611, "Client %d refused: the client is restricted to its preparer."},
     {91612, "Extracting clients"},
+    {91613, "Audit events not recorded in %s: %d. Another program may be holding the practice's database."},
     {91620,
      "Another program is changing the practice's clients in %s: nothing was changed. Try again when it has finished."},
     {91700, "Cannot find\n%s\n"},

@@ -377,6 +377,7 @@ constexpr ResourceStringEntry kTable[] = {
     {91610, "Le client #%d est r\xE9serv\xE9 \xE0 son pr\xE9parateur : il reste hors du fichier de transfert."},
     {91611, "Client %d refus\xE9 : le client est r\xE9serv\xE9 \xE0 son pr\xE9parateur."},
     {91612, "Extraction des clients"},
+    {91613, "\xC9v\xE9nements d'audit non enregistr\xE9s dans %s : %d. Un autre programme tient peut-\xEAtre la base de donn\xE9" "es du cabinet."},
     {91620,
      "Un autre programme modifie les clients du cabinet dans %s : rien n'a \xE9t\xE9 modifi\xE9. R\xE9" "essayez quand il aura termin\xE9."},
     {91700, "Introuvable :\n%s\n"},

@@ -1,8 +1,10 @@
 #include "clist/exchange/export_strings.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "clist/common/resource_strings.h"
+#include "suite/cp1252.h"
 
 namespace kx::clist {
 
@@ -27,6 +29,14 @@ std::string FormatExportString(int id, char language, std::string_view value) {
 }
 std::string FormatExportString(int id, char language, int first, int second) {
   return Format(id, language, first, second);
+}
+
+std::string ShownPath(std::string_view path) { return Utf8ToCp1252(path); }
+
+std::string CannotOpenText(char language, const std::string& path, int error) {
+  std::string text = FormatExportString(kStrExportCannotOpen, language, ShownPath(path));
+  if (error) text += "\n" + ShownPath(path + ": " + std::strerror(error));
+  return text;
 }
 
 }  // namespace kx::clist

@@ -21,5 +21,9 @@ constexpr int kStrExportFirstName = 91702;     // the title of the T1 first-name
 std::string FormatExportString(int id, char language, int value);
 std::string FormatExportString(int id, char language, std::string_view value);
 std::string FormatExportString(int id, char language, int first, int second);
+// The path of the system (UTF-8) as the texts (Windows-1252) name it.
+std::string ShownPath(std::string_view path);
+// 58786 for `path`, and the system's reason on a line of its own when `error` is not 0.
+std::string CannotOpenText(char language, const std::string& path, int error);
 
 }  // namespace kx::clist

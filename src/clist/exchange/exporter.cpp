@@ -1,5 +1,6 @@
 #include "clist/exchange/exporter.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,8 +63,9 @@ void ShowFailure(const ExportContext& ctx, const std::string& text) {
   if (ctx.progress) ctx.progress->PostToLog(text);
 }
 
-void ShowCannotOpen(const ExportContext& ctx, const std::string& path) {
-  ShowFailure(ctx, FormatExportString(kStrExportCannotOpen, ctx.language, path));
+// `error`: the system's reason, when it gave one.
+void ShowCannotOpen(const ExportContext& ctx, const std::string& path, int error = 0) {
+  ShowFailure(ctx, CannotOpenText(ctx.language, path, error));
 }
 
 // The output file of the text and XML modes. Replacing writes a new file that takes the old
@@ -75,14 +77,18 @@ class ExportFile {
       : path_(std::move(path)), append_(append && !xml), utf8_(utf8 && !xml), xml_(xml) {
     std::error_code ec;
     const bool empty = !append_ || !fs::exists(path_, ec) || fs::file_size(path_, ec) == 0;
+    errno = 0;
     out_.open(append_ ? path_ : path_ + ".part",
               std::ios::binary | (append_ ? std::ios::app : std::ios::trunc));
+    if (!out_) openError_ = errno;
     if (out_ && utf8_ && empty) out_.write("\xEF\xBB\xBF", 3);
   }
   ~ExportFile() {
     if (out_.is_open()) Close(false);
   }
   bool ok() const { return bool(out_); }
+  // The system's reason the file could not be opened (0 when it gave none).
+  int OpenError() const { return openError_; }
   // Writes Windows-1252 bytes in the file's encoding; false when they could not be written.
   bool Write(std::string_view text) {
     const std::string bytes = xml_ ? Cp1252ToLatin1Xml(text) : utf8_ ? Cp1252ToUtf8(text)
@@ -108,6 +114,7 @@ class ExportFile {
  private:
   std::string path_;
   bool append_, utf8_, xml_;
+  int openError_ = 0;
   std::ofstream out_;
 };
 
@@ -148,7 +155,7 @@ bool EfileRequest(const ExportContext& ctx, ExportBatch& batch, const std::strin
                     name.find("..") == std::string::npos;
   ExportFile file(path, false, false, false);
   if (!safe || !file.ok() || !ctx.db) {
-    ShowCannotOpen(ctx, path);
+    ShowCannotOpen(ctx, path, safe ? file.OpenError() : 0);
     return ctx.progress == nullptr;
   }
   InitT2EfileDLL();
@@ -194,7 +201,7 @@ bool KeywordLibraryExport(const ExportContext& ctx, ExportBatch& batch, const st
   });
   const std::string request = ctx.dataPath + "E_In/KORVAX_EXPORT_REQUEST.XML";
   if (!fs::exists(request)) {
-    ShowFailure(ctx, FormatExportString(kStrExportCannotFind, ctx.language, request));
+    ShowFailure(ctx, FormatExportString(kStrExportCannotFind, ctx.language, ShownPath(request)));
     return true;
   }
   const fs::path p(path);
@@ -206,8 +213,8 @@ bool KeywordLibraryExport(const ExportContext& ctx, ExportBatch& batch, const st
   if (!done && status != CExportKwXML::kStopped) {
     // A request file that cannot be read, or an output that cannot be written, is named.
     ShowFailure(ctx, status == CExportKwXML::kBadRequest
-                         ? FormatExportString(kStrExportBadRequest, ctx.language, request)
-                         : FormatExportString(kStrExportCannotOpen, ctx.language, path));
+                         ? FormatExportString(kStrExportBadRequest, ctx.language, ShownPath(request))
+                         : FormatExportString(kStrExportCannotOpen, ctx.language, ShownPath(path)));
   }
   return true;
 }
@@ -222,7 +229,7 @@ bool ClientWalk(const ExportContext& ctx, ExportBatch& batch, const ExportOption
   const bool csv = mode == kExportCommaSeparated;
   ExportFile file(path, o.Append(), ctx.utf8, xml);
   if (!file.ok()) {
-    ShowCannotOpen(ctx, path);
+    ShowCannotOpen(ctx, path, file.OpenError());
     return false;
   }
   if (xml && !file.Write("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<ns0:ClientInfoList "

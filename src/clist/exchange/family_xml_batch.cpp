@@ -1,5 +1,6 @@
 #include "clist/exchange/family_xml_batch.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -76,9 +77,10 @@ bool RunFamilyXmlExport(const ExportContext& ctx, ExportBatch& batch, const std:
       finish();
       if (progress) progress->AdvanceAtomicProgressBar();
       path = (std::filesystem::path(folder) / FamilyFileName(ctx, e.fileId)).string();
+      errno = 0;
       out.open(path + ".part", std::ios::binary | std::ios::trunc);
       if (!out) {
-        const std::string text = FormatExportString(kStrExportCannotOpen, ctx.language, path);
+        const std::string text = CannotOpenText(ctx.language, path, errno);
         if (ctx.messageBox) ctx.messageBox->Show(text, "", kMbOk | kMbIconError);
         if (progress) progress->PostToLog(text);
         ok = false;

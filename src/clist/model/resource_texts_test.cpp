@@ -73,6 +73,15 @@ TEST(ResourceStringsTest, LooksUpByNumberAndLanguage) {
 }
 
 // A count of one (in French also of zero) is written in the singular.
+// A database path of the system (UTF-8) is named in the texts' encoding, so it reads as it is
+// spelled once the text is shown.
+TEST(ResourceStringsTest, TheHeldDatabaseIsNamedAsItsPathIsSpelled) {
+  for (char lang : {'E', 'F'}) {
+    const std::string text = ClientsHeldByAnotherText("/tmp/H\xC3\xA9l\xC3\xA8ne/clients.db", lang);
+    EXPECT_NE(text.find("/tmp/H\xE9l\xE8ne/clients.db"), std::string::npos) << text;
+  }
+}
+
 TEST(ResourceStringsTest, CountsOfOneAreSingularInTheirLanguage) {
   struct Case {
     int id;

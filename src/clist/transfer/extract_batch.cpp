@@ -23,6 +23,7 @@
 #include "platform/message_box.h"
 #include "suite/audit.h"
 #include "suite/batch_progress.h"
+#include "suite/client_db.h"
 #include "suite/clock.h"
 #include "suite/cp1252.h"
 
@@ -31,7 +32,7 @@ namespace kx::clist {
 namespace {
 
 constexpr int kStrCreated = 58660, kStrAppended = 58661, kStrDone = 58633, kStrFailed = 58634,
-              kStrCount = 58662;
+              kStrCount = 58662, kStrAuditLost = 91613;
 
 class ExtractRun {
  public:
@@ -192,13 +193,20 @@ bool ExtractRun::Go() {
       o.yearHigh = high;
     }
   }
-  XferAudit audit = [](int event, int32_t fileId, int32_t client) {
-    if (event == 135)
-      KXAudit_RecordSysEvent(event, 0, 0, 0, "");
-    else
-      KXAudit_RecordEvent(event, fileId, client, 0, 0, "");
+  // Events that could not be stored (another program holding the database) are counted and
+  // named at the end: the file is whole, the practice's record of it is not.
+  int lost = 0;
+  XferAudit audit = [&lost](int event, int32_t fileId, int32_t client) {
+    const bool stored = event == 135 ? KXAudit_RecordSysEvent(event, 0, 0, 0, "")
+                                     : KXAudit_RecordEvent(event, fileId, client, 0, 0, "");
+    if (!stored && KXAudit_Recording()) ++lost;
   };
-  ExtractResult r = ExtractFamilies(*run_.doc.Objects()->db, o, entries, out_, run_.progress, audit);
+  ClientDb& db = *run_.doc.Objects()->db;
+  ExtractResult r = ExtractFamilies(db, o, entries, out_, run_.progress, audit);
+  if (lost > 0) {
+    std::snprintf(line, sizeof line, Text(kStrAuditLost).c_str(), Utf8ToCp1252(db.Path()).c_str(), lost);
+    Tell(line);
+  }
   if (r.code != kXferOk) Failed(r.code);
   if (run_.progress) {
     std::snprintf(line, sizeof line, Text(CountStringId(kStrCount, long(r.clients), lang_)).c_str(),

@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::string_view kSection = "Client list";
 constexpr Color kGrey = 0x999999, kBlack = 0, kWhite = 0xFFFFFF;
+// A greyed row's text on the selection: lighter than kGrey, which reads faintly on the band.
+constexpr Color kGreyOnSelection = 0xCCCCCC;
 constexpr Color kMagenta = 0xFF00FF, kRed = 0x0000FF, kYellow = 0x00FFFF;
 constexpr Color kDarkBlue = 0xC00000, kDarkGreen = 0x006400;
 constexpr int kMaxShownChars = 199;
@@ -289,7 +291,7 @@ Color CListColumns::CellColor(int slot, bool highlighted, bool printing,
     return env_.system->GetColor(highlighted ? SystemColor::HighlightText
                                              : SystemColor::WindowText);
   }
-  if (greyed) return kGrey;
+  if (greyed) return highlighted ? kGreyOnSelection : kGrey;
   const int tag = cols_[slot].tag;
   uint8_t statusClass = 0;
   if (tag == 10) statusClass = row_.Byte(CLstRec::kClass1);

@@ -388,7 +388,10 @@ TEST_F(ListColumnsDrawTest, ColoursAndTheNameFont) {
       {"class 4", ' ', 0, 4, false, false, false, false, 0xFF00FF, 0xC00000, true},
       {"class 4 highlighted", ' ', 0, 4, true, false, false, false, 0x00FFFF, 0xFFFFFF, true},
       {"class 8", ' ', 0, 8, false, false, false, false, 0x0000FF, 0xC00000, true},
-      {"not started", ' ', 1, 8, true, false, false, false, 0x999999, 0x999999, true},
+      {"not started", ' ', 1, 8, false, false, false, false, 0x999999, 0x999999, true},
+      // Light grey on the selection: the grey reads too faintly on a dark band.
+      {"not started highlighted", ' ', 1, 8, true, false, false, false, 0xCCCCCC, 0xCCCCCC,
+       true},
       {"head, family visible", 'H', 0, 0, false, false, false, true, 0, 0x006400, true},
       {"head", 'H', 0, 0, false, false, false, false, 0, 0xC00000, true},
       {"spouse", 'S', 0, 0, false, false, false, false, 0, 0xC00000, false},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
+#include <utility>
 
 namespace kx::host {
 namespace {
@@ -85,7 +87,7 @@ constexpr DesktopCommand kCommands[] = {
      false, false, false, N::kNo, "help-browser", '?'},
     // The list's bar and context menu only.
     {34776, M::kNone, "Processing list", "Liste de traitement", nullptr, nullptr, false, false,
-     false, N::kBatch},
+     false, N::kProcessing},
     {kCmdExtractMarked, M::kNone, "Extract the marked clients", "Extraire les clients marqu\xC3\xA9s"},
     {kCmdMergeClients, M::kNone, "Merge clients from a transfer file",
      "Fusionner des clients d'un fichier de transfert"},
@@ -94,8 +96,7 @@ constexpr DesktopCommand kCommands[] = {
     {32928, M::kNone, "Change the status", "Changer l'\xC3\xA9tat"},
     {32920, M::kNone, "Print the list", "Imprimer la liste"},
     {33413, M::kNone, "Print the list", "Imprimer la liste"},
-    {32802, M::kNone, "Status summary", "Sommaire des \xC3\xA9tats", nullptr, nullptr, false,
-     false, false, N::kBatch},
+    {32802, M::kNone, "Mark for e-filing", "Marquer pour la TED"},
     {33388, M::kNone, "Online link", "Lien en ligne", nullptr, nullptr, false, false, false,
      N::kLinks},
     {33428, M::kNone, "Online link", "Lien en ligne", nullptr, nullptr, false, false, false,
@@ -130,7 +131,46 @@ constexpr DesktopCommand kCommands[] = {
      nullptr, false, false, false, N::kPortal},
 };
 
+struct Off {
+  int id;
+  const char* english;
+  const char* french;
+};
+
+// Why the list turns a command off, sorted by command.
+constexpr Off kOff[] = {
+    {605, "The firm keeps the column layout as it set it.",
+     "Le cabinet garde la disposition des colonnes qu'il a choisie."},
+    {32775, "Your user may not delete clients.",
+     "Votre utilisateur n'a pas le droit de supprimer des clients."},
+    {32817, "The status summary is already open.",
+     "Le sommaire des \xC3\xA9tats est d\xC3\xA9j\xC3\xA0 ouvert."},
+    {32902, "The list is at its largest size.", "La liste est \xC3\xA0 sa plus grande taille."},
+    {32905, "The list is at its smallest size.", "La liste est \xC3\xA0 sa plus petite taille."},
+    {33068, "The list is at its normal size.", "La liste est \xC3\xA0 sa taille normale."},
+    {33167, "Only for individual returns (T1).",
+     "Seulement pour les d\xC3\xA9" "clarations de particuliers (T1)."},
+    {33168, "Only for individual returns (T1), by a user who may activate clients.",
+     "Seulement pour les d\xC3\xA9" "clarations de particuliers (T1), par un utilisateur qui a "
+     "le droit d'activer des clients."},
+    {33219, "The firm's policy turns this command off.",
+     "La politique du cabinet d\xC3\xA9sactive cette commande."},
+    {33415, "Mark the clients to register first (the practice-management link must be on).",
+     "Marquez d'abord les clients \xC3\xA0 inscrire (le lien avec la gestion du cabinet doit "
+     "\xC3\xAAtre actif)."},
+    {33425, "The automatic assignment program (autoassign.exe) is not in the current folder.",
+     "Le programme d'attribution automatique (autoassign.exe) n'est pas dans le dossier "
+     "courant."},
+};
+
 }  // namespace
+
+const char* OffReason(int id, char language) {
+  const Off* it = std::lower_bound(std::begin(kOff), std::end(kOff), id,
+                                   [](const Off& o, int want) { return o.id < want; });
+  if (it == std::end(kOff) || it->id != id) return nullptr;
+  return language == 'F' ? it->french : it->english;
+}
 
 std::span<const DesktopCommand> DesktopCommands() { return kCommands; }
 
@@ -145,9 +185,13 @@ const char* NotYetReason(NotYet why, char language) {
   switch (why) {
     case NotYet::kNo: return "";
     case NotYet::kBatch:
-      return fr ? "Les actions sur les clients marqu\xC3\xA9s ne sont pas encore offertes dans ce "
-                  "programme."
-                : "Actions on the marked clients are not in this program yet.";
+      return fr ? "Cette action de lot n'est pas encore offerte dans la fen\xC3\xAAtre."
+                : "This batch action is not in the desktop window yet.";
+    case NotYet::kProcessing:
+      return fr ? "Les listes de traitement se font \xC3\xA0 la ligne de commande (kxclients "
+                  "processing-list), pas encore dans la fen\xC3\xAAtre."
+                : "Processing lists are made on the command line (kxclients processing-list), "
+                  "not in the desktop window yet.";
     case NotYet::kPortal:
       return fr ? "Le portail des clients n'est pas encore offert dans ce programme."
                 : "The client portal is not in this program yet.";
@@ -159,6 +203,18 @@ const char* NotYetReason(NotYet why, char language) {
                 : "Links to other programs are not in this program yet.";
   }
   return "";
+}
+
+std::string ShownKeyText(const char* key, char language) {
+  std::string text = key ? key : "";
+  if (language != 'F') return text;
+  static constexpr std::pair<const char*, const char*> kFrench[] = {
+      {"Shift", "Maj"}, {"Space", "Espace"}, {"Return", "Entr\xC3\xA9" "e"}};
+  for (const auto& [english, french] : kFrench) {
+    const size_t at = text.find(english);
+    if (at != std::string::npos) text.replace(at, std::string_view(english).size(), french);
+  }
+  return text;
 }
 
 std::string PlainCommandText(const DesktopCommand& command, char language) {

@@ -12,7 +12,7 @@ namespace kx::host {
 enum class CommandMenu { kNone, kFile, kList, kBatch, kStatus, kView, kPreferences, kHelp };
 
 // Why a command is off until its action is built.
-enum class NotYet { kNo, kBatch, kPortal, kPrint, kLinks };
+enum class NotYet { kNo, kBatch, kProcessing, kPortal, kPrint, kLinks };
 
 // The host's own commands (not the list's).
 enum HostCommandId : int {
@@ -47,11 +47,13 @@ struct DesktopCommand {
   char glyph = 0;              // drawn when the theme has no such icon
 };
 
-// How a command looks now: enabled, checked, and its tooltip (UTF-8).
+// How a command looks now: enabled, checked, and its tooltip (UTF-8); `offTip` says what the
+// command needs, for wherever it is shown off.
 struct CommandLook {
   bool enabled = false;
   bool checked = false;
   std::string tip;
+  std::string offTip;
 };
 
 std::span<const DesktopCommand> DesktopCommands();
@@ -59,6 +61,11 @@ std::span<const DesktopCommand> DesktopCommands();
 const DesktopCommand* FindDesktopCommand(int id);
 // Why a command is off, UTF-8 ('F' French); empty for NotYet::kNo.
 const char* NotYetReason(NotYet why, char language);
+// What a command that the list turns off needs, UTF-8 ('F' French); null when the table has
+// nothing to say.
+const char* OffReason(int id, char language);
+// A key as the menus name it (UTF-8): "Space", "Return" and "Shift" in the language.
+std::string ShownKeyText(const char* key, char language);
 // The command's text without its menu letter mark, in the language.
 std::string PlainCommandText(const DesktopCommand& command, char language);
 

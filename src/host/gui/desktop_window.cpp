@@ -179,18 +179,20 @@ bool DesktopWindow::OpenList(int plan, std::string* error) {
   qtBoxes_.SetLanguage(language_);
   InstallTransferUi();
   if (commands_.empty()) BuildMenus();
+  // Before the list's window is maximized: the area keeps the title it finds then, and puts it
+  // back whenever that window is activated again.
+  const int shown = session_->Doc().Objects()->settings.plan;
+  setWindowTitle(T("Korvax client list", "Liste des clients Korvax") + QStringLiteral(" - ") +
+                 QString::fromUtf8(kPlanNames[shown - 1][language_ == 'F']) +
+                 QStringLiteral(" %1").arg(session_->Doc().Objects()->settings.year));
   list_ = std::make_unique<ListWindow>(area_, factory_, *session_,
                                        [this](int command) { return HostCommand(command); });
   list_->SetLooks([this](int command) { return LookOf(command); });
-  const int shown = session_->Doc().Objects()->settings.plan;
   for (auto& [p, action] : planActions_) action->setChecked(p == shown);
   list_->Window().SetTitle(ResourceTitle());
   list_->Window().ShowAs(ShowState::Maximized);
   area_->setActiveSubWindow(list_->Window().SubWindow());
   if (Viewport* v = list_->ListViewport()) v->SetFocus();
-  setWindowTitle(T("Korvax client list", "Liste des clients Korvax") + QStringLiteral(" - ") +
-                 QString::fromUtf8(kPlanNames[shown - 1][language_ == 'F']) +
-                 QStringLiteral(" %1").arg(session_->Doc().Objects()->settings.year));
   ShowStatus();
   UpdateCommands();
   return true;
@@ -208,7 +210,8 @@ std::string DesktopWindow::ResourceTitle() const {
 
 QAction* DesktopWindow::AddCommand(QMenu* menu, const DesktopCommand& c) {
   QString text = QString::fromUtf8(language_ == 'F' ? c.french : c.english);
-  if (c.listKey) text += QStringLiteral("\t") + QString::fromLatin1(c.listKey);
+  if (c.listKey)
+    text += QStringLiteral("\t") + QString::fromStdString(ShownKeyText(c.listKey, language_));
   QAction* a = menu->addAction(text);
   if (c.key) a->setShortcut(QKeySequence(QString::fromLatin1(c.key)));
   if (c.icon) a->setIcon(ThemeIcon(QString::fromLatin1(c.icon), QChar(c.glyph), 16));
@@ -308,7 +311,7 @@ void DesktopWindow::AddBatchActions() {
     };
   }
   hostActions_[kCmdBatchPreparer] = [run] { run(RunPreparerChange); };
-  hostActions_[kCmdBatchEfile] = [run] { run(RunEfileMark); };
+  hostActions_[kCmdBatchEfile] = hostActions_[32802] = [run] { run(RunEfileMark); };
   hostActions_[kCmdBatchDelete] = [run] { run(RunDeletion); };
   hostActions_[kCmdBatchPrint] = [run] {
     run([](const DesktopBatchContext& c, BatchOutcome* f) { return RunPrint(c, false, f); });
@@ -338,7 +341,7 @@ void DesktopWindow::ShowBatchLog(const std::vector<std::string>& lines) {
 CommandLook DesktopWindow::LookOf(int command) const {
   const DesktopCommand* line = FindDesktopCommand(command);
   if (line && line->notYet != NotYet::kNo)
-    return {false, false, NotYetReason(line->notYet, language_)};
+    return {false, false, NotYetReason(line->notYet, language_), {}};
   CommandLook look;
   if (line) look.tip = PlainCommandText(*line, language_);
   const bool host = hostActions_.count(command) != 0;
@@ -353,6 +356,8 @@ CommandLook DesktopWindow::LookOf(int command) const {
     look.tip = T("This command is not available here.", "Cette commande n'est pas offerte ici.")
                    .toStdString();
   }
+  if (const char* why = OffReason(command, language_)) look.offTip = why;
+  if (!look.enabled && !look.offTip.empty()) look.tip = look.offTip;
   return look;
 }
 

@@ -3,6 +3,7 @@
 #include "desktop_window.h"
 #include "desktop_commands.h"
 
+#include <filesystem>
 #include <functional>
 
 #include <QAbstractScrollArea>
@@ -37,6 +38,10 @@
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -368,7 +373,10 @@ TEST_F(DesktopTest, TheMarkedClientsAreExportedAndRegisteredFromTheListMenu) {
   Doc().ToggleMarkForRow(1);
   const std::vector<int32_t> marked = Doc().MarkedClientsList(false);
   ASSERT_EQ(marked.size(), 2u);
-  const std::string path = out.File("marked.csv");
+  // In a folder with accents: the file keeps the name the dialog was given.
+  const std::string folder = out.File("H\xC3\xA9l\xC3\xA8ne");
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/marqu\xC3\xA9s.csv";
   bool seen = false;
   QTimer::singleShot(0, [&] {
     QWidget* dialog = QApplication::activeModalWidget();
@@ -496,6 +504,47 @@ TEST_F(DesktopTest, HelpShowsTheTopicsPageInTheHelpWindow) {
 
 // Preferences > User interface (where the message for a column that cannot be sorted sends the
 // user) changes the list's options, and the list takes them at once.
+// Every "Menu > Item" a help page names is a menu of the window with that item, in both
+// languages.
+TEST_F(DesktopTest, TheMenuPathsTheHelpPagesNameExist) {
+  const auto plain = [](QString text) {
+    text = text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    while (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text;
+  };
+  for (char language : {'E', 'F'}) {
+    SCOPED_TRACE(language);
+    ScratchDir own;
+    Open(OwnPractice(own, 30, language));
+    std::map<QString, QMenu*> menus;
+    for (QAction* a : window->menuBar()->actions())
+      if (a->menu()) menus[plain(a->text())] = a->menu();
+    const QString dir = language == 'F' ? QStringLiteral(":/help/fr") : QStringLiteral(":/help/en");
+    int paths = 0;
+    for (const QString& name : QDir(dir).entryList()) {
+      QFile file(dir + QLatin1Char('/') + name);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      QTextDocument doc;
+      doc.setHtml(QString::fromUtf8(file.readAll()));
+      static const QRegularExpression path(QStringLiteral("(\\w+) > ([^.;(]+)"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+      for (auto m = path.globalMatch(doc.toPlainText()); m.hasNext();) {
+        const auto match = m.next();
+        if (match.captured(1).front().isDigit()) continue;  // "> 1000"
+        SCOPED_TRACE((name + QStringLiteral(": ") + match.captured(0)).toStdString());
+        ++paths;
+        ASSERT_TRUE(menus.count(match.captured(1)));
+        bool found = false;
+        for (QAction* item : menus[match.captured(1)]->actions())
+          found = found || (!item->isSeparator() && match.captured(2).startsWith(plain(item->text())));
+        EXPECT_TRUE(found);
+      }
+    }
+    EXPECT_GE(paths, 4);
+    window.reset();
+  }
+}
+
 TEST_F(DesktopTest, PreferencesChangeTheListsOptions) {
   Open();
   QAction* item = window->CommandAction(kCmdPreferences);
@@ -569,6 +618,25 @@ TEST_F(DesktopTest, NewClientAddsTheClientFromItsForm) {
   EXPECT_TRUE(window->CurrentClientText().contains(QStringLiteral("Zorn")));
 }
 
+// The form's fields show a whole name, street or e-mail address, not a dozen characters.
+TEST_F(DesktopTest, NewClientFieldsAreWideEnoughForAnAddress) {
+  Open();
+  int checked = 0;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_TRUE(dialog);
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+      SCOPED_TRACE(edit->objectName().toStdString());
+      EXPECT_GE(edit->width(), edit->fontMetrics().averageCharWidth() * 30);
+      ++checked;
+    }
+    dialog->close();
+  });
+  window->RunCommand(clist::kCmdFileNewClient);
+  Settle();
+  EXPECT_GT(checked, 8);
+}
+
 // Menus, the list's bar and the context menu show every command's state from one set of rules.
 TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
   Open();
@@ -619,6 +687,103 @@ TEST_F(DesktopTest, CommandsShowTheirStateEverywhere) {
   EXPECT_EQ(window->CommandAction(32902)->shortcut(), QKeySequence(QStringLiteral("Ctrl++")));
   EXPECT_TRUE(window->CommandAction(32845)->text().endsWith(QStringLiteral("\tSpace")));
   EXPECT_TRUE(window->CommandAction(32845)->shortcut().isEmpty());
+}
+
+// The keys the list handles itself are named in the menus as a French keyboard names them.
+TEST_F(DesktopTest, MenuKeysAreNamedInThePracticesLanguage) {
+  ScratchDir own;
+  Open(OwnPractice(own, 30, 'F'));
+  const std::pair<int, const char*> cases[] = {
+      {57601, "\tEntr\u00E9e"}, {32845, "\tEspace"}, {32846, "\tF5"}, {32789, "\tMaj+F5"},
+      {33073, "\tF1"}};
+  for (const auto& [command, key] : cases) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(window->CommandAction(command));
+    EXPECT_TRUE(window->CommandAction(command)->text().endsWith(QString::fromUtf8(key)))
+        << window->CommandAction(command)->text().toStdString();
+  }
+}
+
+// A command that is off says what it needs, in the menus and in the context menu, rather than
+// repeating its own name.
+TEST_F(DesktopTest, ACommandThatIsOffSaysWhatItNeeds) {
+  ScratchDir own;
+  Open(OwnPractice(own, 30, 'F'));
+  window->UpdateCommands();
+  const auto tellsWhy = [](QAction* a) {
+    QString own = a->text().section(QLatin1Char('\t'), 0, 0);
+    own.remove(QLatin1Char('&'));
+    while (own.endsWith(QLatin1Char('.'))) own.chop(1);
+    return !a->toolTip().isEmpty() && a->toolTip() != own;
+  };
+  int off = 0;
+  for (const DesktopCommand& c : DesktopCommands()) {
+    QAction* a = window->CommandAction(c.id);
+    if (!a || a->isEnabled()) continue;
+    SCOPED_TRACE(a->text().toStdString());
+    EXPECT_TRUE(tellsWhy(a)) << a->toolTip().toStdString();
+    ++off;
+  }
+  EXPECT_GE(off, 2);  // nothing marked, and the normal size
+  std::unique_ptr<QMenu> context =
+      window->List()->MakeContextMenu(window->List()->View().ContextMenu(), nullptr);
+  int offInContext = 0;
+  for (QAction* a : context->actions()) {
+    if (a->isSeparator() || a->isEnabled()) continue;
+    SCOPED_TRACE(a->text().toStdString());
+    EXPECT_TRUE(tellsWhy(a)) << a->toolTip().toStdString();
+    ++offInContext;
+  }
+  EXPECT_GE(offInContext, 2);
+}
+
+// The list bar's e-file button marks the clients for e-filing as the Batch menu does, under
+// its own name.
+TEST_F(DesktopTest, TheBarsEfileButtonMarksForEfiling) {
+  ScratchDir own;
+  Open(OwnPractice(own, 50));
+  window->UpdateCommands();
+  auto* bar = dynamic_cast<QtToolBar*>(window->List()->Frame().StyleBar()->Bar());
+  ASSERT_TRUE(bar && bar->Button(32802));
+  EXPECT_TRUE(bar->Button(32802)->isEnabled());
+  EXPECT_EQ(window->LookOf(32802).tip, "Mark for e-filing");
+  ASSERT_TRUE(window->RunCommand(32802));
+  Settle();
+  QString log;
+  for (QMdiSubWindow* sub : window->Area()->subWindowList())
+    if (auto* text = qobject_cast<QPlainTextEdit*>(sub->widget())) log = text->toPlainText();
+  EXPECT_FALSE(log.isEmpty());
+  EXPECT_FALSE(window->statusBar()->currentMessage().isEmpty());
+}
+
+// A command that stays off says where its work is done meanwhile, and no reason claims that
+// the marked clients' actions are missing while the Batch menu has them.
+TEST_F(DesktopTest, ACommandNotBuiltYetSaysWhereItsWorkIsDone) {
+  Open();
+  EXPECT_NE(window->LookOf(34776).tip.find("kxclients processing-list"), std::string::npos)
+      << window->LookOf(34776).tip;
+  EXPECT_TRUE(window->LookOf(kCmdBatchEfile).enabled);
+  for (int command : {34776, 33086})
+    EXPECT_EQ(window->LookOf(command).tip.find("marked clients"), std::string::npos) << command;
+}
+
+// The main window keeps its title (program, return type, year) when a batch opens its log,
+// also after another return type was opened.
+TEST_F(DesktopTest, TheWindowKeepsItsTitleAfterABatch) {
+  ScratchDir own;
+  Open(OwnPractice(own, 50));
+  for (int plan : {1, 2}) {
+    SCOPED_TRACE(plan);
+    std::string error;
+    ASSERT_TRUE(window->OpenList(plan, &error)) << error;
+    Settle();
+    const QString title = window->windowTitle();
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Korvax client list - T%1").arg(plan)));
+    ASSERT_TRUE(Doc().ToggleMarkForRow(1));
+    ASSERT_TRUE(window->RunCommand(kCmdBatchStatus + 2));
+    Settle();
+    EXPECT_EQ(window->windowTitle().toStdString(), title.toStdString());
+  }
 }
 
 TEST_F(DesktopTest, CloneOpensItsFormWithTheDestinationFieldsFollowingTheChoice) {

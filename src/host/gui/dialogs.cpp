@@ -363,7 +363,7 @@ bool PresentExport(QWidget* parent, clist::ExportDlg& dialog, char lang) {
     if (m == dialog.mode) mode->setCurrentIndex(mode->count() - 1);
   }
   form->addRow(T(lang, "Export:", "Exportation :"), mode);
-  auto* path = new QLineEdit(ToQString(dialog.path));
+  auto* path = new QLineEdit(PathToQString(dialog.path));
   path->setObjectName(QStringLiteral("path"));
   auto* browse = new QPushButton(T(lang, "Browse...", "Parcourir..."));
   QObject::connect(browse, &QPushButton::clicked, &dlg, [&dlg, path, lang] {
@@ -399,7 +399,7 @@ bool PresentExport(QWidget* parent, clist::ExportDlg& dialog, char lang) {
   sync();
   layout->addWidget(DialogButtons(dlg, lang, clist::CClDoc::kHelpTopic, [&] {
     dialog.mode = mode->currentData().toInt();
-    dialog.path = FromQString(path->text());
+    dialog.path = PathFromQString(path->text());
     dialog.tags.clear();
     for (auto& [tag, box] : boxes)
       if (box->isChecked()) dialog.tags.insert(tag);

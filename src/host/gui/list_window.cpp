@@ -153,7 +153,8 @@ std::unique_ptr<QMenu> ListWindow::MakeContextMenu(const clist::ClMenu& menu, QW
     a->setData(item.id);
     const CommandLook look = Look(item.id);
     a->setEnabled(!item.grayed && look.enabled);
-    if (!look.tip.empty()) a->setToolTip(QString::fromStdString(look.tip));
+    const std::string& tip = a->isEnabled() || look.offTip.empty() ? look.tip : look.offTip;
+    if (!tip.empty()) a->setToolTip(QString::fromStdString(tip));
   }
   return popup;
 }
@@ -215,7 +216,7 @@ bool ListWindow::IsChecked(int command) const { return Look(command).checked; }
 CommandLook ListWindow::Look(int command) const {
   if (looks_) return looks_(command);
   const clist::CClView::CommandState state = StateOf(command);
-  return {state.handled && state.enabled, state.checked, {}};
+  return {state.handled && state.enabled, state.checked, {}, {}};
 }
 
 }  // namespace kx::host

@@ -20,6 +20,7 @@ namespace kx::host {
 namespace {
 
 constexpr int kHelpTopic = 32910;
+constexpr int kFieldChars = 30;  // a field shows a whole name, street or e-mail address
 
 QString T(char lang, const char* english, const char* french) {
   return QString::fromUtf8(lang == 'F' ? french : english);
@@ -73,6 +74,7 @@ int32_t PresentNewClient(QWidget* parent, ClientDb& db, int plan, int year, char
     if (!(plan == 1 ? f.t1 : f.other)) continue;
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(f.column));
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * kFieldChars);
     form->addRow(T(lang, f.english, f.french), edit);
     edits.emplace_back(&f, edit);
   }

@@ -27,9 +27,9 @@ double Contrast(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The list draws fixed text colours on the selection (grey for a client not started, yellow
-// for a waiting status, white): a light selection colour is darkened, keeping its hue, until
-// the grey reads on it as normal text should.
+// The list draws fixed text colours on the selection (light grey for a client not started,
+// yellow for a waiting status, white): a light selection colour is darkened, keeping its hue,
+// until even the list's darker grey reads on it as normal text should.
 QColor ReadableSelection(QColor c) {
   const QColor grey(0x99, 0x99, 0x99);
   for (int i = 0; i < 20 && Contrast(c, grey) < 4.5; ++i) c = c.darker(115);
