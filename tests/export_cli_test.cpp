@@ -149,10 +149,15 @@ TEST(ExportCliTest, TheBillingFileAndTheKeywordExportGiveEachClientsSinAndRole) 
   ASSERT_NE(hidden.out.find("\"restricted\": true"), std::string::npos) << hidden.out;
   ASSERT_NE(hidden.out.find("\"calc_results\": true"), std::string::npos) << hidden.out;
   r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 --mode 2 --clients 1136 --out " + out);
+  // The billing file, the client XML and the text files leave it out.
   const std::string hiddenFile = FileBytes(out);
-  const std::string hiddenLine = hiddenFile.substr(hiddenFile.find('\n') + 1);
-  EXPECT_EQ(hiddenLine.find(",T1,"), std::string::npos) << hiddenLine;
-  EXPECT_NE(hiddenLine.find(",1136 BAD,"), std::string::npos) << hiddenLine;
+  EXPECT_EQ(hiddenFile.substr(hiddenFile.find('\n') + 1), "") << hiddenFile;
+  auto hiddenXml = ExportedXml(dir, data, "--mode 10 --clients 1136", dir.File("hidden.xml"));
+  ASSERT_TRUE(hiddenXml.ok);
+  EXPECT_EQ(FileBytes(dir.File("hidden.xml")).find("<Return"), std::string::npos);
+  r = Kx(dir, "export --data " + data + " --plan T1 --year 2025 --mode 2 --columns 1,2"
+              " --clients 1136 --out " + out);
+  EXPECT_EQ(FileBytes(out).find("\n0,"), std::string::npos) << FileBytes(out);
 
   // The keyword export of the imported family: its SIN, relation and birth date.
   std::filesystem::create_directories(data + "/E_In");

@@ -249,17 +249,17 @@ bool ClientWalk(const ExportContext& ctx, ExportBatch& batch, const ExportOption
     std::string line;
     CLstRec row;
     const bool haveRow = ctx.rowData && ctx.rowData(e.fileId, e.client, &row);
+    // Nothing of a client the list does not show this user (restricted to another preparer:
+    // its row is an empty record) is read or written.
+    const bool listed =
+        haveRow && TrimBlanks(row.Get(CLstRec::kClient)) == std::to_string(e.client);
     if (billing) {
       if (!headerDone && !file.Write(std::string(kBillingHeader) + "\n")) {
         ok = false;
         break;
       }
       headerDone = true;
-      // Nothing of a client the list does not show this user (restricted to another
-      // preparer: its row is an empty record) is read. The client's return and records are
-      // read in one snapshot.
-      const bool listed =
-          haveRow && TrimBlanks(row.Get(CLstRec::kClient)) == std::to_string(e.client);
+      // The client's return and records are read in one snapshot.
       std::optional<ClientDb::ReadScope> snapshot;
       std::unique_ptr<PQPageRdr> reader;
       std::unique_ptr<CFamFile> family;
@@ -282,7 +282,7 @@ bool ClientWalk(const ExportContext& ctx, ExportBatch& batch, const ExportOption
       if (haveRow) b.employee = TrimBlanks(row.Get(CLstRec::kPreparer));
       AppendBillingValues(&line, ctx.year, b);
     }
-    if (!haveRow) continue;
+    if (!listed) continue;
     if (!headerDone && mode < 5) {
       std::string header;
       for (const ExportColumn& c : columns)
