@@ -147,7 +147,7 @@ TEST_F(StatusSummaryCliTest, PlainGridBeginsWithItsHeadingAndWholeTitlesInThePra
   };
   const Case cases[] = {
       {"E", "Status summary - T1 2025", {"Head", "or single", "Spouse", "Dependant", "Total"}},
-      {"F", "Sommaire des statuts - T1 2025",
+      {"F", "Sommaire des \xC3\xA9tats - T1 2025",
        {"Chef", "ou seul", "Conjoint", "Personne \u00E0 charge", "Total"}},
   };
   for (const Case& c : cases) {

@@ -179,18 +179,20 @@ bool DesktopWindow::OpenList(int plan, std::string* error) {
   qtBoxes_.SetLanguage(language_);
   InstallTransferUi();
   if (commands_.empty()) BuildMenus();
+  // Before the list's window is maximized: the area keeps the title it finds then, and puts it
+  // back whenever that window is activated again.
+  const int shown = session_->Doc().Objects()->settings.plan;
+  setWindowTitle(T("Korvax client list", "Liste des clients Korvax") + QStringLiteral(" - ") +
+                 QString::fromUtf8(kPlanNames[shown - 1][language_ == 'F']) +
+                 QStringLiteral(" %1").arg(session_->Doc().Objects()->settings.year));
   list_ = std::make_unique<ListWindow>(area_, factory_, *session_,
                                        [this](int command) { return HostCommand(command); });
   list_->SetLooks([this](int command) { return LookOf(command); });
-  const int shown = session_->Doc().Objects()->settings.plan;
   for (auto& [p, action] : planActions_) action->setChecked(p == shown);
   list_->Window().SetTitle(ResourceTitle());
   list_->Window().ShowAs(ShowState::Maximized);
   area_->setActiveSubWindow(list_->Window().SubWindow());
   if (Viewport* v = list_->ListViewport()) v->SetFocus();
-  setWindowTitle(T("Korvax client list", "Liste des clients Korvax") + QStringLiteral(" - ") +
-                 QString::fromUtf8(kPlanNames[shown - 1][language_ == 'F']) +
-                 QStringLiteral(" %1").arg(session_->Doc().Objects()->settings.year));
   ShowStatus();
   UpdateCommands();
   return true;

@@ -767,6 +767,25 @@ TEST_F(DesktopTest, ACommandNotBuiltYetSaysWhereItsWorkIsDone) {
     EXPECT_EQ(window->LookOf(command).tip.find("marked clients"), std::string::npos) << command;
 }
 
+// The main window keeps its title (program, return type, year) when a batch opens its log,
+// also after another return type was opened.
+TEST_F(DesktopTest, TheWindowKeepsItsTitleAfterABatch) {
+  ScratchDir own;
+  Open(OwnPractice(own, 50));
+  for (int plan : {1, 2}) {
+    SCOPED_TRACE(plan);
+    std::string error;
+    ASSERT_TRUE(window->OpenList(plan, &error)) << error;
+    Settle();
+    const QString title = window->windowTitle();
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Korvax client list - T%1").arg(plan)));
+    ASSERT_TRUE(Doc().ToggleMarkForRow(1));
+    ASSERT_TRUE(window->RunCommand(kCmdBatchStatus + 2));
+    Settle();
+    EXPECT_EQ(window->windowTitle().toStdString(), title.toStdString());
+  }
+}
+
 TEST_F(DesktopTest, CloneOpensItsFormWithTheDestinationFieldsFollowingTheChoice) {
   Open();
   bool checked = false;
