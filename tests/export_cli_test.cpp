@@ -198,6 +198,21 @@ TEST(ExportCliTest, LinesNameAPathWithAccentsAsItWasTyped) {
     }
     EXPECT_EQ(r.err.find(mojibake), std::string::npos) << mode << "\n" << r.err;
   }
+  // Folders of the setup typed with accents: the practice export and the file cabinet write
+  // into them.
+  const std::string practice = folder + "/pratique", cabinet = folder + "/classeur";
+  std::filesystem::create_directories(practice);
+  std::filesystem::create_directories(cabinet);
+  ASSERT_EQ(Kx(dir, "setup --data " + data + " --set 'practice-folder=" + practice +
+                        "' --set practice-id-mode=2 --set 'file-cabinet-folder=" + cabinet + "'")
+                .status,
+            0);
+  for (const char* mode : {"3", "4"}) {
+    Outcome r = Kx(dir, "export --data " + data + " --plan T1 --mode " + mode + " --all");
+    EXPECT_EQ(r.status, 0) << mode << "\n" << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::is_empty(cabinet));
+  EXPECT_TRUE(std::filesystem::is_directory(practice + "/SimpleClient"));
   // A file it cannot open: named once on the terminal, as typed, with the system's reason.
   const std::string missing = folder + "/none/x.csv";
   Outcome r = Kx(dir, "export --data " + data + " --plan T1 --mode 2 --columns 1 --all --out '" +
