@@ -172,6 +172,12 @@ TEST(ExportCliTest, TheBillingFileAndTheKeywordExportGiveEachClientsSinAndRole) 
   EXPECT_NE(kw.find("<Keyword id=\"705\">2</Keyword>"), std::string::npos) << kw;
   EXPECT_NE(kw.find("<Keyword id=\"108\">04-03-1970</Keyword>"), std::string::npos) << kw;
   EXPECT_NE(kw.find("<Keyword id=\"102\">Roy</Keyword>"), std::string::npos) << kw;
+  // Nor does the keyword export write the hidden member of a family it exports.
+  x = ExportedXml(dir, data, "--mode 5 --clients 1136", dir.File("kw-hidden.xml"));
+  ASSERT_TRUE(x.ok);
+  const std::string kwHidden = FileBytes(dir.File("kw-hidden.xml"));
+  EXPECT_NE(kwHidden.find("<Family "), std::string::npos) << kwHidden;
+  EXPECT_EQ(kwHidden.find("<Client id=\"1136\""), std::string::npos) << kwHidden;
 }
 
 // A path typed with accents (UTF-8) names the file the export writes, and every line that names

@@ -220,6 +220,10 @@ TEST_F(ExportFilesTest, FileCabinetRegistration) {
   got = FileCabinet::Find(1002, dir.File("cab/"));
   ASSERT_TRUE(got);
   EXPECT_EQ(got->sin, "");  // an empty number is not registered
+  // A client the list does not show this user (its row an empty record) is not registered.
+  rows[1003] = CLstRec();
+  ASSERT_TRUE(Run(3, {}, "", {1003}));
+  EXPECT_FALSE(FileCabinet::Find(1003, dir.File("cab/")));
 }
 
 TEST_F(ExportFilesTest, Mode5WritesAnEfileRequestOrTheKeywordExport) {

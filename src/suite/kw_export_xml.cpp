@@ -67,6 +67,7 @@ std::string CExportKwXML::FamilyXml(int32_t fileId, const std::vector<int>& keyw
   auto fam = db_.Families(plan_)->Open(fileId, year_, false);
   if (fam) {
     for (const CFamMem& m : fam->Members()) {
+      if (shown_ && !shown_(fileId, m.client)) continue;
       ClientKeywords values(plan_);
       values.Read(*fam, m.client);
       out += "<Client id=\"" + std::to_string(m.client) + "\" role=\"" + std::to_string(m.role) +

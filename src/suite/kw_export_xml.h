@@ -36,6 +36,9 @@ class CExportKwXML {
   // The return type and the year of the family files read. False for an unknown plan.
   bool Init(int plan, int year, int* status);
   void SetNextFamilyCallBack(NextFamily next) { next_ = std::move(next); }
+  // Which members of a family are written (by default every one).
+  using MemberShown = std::function<bool(int32_t fileId, int32_t client)>;
+  void SetMemberFilter(MemberShown shown) { shown_ = std::move(shown); }
 
   // Every family into one file at `path`. False (status says why: 2 the request file is
   // unusable, 3 a file cannot be written, 1 stopped by the callback) when it did not run to
@@ -58,6 +61,7 @@ class CExportKwXML {
   ClientDb& db_;
   int plan_ = 1, year_ = 0;
   NextFamily next_;
+  MemberShown shown_;
 };
 
 }  // namespace kx

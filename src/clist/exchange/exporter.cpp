@@ -118,6 +118,14 @@ class ExportFile {
   std::ofstream out_;
 };
 
+// The client's row as the list shows it to this user; false for a client the list does not
+// show him (restricted to another preparer: its row is an empty record), of which nothing is
+// read or written.
+bool ListedRow(const ExportContext& ctx, int32_t fileId, int32_t client, CLstRec* row) {
+  return ctx.rowData && ctx.rowData(fileId, client, row) &&
+         TrimBlanks(row->Get(CLstRec::kClient)) == std::to_string(client);
+}
+
 bool FileCabinetExport(const ExportContext& ctx, ExportBatch& batch) {
   if (!ctx.setup || !ctx.rowData) return false;
   FileCabinet cabinet(*ctx.setup);
@@ -125,7 +133,7 @@ bool FileCabinetExport(const ExportContext& ctx, ExportBatch& batch) {
   for (bool more = batch.First(&e); more; more = batch.Next(&e)) {
     if (!NextClient(ctx, e)) return false;
     CLstRec row;
-    if (!ctx.rowData(e.fileId, e.client, &row)) continue;
+    if (!ListedRow(ctx, e.fileId, e.client, &row)) continue;
     const std::string folder = TrimBlanks(cabinet.GetFileCabinetDataDirectory(true, false));
     const std::string name = TrimBlanks(row.Get(CLstRec::kName));
     if (!cabinet.AddClientToFileCabinet(e.client, name, folder)) continue;
@@ -179,6 +187,10 @@ bool KeywordLibraryExport(const ExportContext& ctx, ExportBatch& batch, const st
   CExportKwXML kw(*ctx.db);
   int status = 0;
   kw.Init(ctx.plan, ctx.programYear, &status);
+  kw.SetMemberFilter([&ctx](int32_t fileId, int32_t client) {
+    CLstRec row;
+    return ListedRow(ctx, fileId, client, &row);
+  });
   bool started = false;
   kw.SetNextFamilyCallBack([&](int32_t previous, int32_t* next) {
     ExportEntry e;
@@ -248,11 +260,7 @@ bool ClientWalk(const ExportContext& ctx, ExportBatch& batch, const ExportOption
     }
     std::string line;
     CLstRec row;
-    const bool haveRow = ctx.rowData && ctx.rowData(e.fileId, e.client, &row);
-    // Nothing of a client the list does not show this user (restricted to another preparer:
-    // its row is an empty record) is read or written.
-    const bool listed =
-        haveRow && TrimBlanks(row.Get(CLstRec::kClient)) == std::to_string(e.client);
+    const bool listed = ListedRow(ctx, e.fileId, e.client, &row);
     if (billing) {
       if (!headerDone && !file.Write(std::string(kBillingHeader) + "\n")) {
         ok = false;
@@ -279,7 +287,7 @@ bool ClientWalk(const ExportContext& ctx, ExportBatch& batch, const ExportOption
         b.officeNumber = ctx.setup->Text(SetupBlock::kOfficeNumber);
         b.taxesIncluded = ctx.setup->Signed(SetupBlock::kTaxesIncluded) != 0;
       }
-      if (haveRow) b.employee = TrimBlanks(row.Get(CLstRec::kPreparer));
+      if (listed) b.employee = TrimBlanks(row.Get(CLstRec::kPreparer));
       AppendBillingValues(&line, ctx.year, b);
     }
     if (!listed) continue;
