@@ -235,6 +235,11 @@ TEST_F(ExportFilesTest, Mode5WritesAnEfileRequestOrTheKeywordExport) {
   ASSERT_TRUE(x.ok);
   EXPECT_EQ(x.rootName, "Return");
   EXPECT_NE(FileBytes(dir.File("E_Out/RQ01.XML")).find("form=\"kx1weq25\""), std::string::npos);
+  // Nothing of the return of a client the list does not show this user.
+  rows[1001] = CLstRec();
+  Run(5, {}, "RQ02", {1001});
+  EXPECT_EQ(FileBytes(dir.File("E_Out/RQ02.XML")).find("<Return"), std::string::npos);
+  AddRow(1001, kHardName, "Laval, Nord", "046-454-286");
   // Five characters: no request; without the request file the export says so and ends.
   ASSERT_TRUE(Run(5, {}, dir.File("RQ012")));
   ASSERT_EQ(boxes.Texts().size(), 1u);

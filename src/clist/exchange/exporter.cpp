@@ -172,7 +172,8 @@ bool EfileRequest(const ExportContext& ctx, ExportBatch& batch, const std::strin
                 ctx.programYear % 100);
   ExportEntry e;
   bool ok = true;
-  if (batch.First(&e)) {
+  CLstRec row;
+  if (batch.First(&e) && ListedRow(ctx, e.fileId, e.client, &row)) {
     int status = 0;
     GenXmlFromPrintQueue(*ctx.db, ctx.plan, [&](std::string_view b) { return file.Write(b); },
                          e.fileId, e.client, 0, ctx.year, form, name.substr(0, 31), ctx.progress,
