@@ -335,13 +335,11 @@ void Importer::Number(std::vector<Row>* rows) {
     auto earlier = taken.find(*r.client);
     refused[i] = true;
     if (earlier != taken.end())
-      Refuse(r.line, "client number " + n + " is already used (line " +
-                         std::to_string(earlier->second) + ")");
+      Refuse(r.line, Text(91918, opt_.language, {n, std::to_string(earlier->second)}));
     else if (kx->Exists(*r.client))
-      Refuse(r.line, "client number " + n + " is already used");
+      Refuse(r.line, Text(91919, opt_.language, {n}));
     else if (!r.fileId && familyIn(*r.client))
-      Refuse(r.line, "client number " + n + " is the file id of a family in the practice; " +
-                         "give fileid " + n + " to join that family");
+      Refuse(r.line, Text(91920, opt_.language, {n, n}));
     else
       taken[*r.client] = r.line, refused[i] = false;
   }
@@ -372,7 +370,7 @@ void Importer::Number(std::vector<Row>* rows) {
         if (n) low = n + 1;
       }
       if (n == 0) {
-        Refuse(r.line, "no client number is free");
+        Refuse(r.line, Text(91921, opt_.language));
         continue;
       }
       r.client = n;

@@ -182,6 +182,33 @@ TEST_F(CsvImportTest, ReasonsAreInThePracticesLanguage) {
       {kPlanT1, "surname,restricted\nRoy,maybe\n", "restricted \"maybe\" is not 0, 1, N or Y",
        "la valeur \"maybe\" de restricted n'est pas 0, 1, N ni Y"},
   };
+  // Refusals of the numbers given: number 9 is in the practice, family 80 has no client 80.
+  ASSERT_EQ(Import(kPlanT1, "client,surname,fileid\n9,Roy,\n81,Roy,80\n").added, 2);
+  const struct {
+    char lang;
+    const char* csv;
+    const char* reason;  // of the last row
+  } numbers[] = {
+      {'E', "client,surname\n9,Roy\n", "client number 9 is already used"},
+      {'F', "client,surname\n9,Roy\n", "le num\xE9ro de client 9 est d\xE9j\xE0 pris"},
+      {'E', "client,surname\n70,Roy\n70,Roy\n", "client number 70 is already used (line 2)"},
+      {'F', "client,surname\n71,Roy\n71,Roy\n",
+       "le num\xE9ro de client 71 est d\xE9j\xE0 pris (ligne 2)"},
+      {'E', "client,surname\n80,Roy\n",
+       "client number 80 is the file id of a family in the practice; give fileid 80 to join "
+       "that family"},
+      {'F', "client,surname\n80,Roy\n",
+       "le num\xE9ro de client 80 est le num\xE9ro de famille d'une famille du cabinet ; donnez "
+       "fileid 80 pour la rejoindre"},
+  };
+  for (const auto& c : numbers) {
+    SCOPED_TRACE(std::string(c.csv) + " " + c.lang);
+    ImportOptions o{kPlanT1, kYear, kNow};
+    o.language = c.lang;
+    ImportResult r = ImportCsv(*db, o, c.csv);
+    ASSERT_FALSE(r.refused.empty());
+    EXPECT_EQ(r.refused.back().reason, c.reason);
+  }
   for (const auto& c : cases) {
     for (char lang : {'E', 'F'}) {
       SCOPED_TRACE(std::string(c.csv) + " " + lang);

@@ -395,6 +395,10 @@ constexpr ResourceStringEntry kTable[] = {
     {91915, "language %s is not E or F"},
     {91916, "restricted %s is not 0, 1, N or Y"},
     {91917, "; "},
+    {91918, "client number %d is already used (line %d)"},
+    {91919, "client number %d is already used"},
+    {91920, "client number %d is the file id of a family in the practice; give fileid %d to join that family"},
+    {91921, "no client number is free"},
 };
 
 }  // namespace

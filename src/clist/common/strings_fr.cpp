@@ -406,6 +406,10 @@ constexpr ResourceStringEntry kTable[] = {
     {91915, "la langue %s n'est ni E ni F"},
     {91916, "la valeur %s de restricted n'est pas 0, 1, N ni Y"},
     {91917, " ; "},
+    {91918, "le num\xE9ro de client %d est d\xE9j\xE0 pris (ligne %d)"},
+    {91919, "le num\xE9ro de client %d est d\xE9j\xE0 pris"},
+    {91920, "le num\xE9ro de client %d est le num\xE9ro de famille d'une famille du cabinet ; donnez fileid %d pour la rejoindre"},
+    {91921, "aucun num\xE9ro de client n'est libre"},
 };
 
 }  // namespace
