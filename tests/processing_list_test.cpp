@@ -2,6 +2,7 @@
 // module filled, read against the practice's database.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +68,33 @@ TEST_F(ProcessingListCliTest, TaxListFileIsNamedAndCalcListReadsItsFamily) {
   EXPECT_NE(lines.back().find("KX#L"), std::string::npos);
   EXPECT_EQ(Run("calc-list", "--plan T2 --client 1").status, 2);
   EXPECT_EQ(Run("calc-list", "--plan T1 --client 99999999").status, 1);
+}
+
+// A tax-list file that cannot be written is named as its path is spelled, accents included.
+TEST(ProcessingListPathTest, ATaxListFileThatCannotBeWrittenIsNamedAsSpelled) {
+  ScratchDir dir;
+  const std::string data = dir.File("H\xC3\xA9l\xC3\xA8ne");
+  ASSERT_EQ(Kx(dir, "demo --data '" + data + "' --clients 30").status, 0);
+  const std::string list = "processing-list --data '" + data + "' --plan T1 --kind 10 --source 19";
+  Outcome r = Kx(dir, list + " --request-kind 103");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = Lines(r.out);
+  ASSERT_GE(lines.size(), 2u);
+  const std::string taxList = lines.back().substr(std::string("tax-list ").size());
+  std::istringstream first(lines.front());
+  std::string code, fileId, client;
+  std::getline(first, code, '\t');
+  std::getline(first, fileId, '\t');
+  std::getline(first, client, '\t');
+  // A folder in the file's place: it cannot be written.
+  std::filesystem::remove(taxList);
+  std::filesystem::create_directory(taxList);
+  for (const std::string& command :
+       {list + " --request-kind 103", "calc-list --data '" + data + "' --plan T1 --client " + client}) {
+    r = Kx(dir, command);
+    EXPECT_NE(r.status, 0) << command;
+    EXPECT_NE(r.err.find("file " + taxList + ": "), std::string::npos) << command << "\n" << r.err;
+  }
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ ClientRecord MakePermanentRecord(int plan, const KxDbRec_t& rec, const SumRec_t&
     add(ids.street, s.Get(SumRec_t::kStreet));
     add(ids.apartment, s.Get(SumRec_t::kApartment));
     add(ids.city, s.Get(SumRec_t::kCity));
-    add(ids.province, std::to_string(s.AddrProvince()));
+    if (s.AddrProvince() > 0) add(ids.province, std::to_string(s.AddrProvince()));
     add(ids.postal, s.Get(SumRec_t::kPostal));
   };
   if (plan == kPlanT1) {

@@ -64,5 +64,15 @@ TEST(FamilyRecordsTest, EmptyAddressLinesAreLeftOut) {
   EXPECT_EQ(perm.Value(30014), "Laval");
 }
 
+// A client without a province of its address gets no province entry (0 is no province).
+TEST(FamilyRecordsTest, NoAddressProvinceGivesNoProvinceEntry) {
+  SumRec_t s = AddressedSummary();
+  s.SetAddrProvince(0);
+  for (auto [plan, id] : {std::pair{kPlanT1, 7001}, {kPlanT2, 20200}, {kPlanT3, 30015}}) {
+    const ClientRecord perm = MakePermanentRecord(plan, KxDbRec_t{}, s);
+    EXPECT_FALSE(perm.Value(id)) << plan;
+  }
+}
+
 }  // namespace
 }  // namespace kx::host

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "atomic_file.h"
+#include "cp1252.h"
 #include "paths.h"
 #include "setup_block.h"
 
@@ -24,8 +25,9 @@ std::string OneLine(std::string v) {
 }
 }  // namespace
 
+// The folder is kept as Windows-1252 text in the setup; the system names it in UTF-8.
 FileCabinet::FileCabinet(const SetupBlock& setup)
-    : folder_(setup.Text(SetupBlock::kFileCabinetFolder)),
+    : folder_(Cp1252ToUtf8(setup.Text(SetupBlock::kFileCabinetFolder))),
       email_(setup.Unsigned(SetupBlock::kFcabExportEmail) == 1),
       sin_(setup.Unsigned(SetupBlock::kFcabExportSin) == 1) {
   while (!folder_.empty() && folder_.back() == ' ') folder_.pop_back();

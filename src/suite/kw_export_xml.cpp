@@ -8,7 +8,7 @@
 
 #include "atomic_file.h"
 #include "client_db.h"
-#include "client_records.h"
+#include "client_keywords.h"
 #include "fam_file.h"
 #include "latin1_xml.h"
 #include "xml_escape.h"
@@ -67,15 +67,12 @@ std::string CExportKwXML::FamilyXml(int32_t fileId, const std::vector<int>& keyw
   auto fam = db_.Families(plan_)->Open(fileId, year_, false);
   if (fam) {
     for (const CFamMem& m : fam->Members()) {
-      ClientRecord data(ClientRecord::kDataType), perm;
-      ClientRecord::Read(*fam, m.client, ClientRecord::kDataType, &data);
-      ClientRecord::Read(*fam, m.client, ClientRecord::kPermanentType, &perm);
+      ClientKeywords values(plan_);
+      values.Read(*fam, m.client);
       out += "<Client id=\"" + std::to_string(m.client) + "\" role=\"" + std::to_string(m.role) +
              "\">\n";
       for (int id : keywords) {
-        auto value = data.Value(id);
-        if (!value) value = perm.Value(id);
-        if (value)
+        if (auto value = values.Value(id))
           out += "<Keyword id=\"" + std::to_string(id) + "\">" +
                  Cp1252ToLatin1Xml(XmlEscape(*value, false)) + "</Keyword>\n";
       }

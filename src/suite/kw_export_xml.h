@@ -3,7 +3,7 @@
 //   <ExportRequest><Keyword id="107"/><Keyword id="102"/></ExportRequest>
 //
 // and the export writes, for each family the caller hands it, each member's values of those
-// keywords (the first value of each, from the client data record, else the permanent record):
+// keywords (the first value of each in the member's records, as ClientKeywords reads them):
 //
 //   <?xml version="1.0" encoding="ISO-8859-1"?>
 //   <KeywordExport plan="1" year="2025">

@@ -23,6 +23,7 @@
 #include "suite/batch_progress.h"
 #include "suite/client_db.h"
 #include "suite/client_records.h"
+#include "suite/cp1252.h"
 #include "suite/fam_file.h"
 #include "suite/kx_db.h"
 #include "suite/log_error.h"
@@ -121,8 +122,8 @@ bool WriteTaxListFromBatch(int handle, const ListObjects& o, std::string* messag
   const std::string path = TaxListFile::PathFor(o.settings.dataPath, o.settings.userId);
   std::string why;
   if (!file.Write(path, &why)) {
-    *message = Formatted(Str(kStrProcListOpenFailed, o.settings.language).c_str(), path.c_str(),
-                         why.c_str());
+    *message = Formatted(Str(kStrProcListOpenFailed, o.settings.language).c_str(),
+                         Utf8ToCp1252(path).c_str(), why.c_str());
     return false;
   }
   return true;
@@ -393,7 +394,8 @@ bool CClDoc::GenCalcList(long fileId, long clientId, unsigned planMask, long* fa
   std::string why;
   if (!file.Write(path, &why)) {
     const std::string text =
-        Formatted(Str(kStrCalcListOpenFailed, s.language).c_str(), path.c_str(), why.c_str());
+        Formatted(Str(kStrCalcListOpenFailed, s.language).c_str(), Utf8ToCp1252(path).c_str(),
+                  why.c_str());
     HostApp* app = context_ ? context_->app : nullptr;
     if (app && app->messageBox) app->messageBox->Show(text, "", kMbOk | kMbIconError);
     return false;

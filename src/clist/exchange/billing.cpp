@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "clist/exchange/export_writers.h"
+#include "suite/client_keywords.h"
 #include "suite/pages.h"
 
 namespace kx::clist {
@@ -75,13 +76,15 @@ void AppendBillingValues(std::string* line, int listYear, BillingClient c) {
     switch (e.source) {
       case Src::kSystem:
         if (e.number == 9)
-          value = c.reader ? std::to_string(c.client) : std::to_string(c.fileId) + " BAD";
+          value = c.reader || c.records ? std::to_string(c.client)
+                                        : std::to_string(c.fileId) + " BAD";
         else if (e.number == 11) value = c.officeNumber;
         else if (e.number == 14) value = c.taxesIncluded ? "true" : "false";
         else if (e.number == 1) value = c.employee;
         break;
       case Src::kKeyword:
-        if (c.reader) c.reader->GetKeywordDataFirst(e.number, &value);
+        if (!(c.reader && c.reader->GetKeywordDataFirst(e.number, &value)) && c.records)
+          value = c.records->Value(e.number).value_or("");
         if (e.number == 705) value = Relation(value);
         break;
       case Src::kPage:

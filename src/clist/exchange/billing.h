@@ -9,6 +9,7 @@
 #include <string_view>
 
 namespace kx {
+class ClientKeywords;
 class PQPageRdr;
 }
 
@@ -38,6 +39,9 @@ std::span<const BillingEntry> BillingEntries(int listYear);
 struct BillingClient {
   int32_t fileId = 0, client = 0;
   PQPageRdr* reader = nullptr;  // started on the client; null when it could not start
+  // The client's own records (family file), for the keywords the computed return does not
+  // hold; null when they could not be read. With them the client is known without a return.
+  const ClientKeywords* records = nullptr;
   std::string officeNumber;     // setup value
   std::string employee;         // the client's preparer
   bool taxesIncluded = false;   // the setup value is not zero

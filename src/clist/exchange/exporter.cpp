@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "clist/common/resource_strings.h"
 #include "clist/exchange/billing.h"
@@ -13,8 +14,11 @@
 #include "clist/exchange/practice_export.h"
 #include "platform/message_box.h"
 #include "suite/batch_progress.h"
+#include "suite/client_db.h"
+#include "suite/client_keywords.h"
 #include "suite/cp1252.h"
 #include "suite/efile_xml.h"
+#include "suite/fam_file.h"
 #include "suite/file_cabinet.h"
 #include "suite/kw_export_xml.h"
 #include "suite/latin1_xml.h"
@@ -245,19 +249,32 @@ bool ClientWalk(const ExportContext& ctx, ExportBatch& batch, const ExportOption
     std::string line;
     CLstRec row;
     const bool haveRow = ctx.rowData && ctx.rowData(e.fileId, e.client, &row);
+    // Nothing of a client the list does not show this user (restricted to another preparer:
+    // its row is an empty record) is read or written.
+    const bool listed =
+        haveRow && TrimBlanks(row.Get(CLstRec::kClient)) == std::to_string(e.client);
     if (billing) {
       if (!headerDone && !file.Write(std::string(kBillingHeader) + "\n")) {
         ok = false;
         break;
       }
       headerDone = true;
+      // The client's return and records are read in one snapshot.
+      std::optional<ClientDb::ReadScope> snapshot;
       std::unique_ptr<PQPageRdr> reader;
-      if (ctx.db) reader = std::make_unique<PQPageRdr>(*ctx.db, ctx.plan);
+      std::unique_ptr<CFamFile> family;
+      if (ctx.db && listed) {
+        snapshot.emplace(*ctx.db);
+        reader = std::make_unique<PQPageRdr>(*ctx.db, ctx.plan);
+        family = ctx.db->Families(ctx.plan)->Open(e.fileId, ctx.year, false);
+      }
       const bool started = reader && reader->StartClient(e.fileId, e.client, ctx.year, nullptr);
+      ClientKeywords records(ctx.plan);
       BillingClient b;
       b.fileId = e.fileId;
       b.client = e.client;
       b.reader = started ? reader.get() : nullptr;
+      b.records = family && records.Read(*family, e.client) ? &records : nullptr;
       if (ctx.setup) {
         b.officeNumber = ctx.setup->Text(SetupBlock::kOfficeNumber);
         b.taxesIncluded = ctx.setup->Signed(SetupBlock::kTaxesIncluded) != 0;
@@ -265,7 +282,7 @@ bool ClientWalk(const ExportContext& ctx, ExportBatch& batch, const ExportOption
       if (haveRow) b.employee = TrimBlanks(row.Get(CLstRec::kPreparer));
       AppendBillingValues(&line, ctx.year, b);
     }
-    if (!haveRow) continue;
+    if (!listed) continue;
     if (!headerDone && mode < 5) {
       std::string header;
       for (const ExportColumn& c : columns)

@@ -17,6 +17,7 @@
 #include "suite/client_db.h"
 #include "suite/client_records.h"
 #include "suite/clock.h"
+#include "suite/cp1252.h"
 #include "suite/fam_file.h"
 #include "suite/kx_db.h"
 #include "suite/setup_block.h"
@@ -105,7 +106,8 @@ std::string FirstOf(std::initializer_list<std::string> values) {
 
 PracticeSetup PracticeSetup::From(const SetupBlock& b) {
   PracticeSetup s;
-  s.folder = TrimRightText(b.Text(SetupBlock::kPracticeFolder));
+  // Windows-1252 text in the setup, a UTF-8 path for the system.
+  s.folder = Cp1252ToUtf8(TrimRightText(b.Text(SetupBlock::kPracticeFolder)));
   s.idMode = int(b.Unsigned(SetupBlock::kPracticeIdMode));
   s.prefixOn = b.Unsigned(SetupBlock::kPracticeIdPrefixOn) == 1;
   s.prefix = TrimRightText(b.Text(SetupBlock::kPracticeIdPrefix));
@@ -249,14 +251,14 @@ bool PracticeExport::Write(std::string* path, std::string* error) const {
   const fs::path folder = fs::path(ctx_.setup.folder) / "SimpleClient";
   fs::create_directories(folder, ec);
   if (!fs::is_directory(folder)) {
-    *error = "cannot create the folder " + folder.string();
+    *error = "cannot create the folder " + Utf8ToCp1252(folder.string());
     return false;
   }
   const std::string stem = "export_" + LocalTime(now_, "%Y-%m-%dT%Hh%Mm%Ss");
   fs::path target = folder / (stem + ".xml");
   for (int n = 2; fs::exists(target); ++n) target = folder / (stem + "_" + std::to_string(n) + ".xml");
   if (!WriteFileWhole(target.string(), FileText())) {
-    *error = "cannot write " + target.string();
+    *error = "cannot write " + Utf8ToCp1252(target.string());
     return false;
   }
   *path = target.string();

@@ -22,7 +22,7 @@ namespace kx::clist {
 
 // The preferences of the export (setup block).
 struct PracticeSetup {
-  std::string folder;      // the integration folder
+  std::string folder;      // the integration folder (a path of the system, UTF-8)
   int idMode = 0;          // 0 ask, 1 only clients with an ID, 2 generate
   bool prefixOn = false;   // generate with the prefix instead of "P"
   std::string prefix;
@@ -53,7 +53,7 @@ class PracticeExport {
   std::string FileText() const;
   // Writes the file "<folder>/SimpleClient/export_<time>.xml" (the folder made when missing;
   // a name already taken gets "_2", "_3" ...) whole or not at all; gives its path. False with
-  // `error` when it cannot be written.
+  // `error` (Windows-1252 text) when it cannot be written.
   bool Write(std::string* path, std::string* error) const;
 
  private:
