@@ -81,5 +81,24 @@ TEST_F(ImportCliTest, ARefusedRowsNumberIsNotGivenToAnother) {
   EXPECT_EQ(Names().at(1).rfind("Roy", 0), 0u);
 }
 
+// The reasons of refused rows are in the practice's language.
+TEST_F(ImportCliTest, RefusedRowsAreExplainedInThePracticesLanguage) {
+  const struct {
+    const char* language;
+    const char* reason;  // UTF-8
+  } cases[] = {
+      {"F", "line 2: la date \"2023-02-29\" n'existe pas"},
+      {"E", "line 2: date \"2023-02-29\" does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    ASSERT_EQ(Kx(dir, "setup --data " + PracticeIn(dir) + " --set language=" + c.language).status,
+              0);
+    Outcome r = Import("surname,date\nRoy,2023-02-29\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace kx::e2e

@@ -69,8 +69,8 @@ int RunImport(const Words& words) {
   std::string error;
   auto setup = SetupFile::OpenWhole(*folder, &error);
   SetupBlock block;
-  const SetupField yearField[] = {SetupBlock::kYear};
-  if (!setup || setup->ReadFields(yearField, &block, &error) != kSetupDone) {
+  const SetupField fields[] = {SetupBlock::kYear, SetupBlock::kLanguage};
+  if (!setup || setup->ReadFields(fields, &block, &error) != kSetupDone) {
     std::fprintf(stderr, "kxclients import: %s\n", error.c_str());
     if (error.find("holds no practice") != std::string::npos)
       std::fprintf(stderr, "(an empty practice is made with: kxclients demo --data %s "
@@ -96,6 +96,7 @@ int RunImport(const Words& words) {
   options.plan = planNo;
   options.year = int(*year);
   options.activityTime = uint32_t(Now());
+  options.language = block.Language() == 'F' ? 'F' : 'E';
   ImportResult r = ImportCsv(*db, options, bytes);
   for (const RefusedRow& row : r.refused)
     std::fprintf(stderr, "%s: line %d: %s\n", file.c_str(), row.line,

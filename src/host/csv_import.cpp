@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 
+#include "clist/common/resource_strings.h"
 #include "clist/model/plan.h"
 #include "host/check_digit.h"
 #include "host/civil_date.h"
@@ -121,6 +123,23 @@ std::optional<int32_t> ClientNumber(std::string_view s) {
   return n;
 }
 
+// Numbered string `id` in `lang`, each "%s" or "%d" in it replaced by the next of `args`.
+std::string Text(int id, char lang, std::initializer_list<std::string> args = {}) {
+  const std::string format = clist::ResourceString(id, lang).value_or("");
+  std::string out;
+  auto arg = args.begin();
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'd') &&
+        arg != args.end()) {
+      out += *arg++;
+      ++i;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
+
 // One row, checked.
 struct Row {
   int line = 0;
@@ -194,15 +213,18 @@ bool Importer::ReadHeader(const CsvRecord& header) {
 }
 
 bool Importer::Check(const CsvRecord& rec, bool utf8, Row* row, std::string* reasons) {
-  auto refuse = [&](const std::string& why) { *reasons += (reasons->empty() ? "" : "; ") + why; };
+  const char lang = opt_.language;
+  auto refuse = [&](const std::string& why) {
+    *reasons += (reasons->empty() ? "" : Text(91917, lang)) + why;
+  };
+  auto say = [lang](int id, std::initializer_list<std::string> args) { return Text(id, lang, args); };
   row->line = rec.line;
   if (!rec.error.empty()) {
     refuse(rec.error);
     return false;
   }
   if (rec.fields.size() != columnOf_.size()) {
-    refuse("it has " + std::to_string(rec.fields.size()) + " values where the column names are " +
-           std::to_string(columnOf_.size()));
+    refuse(say(91900, {std::to_string(rec.fields.size()), std::to_string(columnOf_.size())}));
     return false;
   }
   for (size_t i = 0; i < rec.fields.size(); ++i) {
@@ -211,15 +233,13 @@ bool Importer::Check(const CsvRecord& rec, bool utf8, Row* row, std::string* rea
     if (utf8) {
       bool lossless = true;
       value = Utf8ToCp1252(value, &lossless);
-      if (!lossless) refuse(std::string(kColumns[col].name) + " holds a character that " +
-                            "cannot be stored (not in Windows-1252)");
+      if (!lossless) refuse(say(91901, {kColumns[col].name}));
     }
     if (std::any_of(value.begin(), value.end(), IsControl))
-      refuse(std::string(kColumns[col].name) + " holds a line break or a control character");
+      refuse(say(91902, {kColumns[col].name}));
     size_t width = kColumns[col].width;
     if (width && value.size() > width)
-      refuse(std::string(kColumns[col].name) + " is longer than " + std::to_string(width) +
-             " characters (" + std::to_string(value.size()) + ")");
+      refuse(say(91903, {kColumns[col].name, std::to_string(width), std::to_string(value.size())}));
     row->text[size_t(col)] = value;
   }
   const auto& t = row->text;
@@ -227,26 +247,26 @@ bool Importer::Check(const CsvRecord& rec, bool utf8, Row* row, std::string* rea
 
   if (!t[kClient].empty()) {
     row->client = ClientNumber(t[kClient]);
-    if (!row->client) refuse("client " + shown(t[kClient]) + " is not a number from 1 to 99999999");
+    if (!row->client) refuse(say(91904, {"client", shown(t[kClient])}));
   }
   if (!t[kFileId].empty()) {
     auto f = ClientNumber(t[kFileId]);
     if (f) row->fileId = *f;
-    else refuse("fileid " + shown(t[kFileId]) + " is not a number from 1 to 99999999");
+    else refuse(say(91904, {"fileid", shown(t[kFileId])}));
   }
   if (!t[kRelationship].empty()) {
     static const std::map<std::string, int> kRoles = {{"h", 1}, {"s", 2}, {"d", 3}, {"o", 4},
                                                       {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}};
     auto it = kRoles.find(Lower(t[kRelationship]));
     if (it == kRoles.end())
-      refuse("relationship " + shown(t[kRelationship]) + " is not H, S, D, O or 1 to 4");
+      refuse(say(91905, {shown(t[kRelationship])}));
     else if (opt_.plan != kPlanT1 && it->second != 1)
-      refuse(clist::PlanName(opt_.plan) + " clients have no family relationship other than head");
+      refuse(say(91906, {clist::PlanName(opt_.plan)}));
     else
       row->role = it->second;
   }
   if (t[opt_.plan == kPlanT1 ? kSurname : kName].empty())
-    refuse(std::string(opt_.plan == kPlanT1 ? "surname" : "name") + " is empty");
+    refuse(say(91907, {opt_.plan == kPlanT1 ? "surname" : "name"}));
   if (!t[kNumber].empty()) {
     std::string digits;
     bool clean = true;
@@ -255,14 +275,12 @@ bool Importer::Check(const CsvRecord& rec, bool utf8, Row* row, std::string* rea
       else if (c != ' ' && c != '-') clean = false;
     }
     bool sin = opt_.plan == kPlanT1 || opt_.plan == kPlanT3;
-    const char* what = sin ? "social insurance number" : "business number";
     if (!clean || digits.size() != 9) {
-      refuse(std::string("number ") + shown(t[kNumber]) + " is not a " + what +
-             " (9 digits, blanks and hyphens allowed)");
+      refuse(say(91908, {shown(t[kNumber]), Text(sin ? 91909 : 91910, lang)}));
     } else {
       row->number = std::stoi(digits);
       if (sin && !PassesCheckDigit(row->number))
-        refuse("number " + shown(t[kNumber]) + " fails the check-digit test of social insurance numbers");
+        refuse(say(91911, {shown(t[kNumber])}));
     }
   }
   if (!t[kDate].empty()) {
@@ -272,25 +290,25 @@ bool Importer::Check(const CsvRecord& rec, bool utf8, Row* row, std::string* rea
     int y = form ? std::stoi(d.substr(0, 4)) : 0, m = form ? std::stoi(d.substr(5, 2)) : 0,
         day = form ? std::stoi(d.substr(8, 2)) : 0;
     if (!form)
-      refuse("date " + shown(d) + " is not written YYYY-MM-DD");
+      refuse(say(91912, {shown(d)}));
     else if (!IsValidDate(y, m, day))
-      refuse("date " + shown(d) + " does not exist");
+      refuse(say(91913, {shown(d)}));
     else
       row->date = y * 10000 + m * 100 + day;
   }
   if (!t[kProvince].empty()) {
     row->province = ProvinceCodeOf(opt_.plan, t[kProvince]);
-    if (!row->province) refuse("province " + shown(t[kProvince]) + " is not a province");
+    if (!row->province) refuse(say(91914, {shown(t[kProvince])}));
   }
   if (!t[kLanguage].empty()) {
     std::string l = Lower(t[kLanguage]);
-    if (l != "e" && l != "f") refuse("language " + shown(t[kLanguage]) + " is not E or F");
+    if (l != "e" && l != "f") refuse(say(91915, {shown(t[kLanguage])}));
     row->french = l == "f";
   }
   if (!t[kRestricted].empty()) {
     std::string r = Lower(t[kRestricted]);
     if (r != "0" && r != "1" && r != "n" && r != "y")
-      refuse("restricted " + shown(t[kRestricted]) + " is not 0, 1, N or Y");
+      refuse(say(91916, {shown(t[kRestricted])}));
     row->restricted = r == "1" || r == "y";
   }
   return reasons->empty();
@@ -317,13 +335,11 @@ void Importer::Number(std::vector<Row>* rows) {
     auto earlier = taken.find(*r.client);
     refused[i] = true;
     if (earlier != taken.end())
-      Refuse(r.line, "client number " + n + " is already used (line " +
-                         std::to_string(earlier->second) + ")");
+      Refuse(r.line, Text(91918, opt_.language, {n, std::to_string(earlier->second)}));
     else if (kx->Exists(*r.client))
-      Refuse(r.line, "client number " + n + " is already used");
+      Refuse(r.line, Text(91919, opt_.language, {n}));
     else if (!r.fileId && familyIn(*r.client))
-      Refuse(r.line, "client number " + n + " is the file id of a family in the practice; " +
-                         "give fileid " + n + " to join that family");
+      Refuse(r.line, Text(91920, opt_.language, {n, n}));
     else
       taken[*r.client] = r.line, refused[i] = false;
   }
@@ -354,7 +370,7 @@ void Importer::Number(std::vector<Row>* rows) {
         if (n) low = n + 1;
       }
       if (n == 0) {
-        Refuse(r.line, "no client number is free");
+        Refuse(r.line, Text(91921, opt_.language));
         continue;
       }
       r.client = n;

@@ -18,6 +18,7 @@ struct ImportOptions {
   int plan = 1;              // 1 T1, 2 T2, 3 T3, 4 T5013
   int year = 0;              // tax year of the records
   uint32_t activityTime = 0;  // time of last activity written into the new clients
+  char language = 'E';        // of the rows' reasons: 'F' French, else English
 };
 
 struct RefusedRow {

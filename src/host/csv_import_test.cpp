@@ -129,6 +129,99 @@ TEST_F(CsvImportTest, GoodRowsAreAddedBadRowsRefusedWithLineAndReason) {
   EXPECT_EQ(Rec(kPlanT1, 100).Name().substr(0, 3), "C\xF4t");  // row 100 is the good one
 }
 
+// A French practice reads every reason in French; the English stay as they are.
+TEST_F(CsvImportTest, ReasonsAreInThePracticesLanguage) {
+  const struct {
+    int plan;
+    const char* csv;
+    const char* english;
+    const char* french;  // Windows-1252
+  } cases[] = {
+      {kPlanT1, "surname,given\nRoy\n", "it has 1 values where the column names are 2",
+       "elle a 1 valeurs pour 2 noms de colonnes"},
+      {kPlanT1, "surname\nC\xC5\x8D" "t\xC3\xA9\n",
+       "surname holds a character that cannot be stored (not in Windows-1252)",
+       "la colonne surname contient un caract\xE8re qui ne peut pas \xEAtre enregistr\xE9 "
+       "(absent de Windows-1252)"},
+      {kPlanT1, "surname\nRo\x01y\n", "surname holds a line break or a control character",
+       "la colonne surname contient un saut de ligne ou un caract\xE8re de contr\xF4le"},
+      {kPlanT1, "surname,user\nRoy,ABCDE\n", "user is longer than 4 characters (5)",
+       "la colonne user d\xE9passe 4 caract\xE8res (5)"},
+      {kPlanT1, "client,surname\nabc,Roy\n", "client \"abc\" is not a number from 1 to 99999999",
+       "client \"abc\" n'est pas un nombre de 1 \xE0 99999999"},
+      {kPlanT1, "fileid,surname\n0,Roy\n", "fileid \"0\" is not a number from 1 to 99999999",
+       "fileid \"0\" n'est pas un nombre de 1 \xE0 99999999"},
+      {kPlanT1, "relationship,surname\nZ,Roy\n",
+       "relationship \"Z\" is not H, S, D, O or 1 to 4",
+       "la valeur \"Z\" de relationship n'est pas H, S, D, O ni de 1 \xE0 4"},
+      {kPlanT2, "relationship,name\nS,Roy Inc\n",
+       "T2 clients have no family relationship other than head",
+       "les clients T2 n'ont aucun lien familial autre que chef"},
+      {kPlanT1, "surname,given\n,Luc\n", "surname is empty", "la colonne surname est vide"},
+      {kPlanT2, "name,number\n,1\n",
+       "name is empty; number \"1\" is not a business number (9 digits, blanks and hyphens "
+       "allowed)",
+       "la colonne name est vide ; le num\xE9ro \"1\" n'est pas un num\xE9ro d'entreprise "
+       "(9 chiffres, blancs et traits d'union permis)"},
+      {kPlanT1, "surname,number\nRoy,12345\n",
+       "number \"12345\" is not a social insurance number (9 digits, blanks and hyphens allowed)",
+       "le num\xE9ro \"12345\" n'est pas un num\xE9ro d'assurance sociale (9 chiffres, blancs et "
+       "traits d'union permis)"},
+      {kPlanT1, "surname,number\nRoy,046 454 287\n",
+       "number \"046 454 287\" fails the check-digit test of social insurance numbers",
+       "le num\xE9ro \"046 454 287\" ne passe pas le test du chiffre de contr\xF4le des num\xE9ros "
+       "d'assurance sociale"},
+      {kPlanT1, "surname,date\nRoy,1980/02/29\n", "date \"1980/02/29\" is not written YYYY-MM-DD",
+       "la date \"1980/02/29\" n'est pas \xE9" "crite AAAA-MM-JJ"},
+      {kPlanT1, "surname,date\nRoy,2023-02-29\n", "date \"2023-02-29\" does not exist",
+       "la date \"2023-02-29\" n'existe pas"},
+      {kPlanT1, "surname,province\nRoy,ZZ\n", "province \"ZZ\" is not a province",
+       "la province \"ZZ\" n'est pas une province"},
+      {kPlanT1, "surname,language\nRoy,X\n", "language \"X\" is not E or F",
+       "la langue \"X\" n'est ni E ni F"},
+      {kPlanT1, "surname,restricted\nRoy,maybe\n", "restricted \"maybe\" is not 0, 1, N or Y",
+       "la valeur \"maybe\" de restricted n'est pas 0, 1, N ni Y"},
+  };
+  // Refusals of the numbers given: number 9 is in the practice, family 80 has no client 80.
+  ASSERT_EQ(Import(kPlanT1, "client,surname,fileid\n9,Roy,\n81,Roy,80\n").added, 2);
+  const struct {
+    char lang;
+    const char* csv;
+    const char* reason;  // of the last row
+  } numbers[] = {
+      {'E', "client,surname\n9,Roy\n", "client number 9 is already used"},
+      {'F', "client,surname\n9,Roy\n", "le num\xE9ro de client 9 est d\xE9j\xE0 pris"},
+      {'E', "client,surname\n70,Roy\n70,Roy\n", "client number 70 is already used (line 2)"},
+      {'F', "client,surname\n71,Roy\n71,Roy\n",
+       "le num\xE9ro de client 71 est d\xE9j\xE0 pris (ligne 2)"},
+      {'E', "client,surname\n80,Roy\n",
+       "client number 80 is the file id of a family in the practice; give fileid 80 to join "
+       "that family"},
+      {'F', "client,surname\n80,Roy\n",
+       "le num\xE9ro de client 80 est le num\xE9ro de famille d'une famille du cabinet ; donnez "
+       "fileid 80 pour la rejoindre"},
+  };
+  for (const auto& c : numbers) {
+    SCOPED_TRACE(std::string(c.csv) + " " + c.lang);
+    ImportOptions o{kPlanT1, kYear, kNow};
+    o.language = c.lang;
+    ImportResult r = ImportCsv(*db, o, c.csv);
+    ASSERT_FALSE(r.refused.empty());
+    EXPECT_EQ(r.refused.back().reason, c.reason);
+  }
+  for (const auto& c : cases) {
+    for (char lang : {'E', 'F'}) {
+      SCOPED_TRACE(std::string(c.csv) + " " + lang);
+      ImportOptions o{c.plan, kYear, kNow};
+      o.language = lang;
+      ImportResult r = ImportCsv(*db, o, c.csv);
+      EXPECT_EQ(r.error, "");
+      ASSERT_EQ(r.refused.size(), 1u);
+      EXPECT_EQ(r.refused[0].reason, lang == 'F' ? c.french : c.english);
+    }
+  }
+}
+
 // Another program imports at the same time: its write is still open when this import starts.
 TEST_F(CsvImportTest, AnImportBesideAnotherWaitsForItThenFindsItsClients) {
   ASSERT_EQ(Import(kPlanT1, "client,surname\n1,Before\n").added, 1);  // the practice's files exist

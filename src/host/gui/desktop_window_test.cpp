@@ -618,6 +618,30 @@ TEST_F(DesktopTest, NewClientAddsTheClientFromItsForm) {
   EXPECT_TRUE(window->CurrentClientText().contains(QStringLiteral("Zorn")));
 }
 
+// A French practice's form gives its reasons in French.
+TEST_F(DesktopTest, NewClientRefusesInThePracticesLanguage) {
+  for (char language : {'E', 'F'}) {
+    SCOPED_TRACE(language);
+    ScratchDir own;
+    Open(OwnPractice(own, 30, language));
+    QString refusal;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_TRUE(dialog);
+      dialog->findChild<QLineEdit*>(QStringLiteral("surname"))->setText(QStringLiteral("Roy"));
+      dialog->findChild<QLineEdit*>(QStringLiteral("date"))->setText(QStringLiteral("2023-02-29"));
+      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      refusal = dialog->findChild<QLabel*>(QStringLiteral("newClientError"))->text();
+      dialog->close();
+    });
+    window->RunCommand(clist::kCmdFileNewClient);
+    Settle();
+    EXPECT_EQ(refusal, language == 'F' ? QStringLiteral("la date \"2023-02-29\" n'existe pas")
+                                       : QStringLiteral("date \"2023-02-29\" does not exist"));
+    window.reset();  // before its practice goes
+  }
+}
+
 // The form's fields show a whole name, street or e-mail address, not a dozen characters.
 TEST_F(DesktopTest, NewClientFieldsAreWideEnoughForAnAddress) {
   Open();

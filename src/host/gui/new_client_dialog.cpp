@@ -100,6 +100,7 @@ int32_t PresentNewClient(QWidget* parent, ClientDb& db, int plan, int year, char
     ImportOptions options;
     options.plan = plan;
     options.year = year;
+    options.language = lang;
     const ImportResult result = ImportCsv(db, options, header + "\n" + values + "\n");
     if (result.added == 1 && !result.clients.empty()) {
       added = result.clients.front();
