@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "xml_escape.h"
+
 namespace kx {
 
 FM_XMLNode::FM_XMLNode(std::string name, std::string text)
@@ -22,21 +24,7 @@ FM_XMLNode& FM_XMLNode::AddChild(std::string name, std::string text) {
   return *children_.back();
 }
 
-std::string FM_XMLNode::Escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string FM_XMLNode::Escape(std::string_view text) { return XmlEscape(text, true); }
 
 void FM_XMLNode::Append(std::string* out, int depth) const {
   out->append(size_t(depth) * 2, ' ');
