@@ -36,10 +36,6 @@ class BatchCliTest : public DemoPracticeTest<BatchCli> {
   }
 };
 
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 TEST_F(BatchCliTest, StatusChangeFromTheCommandLineChangesAndAuditsTheClients) {
   auto clients = FirstClients(2);
   ASSERT_EQ(clients.size(), 2u);

@@ -78,10 +78,6 @@ int WaitUntil(pid_t pid, Clock::time_point deadline) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // Whether the client's audit holds a status change (event 16).
 bool Changed(const ScratchDir& dir, const std::string& client) {
   Outcome s = Kx(dir, "show-client --data " + PracticeIn(dir) + " --plan T1 --json --client " + client);

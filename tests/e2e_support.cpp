@@ -74,6 +74,10 @@ void ExpectWordsInsideTheMargins(const std::string& pdf) {
   }
 }
 
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 std::string Trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;

@@ -34,6 +34,8 @@ std::unique_ptr<ClientDb> OpenPractice(const std::string& folder);
 void WriteFile(const std::string& path, const std::string& text);
 // The text without its trailing blanks.
 std::string Trimmed(std::string text);
+// Whether `text` holds `part`.
+bool Has(const std::string& text, const std::string& part);
 
 // The text of a PDF file as its pages lay it out (pdftotext -layout).
 std::string PdfText(const std::string& pdf);

@@ -22,10 +22,6 @@ class HeldPracticeTest : public DemoPracticeTest<HeldPractice> {
   void TearDown() override { ::unsetenv("KX_BUSY_WAIT_MS"); }
 };
 
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 TEST_F(HeldPracticeTest, ChangesSayTheDatabaseIsHeldAndChangeNothing) {
   Outcome l = Run("list", "--plan T1 --tsv --rows 3");
   ASSERT_EQ(l.status, 0) << l.err;
