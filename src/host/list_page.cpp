@@ -58,6 +58,9 @@ unsigned RowsHeld(const clist::CClDoc& doc) {
   return n;
 }
 
+ListPrinter::ListPrinter(bool tsv, int plan, char lang, bool family)
+    : tsv_(tsv), plan_(plan), lang_(lang), family_(family), widths_(Widths()) {}
+
 std::string ListPrinter::Title(int id) const {
   if (id == 0) return lang_ == 'F' ? "Compte" : "Account";
   return Cp1252ToUtf8(clist::ResourceString(id, lang_).value_or(""));
@@ -82,7 +85,7 @@ std::vector<size_t> ListPrinter::Widths() const {
 }
 
 void ListPrinter::PrintCells(const std::vector<std::string>& cells) const {
-  const std::vector<size_t> widths = Widths();
+  const std::vector<size_t>& widths = widths_;
   std::string line;
   for (size_t i = 0; i < cells.size(); ++i) {
     if (i > 0) line += ' ';

@@ -26,8 +26,7 @@ unsigned RowsHeld(const clist::CClDoc& doc);
 
 class ListPrinter {
  public:
-  ListPrinter(bool tsv, int plan, char lang, bool family)
-      : tsv_(tsv), plan_(plan), lang_(lang), family_(family) {}
+  ListPrinter(bool tsv, int plan, char lang, bool family);
 
   void Header();
   void Row(const ListLine& line);
@@ -44,6 +43,7 @@ class ListPrinter {
   int plan_;
   char lang_;
   bool family_;
+  std::vector<size_t> widths_;  // the table's column widths, from Widths()
 };
 
 }  // namespace kx::host
