@@ -334,7 +334,6 @@ bool CClDoc::GenCalcList(long fileId, long clientId, unsigned planMask, long* fa
   auto fam = o->families->Open(int32_t(fileId), s.year, false);
   if (!fam) return (err = kFamilyFileError), false;
   CListTrav loader(*this, kSourceNone, nullptr);
-  std::vector<ProcCandidate> active;
   std::vector<CFamMem> members = InFamilyOrder(fam->Members());
   if (members.size() > size_t(kMaxCalcMembers)) members.resize(kMaxCalcMembers);
   std::vector<ProcCandidate> all;
