@@ -83,10 +83,7 @@ ProcListRules RulesOf(const ListObjects& o, int kind, bool allMembers) {
   r.kind = kind;
   r.plan = s.plan;
   r.setup.processingBits = s.processingBits;
-  r.user.ownId = s.userId;
-  while (!r.user.ownId.empty() && r.user.ownId.back() == ' ') r.user.ownId.pop_back();
-  r.user.allUsers = s.SeesAllUsers();
-  r.user.userList = s.userList;
+  r.user = CurrentUserAccess(s);
   r.ownId = r.user.ownId;
   r.allMembers = allMembers;
   return r;
