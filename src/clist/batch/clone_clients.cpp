@@ -44,13 +44,8 @@ int Show(const CloneEnv& env, int id, std::string_view text, unsigned style) {
 // Every member the current user may reach (the restricted-client rule).
 class Access {
  public:
-  explicit Access(const ListObjects& o) : clients_(o.clients) {
-    const Settings& s = o.settings;
-    user_.ownId = s.userId;
-    while (!user_.ownId.empty() && user_.ownId.back() == ' ') user_.ownId.pop_back();
-    user_.allUsers = s.SeesAllUsers();
-    user_.userList = s.userList;
-  }
+  explicit Access(const ListObjects& o)
+      : clients_(o.clients), user_(CurrentUserAccess(o.settings)) {}
   bool MayReach(int32_t client) const {
     KxDbRec_t rec;
     if (!clients_ || !clients_->GetKxDbRec(client, &rec)) return true;  // nothing restricts it

@@ -83,10 +83,7 @@ ProcListRules RulesOf(const ListObjects& o, int kind, bool allMembers) {
   r.kind = kind;
   r.plan = s.plan;
   r.setup.processingBits = s.processingBits;
-  r.user.ownId = s.userId;
-  while (!r.user.ownId.empty() && r.user.ownId.back() == ' ') r.user.ownId.pop_back();
-  r.user.allUsers = s.SeesAllUsers();
-  r.user.userList = s.userList;
+  r.user = CurrentUserAccess(s);
   r.ownId = r.user.ownId;
   r.allMembers = allMembers;
   return r;
@@ -334,7 +331,6 @@ bool CClDoc::GenCalcList(long fileId, long clientId, unsigned planMask, long* fa
   auto fam = o->families->Open(int32_t(fileId), s.year, false);
   if (!fam) return (err = kFamilyFileError), false;
   CListTrav loader(*this, kSourceNone, nullptr);
-  std::vector<ProcCandidate> active;
   std::vector<CFamMem> members = InFamilyOrder(fam->Members());
   if (members.size() > size_t(kMaxCalcMembers)) members.resize(kMaxCalcMembers);
   std::vector<ProcCandidate> all;

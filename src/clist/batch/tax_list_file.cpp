@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "clist/batch/batch_file_io.h"
 #include "suite/byte_layout.h"
 
 namespace kx::clist {
@@ -42,14 +43,7 @@ bool TaxListFile::Write(const std::string& path, std::string* why) const {
     return false;
   }
   const std::vector<uint8_t> b = Bytes();
-  size_t at = 0;
-  while (at < b.size()) {
-    const ssize_t n = ::write(fd, b.data() + at, b.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    at += size_t(n);
-  }
-  const bool ok = at == b.size();
+  const bool ok = batch_io::WriteAll(fd, b.data(), b.size());
   if (!ok) *why = std::strerror(errno);
   return ::close(fd) == 0 && ok;
 }
