@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "clist/batch/batch_file_io.h"
 #include "clist/transfer/xfer_codes.h"
 #include "clist/transfer/xfer_records.h"
 
@@ -39,7 +40,7 @@ CExtractFileDlg::Verdict CExtractFileDlg::Check(const std::string& name, int* me
   if (!fs::exists(p, ec)) return Verdict::kAccept;
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   XferVolumeHeader h;
-  bool transfer = fd >= 0 && ::pread(fd, h.bytes, h.kSize, 0) == ssize_t(h.kSize) &&
+  bool transfer = fd >= 0 && batch_io::ReadAt(fd, 0, h.bytes, h.kSize) == long(h.kSize) &&
                   h.Signature() == XferSignature(plan_);
   if (fd >= 0) ::close(fd);
   *message = transfer ? 0 : 58229;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "clist/batch/batch_file_io.h"
 #include "clist/common/resource_strings.h"
 #include "clist/model/cl_doc.h"
 #include "clist/model/list_objects.h"
@@ -61,7 +62,7 @@ MergeFileResult MergeFile(CClDoc& doc, const std::string& path, CBatchProgressDl
     r.openCode = errno == EACCES ? kXferAccessDenied : kXferFileMissing;
     return r;
   }
-  ssize_t n = ::pread(fd, head.data(), head.size(), 0);
+  long n = batch_io::ReadAt(fd, 0, head.data(), head.size());
   ::close(fd);
   head.resize(n > 0 ? size_t(n) : 0);
   XferSourceFacts facts{s.plan, s.year, doc.Objects()->editions.IsCustomVersion(1)};

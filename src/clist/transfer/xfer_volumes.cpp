@@ -9,35 +9,16 @@
 #include <cstring>
 #include <limits>
 
+#include "clist/batch/batch_file_io.h"
 #include "clist/transfer/xfer_codes.h"
 
 namespace kx::clist {
 
 namespace {
 
-bool WriteAt(int fd, const uint8_t* p, size_t n, off_t at) {
-  while (n > 0) {
-    ssize_t w = ::pwrite(fd, p, n, at);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= size_t(w);
-    at += w;
-  }
-  return true;
-}
-
 // Reads exactly n bytes at `at`; false when fewer are there.
 bool ReadAt(int fd, uint8_t* p, size_t n, off_t at) {
-  while (n > 0) {
-    ssize_t r = ::pread(fd, p, n, at);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    n -= size_t(r);
-    at += r;
-  }
-  return true;
+  return batch_io::ReadAt(fd, at, p, n) == long(n);
 }
 
 int OpenErrorCode(int err) {
@@ -104,7 +85,7 @@ XferVolumeWriter::~XferVolumeWriter() {
 }
 
 int XferVolumeWriter::PutHeader() {
-  return WriteAt(fd_, head_.bytes, head_.kSize, 0) ? kXferOk : kXferWriteError;
+  return batch_io::WriteAll(fd_, head_.bytes, head_.kSize, 0) ? kXferOk : kXferWriteError;
 }
 
 int XferVolumeWriter::Create(const std::string& path, const XferVolumeHeader& head,
@@ -155,7 +136,7 @@ int XferVolumeWriter::Append(const std::string& path, int plan, int clients,
     if (fd >= 0 && ReadAt(fd, one.bytes, one.kSize, 0) && one.Signature() == h.Signature() &&
         one.Created() == h.Created() && one.Volume() == 1) {
       one.SetClients(std::min(0xFFFF, one.Clients() + std::max(0, clients)));
-      WriteAt(fd, one.bytes, one.kSize, 0);
+      batch_io::WriteAll(fd, one.bytes, one.kSize, 0);
     }
     if (fd >= 0) ::close(fd);
   }
