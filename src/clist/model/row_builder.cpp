@@ -63,15 +63,10 @@ bool ParseNineDigits(std::string_view text, int32_t& number) {
 // (the rest zeros), holds the digits of the pattern.
 bool PhoneHolds(const uint8_t* bytes, size_t size, const std::string& pattern) {
   for (SumRec_t::Text f : {SumRec_t::kPhone1, SumRec_t::kPhone2, SumRec_t::kPhone3}) {
-    // The field's digits, at most kMaxPhoneDigits, as Digits gives them.
-    char digits[kMaxPhoneDigits];
-    size_t n = 0;
-    for (size_t i = f.offset; i < f.offset + f.width && i < size && n < kMaxPhoneDigits; ++i) {
-      char c = char(bytes[i]);
-      if (c == 0) break;
-      if (c >= '0' && c <= '9') digits[n++] = c;
-    }
-    if (std::string_view(digits, n).find(pattern) != std::string_view::npos) return true;
+    const std::string_view field =
+        f.offset < size ? FixedTextView(bytes + f.offset, std::min(f.width, size - f.offset))
+                        : std::string_view();
+    if (Digits(field, kMaxPhoneDigits).find(pattern) != std::string::npos) return true;
   }
   return false;
 }
